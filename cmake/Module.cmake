@@ -1,0 +1,56 @@
+# carvex_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...])
+#
+# Builds the static library <name> from the *.cpp files of the current folder (files under
+# tests/, bench/ and fuzz/ excluded), the test-support library <name>_test_support from
+# tests/support/*.cpp, and one test program from tests/*.cpp whose cases register with CTest
+# under "<name>." so that `ctest -R <name>` runs the module.  Benchmarks in bench/*.cpp and
+# fuzz targets in fuzz/*.cpp become one program each when their libraries are present.
+function(carvex_module name)
+  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB lib_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT lib_sources)
+    # A module whose code has not landed yet is still a real (empty) archive, so deliverables
+    # can link it whole.
+    set(lib_sources ${PROJECT_SOURCE_DIR}/cmake/empty_module.cpp)
+  endif()
+  add_library(${name} STATIC ${lib_sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${M_DEPS})
+
+  file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  if(support_sources)
+    add_library(${name}_test_support STATIC ${support_sources})
+    target_link_libraries(${name}_test_support PUBLIC ${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock)
+  endif()
+
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(test_sources)
+    add_executable(${name}_tests ${test_sources})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
+    if(TARGET ${name}_test_support)
+      target_link_libraries(${name}_tests PRIVATE ${name}_test_support)
+    endif()
+    target_compile_definitions(${name}_tests PRIVATE
+      CARVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" CARVEX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${name}_tests TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+
+  file(GLOB bench_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  if(bench_sources AND benchmark_FOUND)
+    foreach(src ${bench_sources})
+      get_filename_component(stem ${src} NAME_WE)
+      add_executable(${name}_bench_${stem} ${src})
+      target_link_libraries(${name}_bench_${stem} PRIVATE ${name} ${M_TEST_DEPS} benchmark::benchmark)
+    endforeach()
+  endif()
+
+  file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(src ${fuzz_sources})
+    # Each fuzz target defines LLVMFuzzerTestOneInput; fuzz/driver/main.cpp replays corpus files
+    # so the targets build and run with g++ too.
+    get_filename_component(stem ${src} NAME_WE)
+    add_executable(${name}_fuzz_${stem} ${src} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+    target_link_libraries(${name}_fuzz_${stem} PRIVATE ${name} ${M_TEST_DEPS})
+  endforeach()
+endfunction()
