@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "frame/common/list.hpp"
+#include "platform/host/checked_format.hpp"
 #include "platform/host/host_constants.hpp"
 #include "platform/host/host_export.hpp"
 #include "platform/host/host_records.hpp"

@@ -57,6 +57,7 @@ void sb_draw_text(int line, const char16_t* text) {
   auto& s = session();
   s.status[line] = text ? text : u"";
   s.status_history[line].push_back(s.status[line]);
+  host::log_line("status " + std::to_string(line) + ": " + host::to_utf8(s.status[line]));
 }
 
 void sb_delete_text(int line) {
