@@ -21,8 +21,9 @@ void read_angle(const char16_t* key, double& field, double fallback) {
 }
 
 void read_directory(const char16_t* key, const char16_t* home, char16_t* field) {
-  char16_t value[cam_dir_size];
-  RP_get_first_param(key, value, cam_dir_size);
+  // Read into more room than the field has, so that a long value is refused, not cut.
+  char16_t value[4 * cam_dir_size];
+  RP_get_first_param(key, value, 4 * cam_dir_size);
   build_directory(home, value, field, cam_dir_size);  // empty when it does not fit
 }
 
