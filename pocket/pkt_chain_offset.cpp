@@ -19,6 +19,15 @@ void drop_offset(PktSegment* s) {
   delete s;
 }
 
+// Removes an item that sits near the end of the list, searching from there.
+void remove_near_end(MFR_Lin_List& list, const void* item) {
+  for (int i = list.count - 1; i >= 0; --i)
+    if (list.lin_item(i) == item) {
+      list.lin_remove_at(i);
+      return;
+    }
+}
+
 PktSegment* new_line(const mw_vector& p, const mw_vector& q, int mark) {
   return new PktSegment(new PktLine(p, q), mark, 0);
 }
@@ -107,7 +116,7 @@ bool offset_run::trim(PktSegment* B, PktSegment** Bp) {
       const mw_vector m0(pkt_inter_points[0].x, pkt_inter_points[0].y, 0);
       const mw_vector m1(pkt_inter_points[1].x, pkt_inter_points[1].y, 0);
       for (PktSegment* s : skipped) {
-        chain.offsets.lin_remove_item(s);
+        remove_near_end(chain.offsets, s);
         drop_offset(s);
       }
       PktCurve* new_a = nullptr;
@@ -120,7 +129,7 @@ bool offset_run::trim(PktSegment* B, PktSegment** Bp) {
         new_a = sub_curve(*Ap->curve, m1, m0);
         new_b = sub_curve(*(*Bp)->curve, m0, m1);
       }
-      chain.offsets.lin_remove_item(Ap);
+      remove_near_end(chain.offsets, Ap);
       drop_offset(Ap);
       drop_offset(*Bp);
       Ap = nullptr;
@@ -301,7 +310,7 @@ int PktChain::offset(double d, int side) {
             }
             PktSegment* h_input = H->input_segment;
             PktSegment* g_input = G->input_segment;
-            offsets.lin_remove_item(H);
+            remove_near_end(offsets, H);
             offsets.lin_remove_item(G);
             drop_offset(H);
             drop_offset(G);
@@ -326,7 +335,7 @@ int PktChain::offset(double d, int side) {
           mw_vector W;
           if (perpendicular_foot(H->start(), H->end(), G->start(), &W)) {
             const mw_vector h_start = H->start(), g_start = G->start();
-            offsets.lin_remove_item(H);
+            remove_near_end(offsets, H);
             drop_offset(H);
             if (distance(W, G->end()) > 0.001) {
               if (!mw_vector::equals(h_start, W)) {
