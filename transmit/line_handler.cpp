@@ -206,10 +206,13 @@ void SerialLine::ReceiveProgram(TextOut& out) {
   const bool end_framed = s.has_program_end && !s.program_end.empty();
   std::string line;
   bool first_line_ended = false;
+  bool at_line_start = true;
   for (;;) {
-    if (s.has_line_start) {
+    // The line start is awaited before each line, not before each byte.
+    if (s.has_line_start && at_line_start) {
       if (s.program_end.empty()) raise_ = false;
       if (!WaitSequence(s.line_start, 0, true)) break;
+      at_line_start = false;
     }
     // Without a program end, the control's silence ends the program.
     if (s.program_end.empty()) raise_ = false;
@@ -221,6 +224,7 @@ void SerialLine::ReceiveProgram(TextOut& out) {
       out.WriteLine(line);
       line.clear();
       first_line_ended = true;
+      at_line_start = true;
     } else if (end_framed && byte == FirstByte(s.program_end)) {
       WaitSequence(s.program_end, 1, true);
       out.WriteLine(line);
