@@ -1,5 +1,6 @@
 #pragma once
-// A scripted serial driver on a virtual clock, for tests of code that talks to a serial line.
+// A scripted serial driver on a clock the test drives (a FakeClock), for tests of code that talks
+// to a serial line.
 //
 // Received bytes arrive at scripted virtual times; written bytes are captured and drain from a
 // transmit queue at the configured baud rate; CTS and DSR follow a script over time; every call is
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "platform/serial/serial_driver.hpp"
-#include "platform/serial/virtual_clock.hpp"
+#include "platform/win32/ipc_clock.hpp"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ class FakeSerialDriver : public SerialDriver {
     long long result;             // 0 for operations without a result
   };
 
-  explicit FakeSerialDriver(const VirtualClock& clock) : clock_(clock) {}
+  explicit FakeSerialDriver(Clock& clock) : clock_(clock) {}
 
   // --- script ---
   // `bytes` become receivable from virtual time `at_ms` on, `spacing_ms` apart.
@@ -97,7 +98,7 @@ class FakeSerialDriver : public SerialDriver {
   void drain_tx();
   bool line_state(bool initial, const std::vector<LineChange>& changes) const;
 
-  const VirtualClock& clock_;
+  Clock& clock_;
   int open_port_ = -1;
   std::vector<TimedByte> rx_;  // sorted by time
   std::size_t rx_next_ = 0;

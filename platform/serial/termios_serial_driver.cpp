@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/serial/serial_codes.hpp"
+#include "platform/win32/ipc_dir.hpp"
 
 namespace platform {
 namespace {
@@ -214,6 +215,11 @@ ModemLines modem_lines_from_file(const std::string& path) {
     else if (word == "DSR=1") lines.dsr = true;
   }
   return lines;
+}
+
+ModemLines modem_lines_from_ipc(int port) {
+  const std::string path = ipc_object_path("lines." + std::to_string(port));
+  return path.empty() ? ModemLines{} : modem_lines_from_file(path);
 }
 
 }  // namespace platform

@@ -78,5 +78,7 @@ class TermiosSerialDriver : public SerialDriver {
 std::string serial_device_from_environment(int port);
 // Modem lines from a text file such as "CTS=1 DSR=0"; a missing file or key counts as on.
 ModemLines modem_lines_from_file(const std::string& path);
+// Modem lines of a port without any: the file "lines.<port>" in the worker's IPC folder.
+ModemLines modem_lines_from_ipc(int port);
 
 }  // namespace platform

@@ -12,7 +12,7 @@ using transmit::LineSettings;
 using transmit::SerialLine;
 
 struct LineOpenTest : ::testing::Test {
-  platform::VirtualClock clock;
+  platform::FakeClock clock;
   FakeSerialDriver driver{clock};
   transmit::testing::TestLineHost host{clock};
   LineSettings settings;

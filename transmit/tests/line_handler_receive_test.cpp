@@ -17,7 +17,7 @@ using transmit::testing::ReadAll;
 using transmit::testing::StopRequested;
 
 struct LineReceiveTest : ::testing::Test {
-  platform::VirtualClock clock;
+  platform::FakeClock clock;
   FakeSerialDriver driver{clock};
   transmit::testing::TestLineHost host{clock};
   transmit::testing::ScratchDir dir;

@@ -25,7 +25,7 @@ int ErrorOf(F&& f) {
 }
 
 struct LineSendTest : ::testing::Test {
-  platform::VirtualClock clock;
+  platform::FakeClock clock;
   FakeSerialDriver driver{clock};
   transmit::testing::TestLineHost host{clock};
   transmit::testing::ScratchDir dir;
@@ -124,7 +124,7 @@ TEST_F(LineSendTest, PreparationWaitsForTheHandshakeOrTheRemoteDelay) {
       {"XON at 30 s", 0, 0, true, 3, 30000 + 500},
   };
   for (const auto& c : cases) {
-    platform::VirtualClock vc;
+    platform::FakeClock vc;
     vc.advance(1000);
     FakeSerialDriver d(vc);
     transmit::testing::TestLineHost h(vc);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial/virtual_clock.hpp"
+#include "platform/win32/ipc_clock.hpp"
 #include "transmit/line_handler_host.hpp"
 
 namespace transmit::testing {
@@ -30,7 +30,7 @@ struct ReportRecord {
 
 class TestLineHost : public LineHost {
  public:
-  explicit TestLineHost(platform::VirtualClock& clock) : clock_(clock) {}
+  explicit TestLineHost(platform::FakeClock& clock) : clock_(clock) {}
 
   std::uint64_t NowMs() override { return clock_.now_ms(); }
   void Sleep(std::uint32_t ms) override {
@@ -57,7 +57,7 @@ class TestLineHost : public LineHost {
   long stop_checks = 0;
 
  private:
-  platform::VirtualClock& clock_;
+  platform::FakeClock& clock_;
   std::optional<std::uint64_t> stop_at_;
   std::uint64_t limit_ms_ = 24ull * 3600 * 1000;
 };

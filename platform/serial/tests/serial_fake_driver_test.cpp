@@ -9,7 +9,7 @@ using platform::FakeSerialDriver;
 using Op = FakeSerialDriver::Op;
 
 struct FakeDriverTest : ::testing::Test {
-  platform::VirtualClock clock;
+  platform::FakeClock clock;
   FakeSerialDriver driver{clock};
   void SetUp() override { ASSERT_EQ(driver.open(0, 4096, 4096), 0); }
 };

@@ -186,3 +186,25 @@ TEST(ModemLinesFile, ReadsBothLinesAndDefaultsToOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModemLinesFile, IpcFolderHoldsTheLinesOfEachPort) {
+  char templ[] = "/tmp/serial_ipc_XXXXXX";
+  ASSERT_NE(::mkdtemp(templ), nullptr);  // mode 0700
+  const std::string dir = templ;
+  std::ofstream(dir + "/lines.1") << "CTS=0 DSR=1\n";
+  const char* old = std::getenv("VELDO_IPC_DIR");
+  const std::string saved = old ? old : "";
+  ::setenv("VELDO_IPC_DIR", dir.c_str(), 1);
+  const auto port1 = platform::modem_lines_from_ipc(1);
+  const auto port0 = platform::modem_lines_from_ipc(0);
+  if (old) ::setenv("VELDO_IPC_DIR", saved.c_str(), 1);
+  else ::unsetenv("VELDO_IPC_DIR");
+  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(port1.cts);
+  EXPECT_TRUE(port1.dsr);
+  EXPECT_TRUE(port0.cts && port0.dsr);  // no file: both on
+}
+
+}  // namespace
