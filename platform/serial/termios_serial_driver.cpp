@@ -96,8 +96,11 @@ int TermiosSerialDriver::set_params(int port, int baud_code, int parity_code, in
   if (::tcgetattr(p->fd, &tio) != 0) return serial_result::bad_parameter;
   ::cfmakeraw(&tio);
   tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-  tio.c_cflag |= CLOCAL | CREAD | size;
-  if (parity_code != 0) tio.c_cflag |= PARENB | (parity_code == 1 ? PARODD : 0);
+  // A pseudo-terminal carries 8 bits without parity whatever it is asked, and refuses a request
+  // that changes nothing else; the given codes stay in given_params().
+  const bool pseudo = !p->modem_lines;
+  tio.c_cflag |= CLOCAL | CREAD | (pseudo ? CS8 : size);
+  if (parity_code != 0 && !pseudo) tio.c_cflag |= PARENB | (parity_code == 1 ? PARODD : 0);
   if (stop_bits_code == 1) tio.c_cflag |= CSTOPB;
   if (protocol_code == serial_codes::protocol_rtscts) tio.c_cflag |= CRTSCTS;
   // Software flow control by the tty only on a real line: on a pseudo-terminal it would swallow

@@ -98,6 +98,7 @@ TEST_F(TermiosDriverTest, OpenAndParameterErrors) {
 TEST_F(TermiosDriverTest, SpeedIsSetAndGivenCodesAreKept) {
   // A pseudo-terminal keeps the speed; it may not keep 7 data bits and parity.
   ASSERT_EQ(set(1200, 'E', 7, 1, codes::protocol_none), ok);
+  ASSERT_EQ(set(1200, 'E', 7, 1, codes::protocol_none), ok);  // the same again is no error
   ASSERT_EQ(set(115200, 'O', 8, 2, codes::protocol_rtscts), ok);
   const int fd = ::open(pty.slave_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(fd, 0);
@@ -106,14 +107,15 @@ TEST_F(TermiosDriverTest, SpeedIsSetAndGivenCodesAreKept) {
   ::close(fd);
   EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B115200));
   EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u);
-  ASSERT_EQ(driver.given_params().size(), 2u);
+  EXPECT_NE(tio.c_cflag & CSTOPB, 0u);
+  ASSERT_EQ(driver.given_params().size(), 3u);
   const auto& first = driver.given_params()[0];
   EXPECT_EQ(first.baud_code, 4);
   EXPECT_EQ(first.parity_code, 2);
   EXPECT_EQ(first.data_bits_code, 2);
   EXPECT_EQ(first.stop_bits_code, 0);
   EXPECT_EQ(first.protocol_code, 4);
-  EXPECT_EQ(driver.given_params()[1].protocol_code, 0);
+  EXPECT_EQ(driver.given_params()[2].protocol_code, 0);
 }
 
 TEST_F(TermiosDriverTest, XonReachesTheReaderUnderSoftwareFlowControl) {
