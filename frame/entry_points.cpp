@@ -5,6 +5,7 @@
 #include "frame/cam_config.hpp"
 #include "frame/common/new_msg.hpp"
 #include "frame/engine_link.hpp"
+#include "frame/engine_services.hpp"
 #include "frame/frame_messages.hpp"
 #include "frame/menu_dispatch.hpp"
 #include "frame/piece.hpp"
@@ -73,6 +74,7 @@ CARVEX_EXPORT int16_t KcExtInitData() {
     reset_piece();
     first_init = 0;
   }
+  install_engine_services();
   build_engine_messages();
   return start_engine();
 }
