@@ -40,6 +40,8 @@ void reset_session() {
   s.failures.clear();
   s.raises.clear();
   s.db.clear();
+  s.curves.clear();
+  s.highlighted.clear();
   for (KLST* list : {&s.main_list, &s.machining_list, &s.temporary_list, &s.xor_list, &s.highlight_list})
     list->clear();
 }

@@ -61,6 +61,10 @@ struct Session {
     list.name = name;
     return list;
   }
+  // Curves of the model, by element id, and the highlighted keys.
+  std::map<uint32_t, std::pair<std::vector<K_POINT>, bool>> curves;
+  std::set<uint32_t> highlighted;
+  int attribute_definitions = 0;
   // Private folder of temporary files (made on first use).
   std::string temp_dir;
 };

@@ -13,21 +13,28 @@ PP_EXPORT int16_t PPInit() {
 }
 
 PP_EXPORT int16_t PPExecMenu(int cmd) {
-  host::log_line("PPExecMenu " + std::to_string(cmd));
+  std::string line = "PPExecMenu ";
+  line += std::to_string(cmd);
+  host::log_line(line);
   return 1;
 }
 
 PP_EXPORT int PPSetMachining(List<uint32_t>* ids) {
   std::string line = "PPSetMachining";
   for (uint32_t p = 1; ids && p < ids->len; ++p)
-    if (const uint32_t* id = ids->get(p)) line += " " + std::to_string(*id);
+    if (const uint32_t* id = ids->get(p)) {
+      line += ' ';
+      line += std::to_string(*id);
+    }
   host::log_line(line);
   return 1;
 }
 
 #ifndef PP_WITHOUT_MENU_BASE
 PP_EXPORT int16_t PPSetMenuBaseCmd(int base) {
-  host::log_line("PPSetMenuBaseCmd " + std::to_string(base));
+  std::string line = "PPSetMenuBaseCmd ";
+  line += std::to_string(base);
+  host::log_line(line);
   return 1;
 }
 #endif
