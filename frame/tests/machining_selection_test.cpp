@@ -89,6 +89,13 @@ TEST_F(Selection, FailuresReturnZeroAndLeaveTheListAlone) {
   EXPECT_EQ(out.positions(), 0u);
 }
 
+TEST_F(Selection, DiameterInTheUserUnit) {
+  EXPECT_EQ(diameter_cell(0.01), u"10.00000");
+  cad_cfg.unit = unit_inch;
+  EXPECT_EQ(diameter_cell(0.0254), u"1.00000");
+  cad_cfg.unit = 0;
+}
+
 TEST_F(Selection, PostProcessSelectionHandsIdsOver) {
   const uint32_t id = add_machining(0.01);
   const std::u16string dir = host::from_utf8(std::string(CARVEX_BINARY_DIR) + "/test_pp/complete");
