@@ -3,12 +3,14 @@
 #include "pocket/chain_list.hpp"
 #include "pocket/pkt_intersect.hpp"
 
+#include <algorithm>
 #include <vector>
 
 PKT_POOL_DEFINE(ChainList)
 
 void ChainList::intersect_chains() {
   crossings.lin_clear();
+  crossing_grid.clear();
   MFR_Lin_List combined;
   for (int i = 0; i < working.count; ++i)
     combined.lin_append_all(lin_at<PktChain>(working, i)->offsets);
@@ -23,18 +25,38 @@ void ChainList::find_box_overlaps(MFR_Lin_List& segments) {
   s.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) s.push_back(lin_at<PktSegment>(segments, i));
   for (PktSegment* seg : s) seg->candidates.lin_clear();
-  for (int i = 0; i < n; ++i) {
-    for (int j = i + 1; j < n; ++j) {
+  // Sweep along x: only pairs whose x intervals come within the slack are tested.
+  std::vector<int> by_low(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) by_low[static_cast<std::size_t>(i)] = i;
+  std::sort(by_low.begin(), by_low.end(),
+            [&](int a, int b) { return s[a]->box.x.low < s[b]->box.x.low; });
+  std::vector<std::vector<int>> found(static_cast<std::size_t>(n));
+  for (std::size_t p = 0; p < by_low.size(); ++p) {
+    const int i = by_low[p];
+    const double reach = s[i]->box.x.high + 1e-5;
+    for (std::size_t q = p + 1; q < by_low.size() && s[by_low[q]]->box.x.low <= reach; ++q) {
+      const int j = by_low[q];
+      const int lo = i < j ? i : j, hi = i < j ? j : i;
       // Neighbours of one chain meet at their shared end; across the seam between two
       // chains they are ordinary candidates.
-      if (j == i + 1 && s[i]->chain == s[j]->chain) continue;
-      if (mw_box::overlaps(&s[i]->box, &s[j]->box)) s[i]->candidates.lin_append(s[j]);
+      if (hi == lo + 1 && s[lo]->chain == s[hi]->chain) continue;
+      if (mw_box::overlaps(&s[lo]->box, &s[hi]->box)) found[static_cast<std::size_t>(lo)].push_back(hi);
     }
+  }
+  for (int i = 0; i < n; ++i) {
+    std::vector<int>& f = found[static_cast<std::size_t>(i)];
+    std::sort(f.begin(), f.end());
+    for (int j : f) s[i]->candidates.lin_append(s[j]);
   }
 }
 
 int ChainList::find_crossing(double x, double y, double z, IntersectionPoint** out) {
   const mw_vector p(x, y, z);
+  if (crossing_grid.size() == crossings.count && crossings.count > 0) {
+    IntersectionPoint* c = crossing_grid.find(p);
+    if (c && out) *out = c;
+    return c ? 1 : 0;
+  }
   for (int i = 0; i < crossings.count; ++i) {
     IntersectionPoint* c = lin_at<IntersectionPoint>(crossings, i);
     if (mw_vector::equals(c->position, p)) {
@@ -52,7 +74,9 @@ IntersectionPoint* crossing_at(ChainList& list, double x, double y) {
   IntersectionPoint* c = nullptr;
   if (!list.find_crossing(x, y, 0.0, &c)) {
     c = new IntersectionPoint(x, y, 0.0);
+    const bool indexed = list.crossing_grid.size() == list.crossings.count;
     list.crossings.lin_append(c);
+    if (indexed) list.crossing_grid.add(c);
   }
   return c;
 }
