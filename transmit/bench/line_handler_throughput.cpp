@@ -61,7 +61,7 @@ double Run(bool paced, std::size_t size, const std::string& file) {
   PacedDriver driver([&](int) { return pty.slave_path(); }, [](int) { return platform::ModemLines{}; });
   driver.paced = paced;
   Host host;
-  transmit::LineSettings settings;
+  transmit::TrxConfig settings;
   settings.baud = 115200;
   transmit::SerialLine line(settings, driver, host);
   std::size_t got = 0;
@@ -69,8 +69,8 @@ double Run(bool paced, std::size_t size, const std::string& file) {
   const auto start = std::chrono::steady_clock::now();
   try {
     line.SendFile(file, "BENCH");
-  } catch (const transmit::TransferError& e) {
-    std::fprintf(stderr, "send failed: %d\n", e.code);
+  } catch (int code) {
+    std::fprintf(stderr, "send failed: %d\n", code);
   }
   reader.join();
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - 0.5;
