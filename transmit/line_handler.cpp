@@ -83,7 +83,8 @@ void SerialLine::OpenPort() {
     port_ = -1;
     return;
   }
-  if (config_.xonxoff) driver_.set_flow_chars(port_, static_cast<std::uint8_t>(config_.xoff), static_cast<std::uint8_t>(config_.xon));
+  if (config_.xonxoff)
+    driver_.set_flow_chars(port_, static_cast<std::uint8_t>(config_.xoff), static_cast<std::uint8_t>(config_.xon));
   driver_.after_open(port_);
   port_open_ = true;
 }
