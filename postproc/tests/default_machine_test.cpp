@@ -108,7 +108,7 @@ TEST_F(DefaultMachine, WritesAFanucStyleProgram) {
   EXPECT_EQ(l[2], "(FANUC 0M PROGRAM 12/21/26 00:00:00)");
   EXPECT_EQ(l[3], "G21 G17 G40 G49 G80 G90 G94");
   EXPECT_EQ(l.back(), "%");
-  EXPECT_EQ(l[l.size() - 2], "N" + std::to_string(5 * (l.size() - 5)) + " M30");
+  EXPECT_EQ(l[l.size() - 2], std::string("N").append(std::to_string(5 * (l.size() - 5))).append(" M30"));
   std::vector<std::string> expected = {
       "N5 G91 G28 Z0.", "N10 G90", "N15 T1 M6", "N20 G43 H1", "N25 S1200 M3",
       "N30 G0 X10. Y20. Z5.", "N35 G1 Z-1. F300.", "N40 G1 X15.5", "N45 G1 Y0. F450.3",
@@ -154,7 +154,10 @@ int run_rs274(const std::string& rs274, const fs::path& dir, const fs::path& pro
   fs::path prefix = fs::path(rs274).parent_path().parent_path();
   std::ofstream(dir / "tool.tbl") << [] {
     std::string t;
-    for (int i = 1; i <= 20; ++i) t += "T" + std::to_string(i) + " P" + std::to_string(i) + " D6 Z0 ;\n";
+    for (int i = 1; i <= 20; ++i) {
+      std::string n = std::to_string(i);
+      t.append("T").append(n).append(" P").append(n).append(" D6 Z0 ;\n");
+    }
     return t;
   }();
   fs::create_directories(dir / "home");
