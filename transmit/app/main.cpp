@@ -1,10 +1,21 @@
-// The transmission worker's process entry.
-#include <cstdio>
+// The transmission worker's process entry: argv[1..] joined by single blanks is its command line.
+#include <new>
+#include <string>
 
-int main(int argc, char**) {
-  if (argc < 5) {
-    std::fprintf(stderr, "usage: VELDO <window> <archive> <line> \"<machine>\" [TEST]\n");
-    return 2;
+#include "platform/win32/ipc_clock.hpp"
+#include "transmit/assertion.hpp"
+#include "transmit/server_main.hpp"
+
+int main(int argc, char** argv) {
+  std::string command_line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) command_line += ' ';
+    command_line += argv[i];
   }
-  return 0;
+  try {
+    platform::SteadyClock clock;
+    return transmit::ServerMain(command_line, clock);
+  } catch (const std::bad_alloc&) {
+    transmit::ReportAllocationFailure("CTXRX\\VELDO", 0);
+  }
 }

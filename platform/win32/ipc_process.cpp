@@ -1,0 +1,86 @@
+#include "platform/win32/ipc_process.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+std::vector<std::string> child_environment(const ProcessSpec& spec) {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    std::string entry(*e);
+    std::string key = entry.substr(0, entry.find('='));
+    bool replaced = std::any_of(spec.env.begin(), spec.env.end(), [&](const auto& kv) { return kv.first == key; });
+    if (!replaced) env.push_back(entry);
+  }
+  for (const auto& [key, value] : spec.env) env.push_back(key + "=" + value);
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (auto& t : texts) out.push_back(t.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+int decode_status(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+pid_t start_process(const ProcessSpec& spec) {
+  std::vector<std::string> argv_texts{spec.program};
+  argv_texts.insert(argv_texts.end(), spec.args.begin(), spec.args.end());
+  std::vector<std::string> env_texts = child_environment(spec);
+  std::vector<char*> argv = pointers(argv_texts);
+  std::vector<char*> envp = pointers(env_texts);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!spec.working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.working_dir.c_str());
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, spec.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+std::optional<int> wait_process(pid_t pid, int timeout_ms) {
+  for (int waited = 0;; waited += 5) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, timeout_ms < 0 ? 0 : WNOHANG);
+    if (r == pid) return decode_status(status);
+    if (r < 0 && errno != EINTR) return -1;
+    if (timeout_ms >= 0 && waited >= timeout_ms) return std::nullopt;
+    if (r == 0) {
+      timespec ts{0, 5 * 1000 * 1000};
+      nanosleep(&ts, nullptr);
+    }
+  }
+}
+
+int SpawnLauncher::start(const std::string& program, const std::string& file) {
+  std::erase_if(children_, [](pid_t child) {
+    int status;
+    return waitpid(child, &status, WNOHANG) != 0;
+  });
+  pid_t pid = start_process({program, {file}, "", {}});
+  if (pid < 0) return 0;
+  children_.push_back(pid);
+  return 1;
+}
+
+}  // namespace platform

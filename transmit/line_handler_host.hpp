@@ -1,0 +1,26 @@
+#pragma once
+// What the serial line handler needs of the worker around it: the millisecond clock, sleeping,
+// the stop request and reporting. The worker's own host is WorkerLineHost; tests use a virtual one.
+#include <cstdint>
+
+namespace transmit {
+
+class LineHost {
+ public:
+  virtual ~LineHost() = default;
+  // A 64-bit steady millisecond clock.
+  virtual std::uint64_t NowMs() = 0;
+  // Sleeps `ms` milliseconds; 0 gives up the processor for about a millisecond.
+  virtual void Sleep(std::uint32_t ms) = 0;
+  // Throws StopRequest when the worker is told to stop.
+  virtual void CheckStop() = 0;
+  // One report to the main program; `text` may be null.
+  virtual void Report(int code, int value, const char* text) = 0;
+
+  void SleepChecked(std::uint32_t ms) {
+    CheckStop();
+    Sleep(ms);
+  }
+};
+
+}  // namespace transmit

@@ -1,0 +1,99 @@
+#include "transmit/tests/support/dnc_stand_in.hpp"
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include "platform/win32/ipc_dir.hpp"
+#include "platform/win32/ipc_mutex.hpp"
+#include "platform/win32/ipc_process.hpp"
+#include "transmit/assertion.hpp"
+#include "transmit/worker.hpp"
+
+namespace transmit::testing {
+
+std::string VeldoProgram() { return std::string(CARVEX_BINARY_DIR) + "/bin/VELDO"; }
+
+DncStandIn::DncStandIn(StandInOptions options) {
+  platform::ipc_create_directory(ipc_.Path());
+  setenv(platform::ipc_dir_variable, ipc_.Path().c_str(), 1);
+  if (options.mailslot) mailslot_.create(report_mailslot_name);
+  if (options.report_lock) platform::NamedMutex::create(report_mutex_name);
+  if (options.stop_semaphore) stop_ = platform::NamedSemaphore::create(stop_semaphore_name);
+  queue_.create(window);
+}
+
+DncStandIn::~DncStandIn() {
+  if (pid_ > 0 && !platform::wait_process(pid_, 0)) {
+    kill(pid_, SIGKILL);
+    platform::wait_process(pid_, -1);
+  }
+  stop_.close();
+  platform::NamedSemaphore::remove(stop_semaphore_name);
+  mailslot_.close();
+  queue_.close();
+  unsetenv(platform::ipc_dir_variable);
+}
+
+std::vector<std::string> DncStandIn::Messages() const {
+  std::vector<std::string> lines;
+  std::string text = ReadFile(MessageLogPath());
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+void DncStandIn::WriteSettings(const std::string& machine, const std::string& text) const {
+  WriteFile(WorkFile(machine + ".TRX"), text);
+}
+
+bool DncStandIn::Start(const std::vector<std::string>& args,
+                       const std::vector<std::pair<std::string, std::string>>& env) {
+  platform::ProcessSpec spec{VeldoProgram(), args, work_.Path(),
+                             {{platform::ipc_dir_variable, ipc_.Path()}, {message_log_variable, MessageLogPath()}}};
+  spec.env.insert(spec.env.end(), env.begin(), env.end());
+  pid_ = platform::start_process(spec);
+  return pid_ > 0;
+}
+
+std::optional<platform::WindowMessage> DncStandIn::NextReport(int timeout_ms) {
+  auto msg = queue_.receive(timeout_ms);
+  if (msg) reports_.push_back(*msg);
+  return msg;
+}
+
+std::optional<platform::WindowMessage> DncStandIn::WaitReport(uint32_t code, int timeout_ms) {
+  for (;;) {
+    auto msg = NextReport(timeout_ms);
+    if (!msg || msg->code == code) return msg;
+  }
+}
+
+std::vector<std::string> DncStandIn::Texts(int timeout_ms) {
+  while (auto text = mailslot_.receive(timeout_ms)) {
+    std::string t = *text;
+    if (!t.empty() && t.back() == '\0') t.pop_back();
+    texts_.push_back(t);
+  }
+  return texts_;
+}
+
+void DncStandIn::SignalStop() { stop_.post(); }
+
+std::optional<int> DncStandIn::WaitExit(int timeout_ms) {
+  if (pid_ <= 0) return std::nullopt;
+  auto status = platform::wait_process(pid_, timeout_ms);
+  if (status) pid_ = -1;
+  return status;
+}
+
+std::optional<int> DncStandIn::Stop(int timeout_ms) {
+  SignalStop();
+  return WaitExit(timeout_ms);
+}
+
+}  // namespace transmit::testing

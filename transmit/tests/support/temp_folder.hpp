@@ -1,0 +1,51 @@
+#pragma once
+// Test helpers: a temporary folder removed at the end, files written and read byte-exact, and the
+// worker's message log captured.
+#include <string>
+#include <vector>
+
+namespace transmit::testing {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+// Runs the current test in `folder` and goes back afterwards.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder);
+  ~InFolder();
+
+ private:
+  std::string previous_;
+};
+
+// Points VELDO_MSG_LOG at a file of its own for its lifetime.
+class MessageLog {
+ public:
+  MessageLog();
+  ~MessageLog();
+  const std::string& Path() const { return path_; }
+  std::vector<std::string> Lines() const;
+  // Number of lines that hold `text`.
+  int Count(const std::string& text) const;
+
+ private:
+  TempFolder folder_;
+  std::string path_;
+};
+
+}  // namespace transmit::testing

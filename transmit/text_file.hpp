@@ -1,0 +1,86 @@
+#pragma once
+// Text files as the worker's platform wrote them: lines end with CR LF on writing; on reading a
+// CR LF or LF ends a line and the byte 0x1A ends the file.
+#include <cstdio>
+#include <string>
+
+#include "transmit/stringa.hpp"
+
+namespace transmit {
+
+// Reads text lines from an open file: the next line of at most `max_chars` characters, without
+// its line end (a CR before the end of the file counts as one too); a longer line comes in pieces.
+// False at the end of the file or at a 0x1A byte.
+class TextLineReader {
+ public:
+  explicit TextLineReader(std::FILE* f = nullptr) : file_(f) {}
+  void Reset(std::FILE* f) {
+    file_ = f;
+    held_ = 0;
+    ended_ = false;
+  }
+  bool Next(int max_chars, std::string& line);
+
+ private:
+  int Get();
+  void Unget(int c) { ahead_[held_++] = c; }
+
+  std::FILE* file_;
+  int ahead_[2] = {0, 0};
+  int held_ = 0;
+  bool ended_ = false;
+};
+
+// Writes `text` with every LF written as CR LF.
+void WriteText(std::FILE* f, std::string_view text);
+
+class TextFile {
+ public:
+  enum Mode { read = 0, write = 1 };
+  static constexpr int max_line = 1023;
+
+  TextFile() = default;
+  TextFile(const char* name, Mode mode) { Open(name, mode); }
+  ~TextFile() { Close(); }
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Opens for reading, or creates (truncating) for writing. False, and Failed(), when it does not open.
+  bool Open(const char* name, Mode mode);
+  bool Reopen(Mode mode) { return Open(name_.c_str(), mode); }
+  void Close();
+  bool Failed() const { return failed_; }
+  bool IsOpen() const { return file_ != nullptr; }
+
+  // The next line (at most 1023 characters), optionally without its leading blanks; false at the end.
+  bool ReadLine(Stringa& line, bool skip_blanks = false);
+  bool Write(std::string_view text);
+  bool WriteLine(std::string_view text);
+  bool WriteNewline() { return Write("\n"); }
+
+ private:
+  std::FILE* file_ = nullptr;
+  TextLineReader reader_;
+  bool failed_ = true;
+  Mode mode_ = read;
+  std::string name_;
+};
+
+// Collects characters into a buffer of `size`; a full buffer is written as text without a newline.
+class LineWriter {
+ public:
+  LineWriter(TextFile& file, int size) : file_(file), size_(size < 1 ? 1 : size) { buffer_.reserve(size_); }
+  void Put(char c);
+  // Writes what is held as a line (nothing when empty).
+  void Flush();
+  // Drops what is held.
+  void Clear() { buffer_.clear(); }
+  const std::string& Current() const { return buffer_; }
+
+ private:
+  TextFile& file_;
+  size_t size_;
+  std::string buffer_;
+};
+
+}  // namespace transmit
