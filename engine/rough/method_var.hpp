@@ -10,7 +10,7 @@
 
 #include "engine/core/box.hpp"
 #include "engine/core/named_pool.hpp"
-#include "engine/finish/kez_lead.hpp"
+#include "engine/core/kez_lead.hpp"
 
 class method_var {
  public:

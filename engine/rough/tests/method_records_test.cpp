@@ -2,7 +2,7 @@
 
 #include "engine/core/box.hpp"
 #include "engine/core/engine_parameters.hpp"
-#include "engine/finish/kez_lead.hpp"
+#include "engine/core/kez_lead.hpp"
 #include "engine/rough/method_var.hpp"
 #include "engine/rough/rough_method_var.hpp"
 
