@@ -259,6 +259,20 @@ TEST(ModelLifetime, ClosedBoxSharesEveryEdgeTwice) {
   }
 }
 
+TEST(ModelLifetime, PlaneSharesInnerEdgesAndKeepsItsBorderEdgesSingle) {
+  test_model model(plane_triangles(0, 0, 40, 30, 2, 4, 3), 10);
+  ASSERT_EQ(model.facet_count(), 24);
+  int single = 0, shared = 0;
+  MCX_Lin_List* facets = model.grid()->face_at(0)->facets;
+  for (int k = 0; k < facets->count; ++k) {
+    auto* f = static_cast<PFACET*>(lin_item_at(facets, k));
+    EXPECT_NEAR(f->normal.z, 1.0, 1e-12);
+    for (const PEDGE* e : f->edge) (e->use_count == 1 ? single : shared) += 1;
+  }
+  EXPECT_EQ(single, 2 * (4 + 3));  // the border
+  EXPECT_EQ(shared, 72 - 14);      // each inner edge seen from both of its facets
+}
+
 TEST(ModelLifetime, FreeEdgeRemovesItselfFromItsHolders) {
   PEDGE2* edge = new PEDGE2(new PVERTEX(fm_position(0, 0, 0), -1), new PVERTEX(fm_position(3, 4, 0), -1));
   EXPECT_NEAR(edge->line->direction.x, 0.6, 1e-12);
