@@ -132,6 +132,18 @@ TEST_F(BlockBuilder, ValuesTooLargeForTheFormatAreErrors) {
   EXPECT_EQ(error_codes(), std::vector<int>{6});
 }
 
+TEST_F(BlockBuilder, AddressNumbersOutsideTheTablesAreRefused) {
+  ASSERT_EQ(load(""), 0);
+  double v = 1;
+  std::string word = "old";
+  EXPECT_EQ(PPOutputAddress(pp, 100, v), error_address);
+  EXPECT_EQ(PPOutputAddress(pp, -1, v), error_address);
+  EXPECT_EQ(PPFormatNumber(pp, 0, v, word), 0);
+  EXPECT_EQ(word, "");
+  EXPECT_EQ(PPFormatNumber(pp, 5, v, word), 2);
+  EXPECT_EQ(word, "X1");
+}
+
 TEST(ContinuationNames, CutAtTheFirstDotOfTheFileName) {
   struct Case { const char* path; int n; const char* want; } cases[] = {
       {"C:\\NC\\PART.NC", 1, "C:\\NC\\PART1.NC"},
