@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -142,6 +144,17 @@ TEST_F(BlockBuilder, AddressNumbersOutsideTheTablesAreRefused) {
   EXPECT_EQ(word, "");
   EXPECT_EQ(PPFormatNumber(pp, 5, v, word), 2);
   EXPECT_EQ(word, "X1");
+}
+
+TEST_F(BlockBuilder, NcFilesAreCreatedReadableAndWritableByAllThroughTheUmask) {
+  mode_t old = umask(022);
+  NcFile f;
+  ASSERT_TRUE(f.create((dir / "MODE.NC").string()));
+  umask(old);
+  EXPECT_TRUE(f.close());
+  struct stat st{};
+  ASSERT_EQ(stat((dir / "MODE.NC").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST(ContinuationNames, CutAtTheFirstDotOfTheFileName) {
