@@ -1,0 +1,98 @@
+#pragma once
+// Named fixed-size pools. Every engine record type takes its memory from a pool of its own that
+// hands out elements of one size from 2040-byte blocks, reuses freed elements last-freed first, and
+// gives its blocks back to the system only all at once (kez_free_all_pools).
+//
+// While an element is free its first word links the free list; nothing else of it is touched and
+// an element handed out is not cleared. Under AddressSanitizer free elements are poisoned, so a
+// use after free of a pooled record is reported although the memory stays in the pool.
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr int kez_pool_block_bytes = 2040;
+
+struct named_pool_block {
+  void* memory;
+  named_pool_block* next;
+};
+
+struct named_pool_record {
+  named_pool_block* blocks;  // newest first
+  const char* name;          // the literal, not copied
+  int element_size;          // bytes; 0 until the record type binds the pool
+  void* free_list;
+  named_pool_record* next;   // next pool of the same registry
+};
+
+// The handle: one word, the pool's record.
+struct named_pool {
+  named_pool_record* record = nullptr;
+};
+
+// A chain of pools, newest first.
+struct named_pool_registry {
+  named_pool_record* newest = nullptr;
+};
+
+// Makes an empty pool named `name` (a literal) with elements of `element_size` bytes, puts it in
+// front of `registry` and stores it in `handle`.
+void named_pool_register(named_pool_registry& registry, named_pool& handle, const char* name,
+                         int element_size);
+
+// Takes one element. Never null: a block is n = max(1, 2040 / size) elements.
+void* named_pool_alloc(named_pool& handle);
+
+// Puts `element` in front of its pool's free list. Neither ownership nor double free is checked.
+void named_pool_free(named_pool& handle, void* element);
+
+// Gives every block of one pool back to the system. The pool keeps name, size and registry link
+// and goes on working.
+void named_pool_release(named_pool& handle);
+
+// Inspection, for tests and statistics.
+int named_pool_block_count(const named_pool& handle);
+int named_pool_free_count(const named_pool& handle);
+int named_pool_elements_per_block(int element_size);
+
+// The engine registry with its 69 pools, registered together on first use so that the registry
+// order (newest first) never depends on the order of static initialisation.
+named_pool_registry& kez_engine_pool_registry();
+
+// The handle of the engine pool `name`, bound to records of `element_size` bytes on its first
+// call. Ends the process for a name the engine does not register or a size that differs from an
+// earlier binding.
+named_pool& kez_engine_pool(const char* name, int element_size);
+
+// Releases every block of every engine pool, newest first, and forgets the process-wide pointers
+// into pool memory (kez_current_grid, model_vertex_list). Parameters and their values stay.
+void kez_free_all_pools();
+
+// Counts the free-alls so far. A record made once and kept process-wide compares this with the
+// value it was made under and makes itself again after a free-all.
+std::uint32_t kez_pool_generation();
+
+// Element size of type T: at least one pointer, keeping T's alignment.
+template <class T>
+constexpr int kez_pool_element_size() {
+  std::size_t size = sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T);
+  std::size_t align = alignof(T);
+  return static_cast<int>((size + align - 1) / align * align);
+}
+
+// Allocation through a pool for a request of `requested` bytes; ends the process when the
+// request is bigger than the pool's element (a derived type without a pool of its own).
+void* kez_pool_new(named_pool& handle, std::size_t requested);
+
+// Gives a record type T its engine pool: `new T` and `delete` go through the pool named "T".
+// A type derived from a pooled type must use the macro again for a pool of its own.
+#define KEZ_POOLED(T)                                                                          \
+  static named_pool& pool() {                                                                  \
+    static named_pool& handle = kez_engine_pool(#T, kez_pool_element_size<T>());               \
+    return handle;                                                                             \
+  }                                                                                            \
+  static void* operator new(std::size_t requested) { return kez_pool_new(pool(), requested); } \
+  static void operator delete(void* element, std::size_t) noexcept {                          \
+    named_pool_free(pool(), element);                                                          \
+  }                                                                                            \
+  static void* operator new(std::size_t, void* place) noexcept { return place; }               \
+  static void operator delete(void*, void*) noexcept {}

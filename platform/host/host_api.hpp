@@ -1,0 +1,153 @@
+#pragma once
+// The host program's calls, as the extension and the post-processor use them. Results are
+// short 1 (non-zero) for success and 0 for failure or cancel unless noted.
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/common/list.hpp"
+#include "platform/host/checked_format.hpp"
+#include "platform/host/host_constants.hpp"
+#include "platform/host/host_export.hpp"
+#include "platform/host/host_records.hpp"
+#include "platform/host/host_text.hpp"
+#include "platform/host/kemo_assert.hpp"
+
+// ---- Tagged allocator: blocks carry the source, line and tag of their request. ----
+HOSTAPI void* _k_calloc(size_t count, size_t size, const char* source, int line, const char* tag);
+HOSTAPI void* _k_realloc(void* block, size_t size, const char* source, int line, const char* tag);
+HOSTAPI void _k_free(void* block, const char* source, int line, const char* tag);
+
+// ---- Units: the user's unit is millimetres, or inches when cad_cfg.unit is 1. ----
+HOSTAPI double convert_to_meter(double value);
+HOSTAPI double convert_from_meter(double value);
+// value rounded to `decimals` decimals (C rounding, halves away from zero).
+HOSTAPI double rounds(double value, int decimals);
+
+// ---- Status bar, debug output, cursor, icons, progress, escape ----
+HOSTAPI void sb_draw_text(int line, const char16_t* text);
+HOSTAPI void sb_delete_text(int line);
+HOSTAPI void debug_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+HOSTAPI void kui_wait_cursor(int on);
+HOSTAPI void kui_put_icon(int icon);
+HOSTAPI void kui_delete_icons();
+HOSTAPI void kui_start_work_in_progress(const char16_t* text);
+HOSTAPI void kui_update_work_in_progress(int percent);
+HOSTAPI void kui_end_work_in_progress();
+// Non-zero when the user pressed the escape key since the last poll.
+HOSTAPI int16_t kui_check_escape();
+
+// ---- Message boxes ----
+// Box kinds 2, 130, 386 inform (answer 1); 388 asks (2 = yes).
+HOSTAPI int16_t kui_message_box(const char16_t* title, int kind, const char16_t* text);
+// `format` is the caller's checked format (see checked_format.hpp); kinds 2 inform, 8 asks.
+HOSTAPI int16_t kui_printf_box(const char16_t* title, int kind, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// ---- Dialog kit ----
+struct KuiWidget;
+using KuiHook = void (*)(KuiWidget* widget, void* data);
+HOSTAPI KuiWidget* kui_create_column(KuiWidget* parent, int flags);
+HOSTAPI KuiWidget* kui_create_row(KuiWidget* parent, int flags);
+HOSTAPI KuiWidget* kui_create_text(KuiWidget* parent, const char16_t* text);
+HOSTAPI KuiWidget* kui_create_double_field(KuiWidget* parent, const char16_t* label, double* value, int width);
+HOSTAPI KuiWidget* kui_create_int_field(KuiWidget* parent, const char16_t* label, int32_t* value, int width);
+HOSTAPI KuiWidget* kui_create_short_field(KuiWidget* parent, const char16_t* label, int16_t* value, int width);
+// A text field editing `buffer` (room for `capacity` units with the terminator).
+HOSTAPI KuiWidget* kui_create_string_field(KuiWidget* parent, const char16_t* label, char16_t* buffer, int capacity);
+HOSTAPI KuiWidget* kui_create_check_box(KuiWidget* parent, const char16_t* label, int16_t* value);
+// Radio buttons sharing `value`: the chosen one writes its `choice`.
+HOSTAPI KuiWidget* kui_create_radio_button(KuiWidget* parent, const char16_t* label, int16_t* value, int16_t choice);
+HOSTAPI KuiWidget* kui_create_push_button(KuiWidget* parent, const char16_t* label, KuiHook action, void* data);
+// A combo box of `count` texts; `value` holds the chosen index from 0.
+HOSTAPI KuiWidget* kui_create_combo_box(KuiWidget* parent, const char16_t* label, int16_t* value,
+                                        const char16_t* const* choices, int count);
+// A list box of `count` rows; `chosen` receives the chosen row from 0 (-1 none) on OK.
+HOSTAPI KuiWidget* kui_create_list_box(KuiWidget* parent, const char16_t* const* rows, int count,
+                                       int16_t* chosen, int width, int height);
+// Called after the widget's value changed (field set, box checked, radio chosen).
+HOSTAPI void kui_set_hook(KuiWidget* widget, KuiHook hook, void* data);
+HOSTAPI void kui_enable(KuiWidget* widget, int on);
+HOSTAPI int kui_is_enabled(const KuiWidget* widget);
+// Shows `text` in a field of the open dialog (it becomes the field's value).
+HOSTAPI void kui_set_edit_data(KuiWidget* widget, const char16_t* text);
+// Current value of a field of the open dialog, as shown.
+HOSTAPI double kui_get_double(const KuiWidget* widget);
+HOSTAPI int16_t kui_get_check(const KuiWidget* widget);
+// Runs the dialog rooted at `root` and releases its widgets. Kinds 260 question, 264 OK and
+// cancel, 258 browser. Returns 1 OK, 2 yes, 0 cancel or no. On 1 and 2 the fields' values are
+// written to their variables; on cancel nothing is written.
+HOSTAPI int16_t kui_manage_dialog(KuiWidget* root, int kind, const char16_t* title);
+// Releases a widget tree that was not run.
+HOSTAPI void kui_destroy_widgets(KuiWidget* root);
+
+// ---- Column lists and list views (rows of texts with selection flags) ----
+struct KUI_LIST;
+HOSTAPI KUI_LIST* kui_li_init(const char16_t* heading);
+HOSTAPI int16_t kui_li_append(KUI_LIST* list, const char16_t* text);
+// Sets row `row` (from 0) selected (1) or not (0).
+HOSTAPI void kui_li_set(KUI_LIST* list, int row, int selected);
+// First / next selected row from 0, -1 when none is left.
+HOSTAPI int kui_li_get_first_setted(KUI_LIST* list);
+HOSTAPI int kui_li_get_next_setted(KUI_LIST* list);
+HOSTAPI void kui_li_free(KUI_LIST* list);
+HOSTAPI KuiWidget* kui_create_listview(KuiWidget* parent, KUI_LIST* const* columns, int count, int rows_high);
+
+// ---- File dialogs and temporary names ----
+// `filters` holds `pairs` pairs of (description, pattern). The chosen name goes to `out`.
+HOSTAPI int16_t kui_get_open_filename(const char16_t* title, const char16_t* pattern, const char16_t* folder,
+                                      const char16_t* const* filters, int pairs, char16_t* out, int capacity);
+HOSTAPI int16_t kui_get_save_filename(const char16_t* title, const char16_t* pattern, const char16_t* folder,
+                                      const char16_t* const* filters, int pairs, char16_t* out, int capacity);
+// A fresh file name with `prefix` inside the host's private temporary folder.
+HOSTAPI int16_t kui_get_tmp_filename(const char16_t* prefix, char16_t* out, int capacity);
+
+// ---- Events of modal loops ----
+struct KUI_EVENT {
+  int16_t kind = 0;  // 1 key, 2 mouse button
+  int16_t code = 0;  // key code (27 escape) or button number
+  double x = 0, y = 0;
+  int16_t flag = 0;
+};
+// Next event; with no event scripted, the escape key.
+HOSTAPI void kui_get_event(KUI_EVENT* event);
+// Puts an event back for the host's own loop.
+HOSTAPI void kui_put_back_event(const KUI_EVENT* event);
+
+// ---- Picking ----
+HOSTAPI int16_t pick_solid(PICK_PAR* pick, const char16_t* prompt);
+HOSTAPI int16_t pick_element_ext(PICK_PAR* pick, const char16_t* prompt);
+HOSTAPI int16_t pick_point(PICK_PAR* pick, const char16_t* prompt, K_POINT* out);
+HOSTAPI int16_t pick_face(PICK_PAR* pick, const char16_t* prompt);
+
+// ---- Machining database ----
+// Stores a copy of `element` under `parent` (0: none); an operation (kind 22) takes a copy of
+// `toolpath`. The new id goes to `id`.
+HOSTAPI int16_t DB_append_mach_element(const K_TOOLPATH* toolpath, const K_MACH_ELEM* element, uint32_t parent,
+                                       uint32_t* id);
+// A copy of element `id` into `element` (the wrapper owns it).
+HOSTAPI int16_t DB_attribute_get_mach_element(uint32_t id, K_ATTRIBUTE* attribute, K_MACH_ELEM* element);
+HOSTAPI int16_t DB_get_machining_operation(uint32_t machining, uint32_t* operation);
+HOSTAPI int16_t DB_get_operation_tool(uint32_t operation, uint32_t* tool);
+// A copy of the toolpath of machining `machining` (its operation's toolpath).
+HOSTAPI int16_t DB_get_toolpath(uint32_t machining, K_TOOLPATH* toolpath);
+// The id of a stored tool equal to `tool`, or 0 when there is none (result 1 either way).
+HOSTAPI int16_t DB_get_equivalent_tool(const K_TOOL* tool, uint32_t* id);
+HOSTAPI int16_t DB_get_tools(List<uint32_t>* ids);
+HOSTAPI int16_t DB_attribute_get_machining_list(List<uint32_t>* ids);
+HOSTAPI int16_t DB_attribute_is_toolpath_visible(uint32_t machining);
+HOSTAPI int16_t DB_attribute_toolpath_set_visible_flag(uint32_t machining, int visible);
+HOSTAPI int16_t DB_attribute_hide_machining(uint32_t machining);
+// Deletes a machining, and its operation when no other machining uses it.
+HOSTAPI int16_t DB_attribute_delete_mach_element(uint32_t machining);
+
+// ---- Display lists ----
+HOSTAPI int16_t cl_draw_polyline(KLST* list, const K_ELEMENT* element, const K_ATTRIBUTE* attribute,
+                                 const Polyline* polyline);
+HOSTAPI int16_t cl_draw_circle(KLST* list, const K_CIRCLE* circle, int colour);
+HOSTAPI int16_t cl_draw_mark(KLST* list, const K_POINT* at, int size, int colour, uint32_t parent);
+// Deletes the marks of `parent` (all marks for 0).
+HOSTAPI void cl_delete_marks(KLST* list, uint32_t parent);
+HOSTAPI void cl_delete_clist(KLST* list);
+HOSTAPI void cl_delete_db_element(KLST* list, uint32_t id);
+HOSTAPI void cl_redraw_all();

@@ -1,0 +1,74 @@
+#include "platform/host/host_session.hpp"
+
+#include "platform/host/host_api.hpp"
+
+CAD_CFG cad_cfg;
+K_WORKPLANE wpl;
+double kemotoll[kemotoll_count] = {1e-6, 1e-6, 1e-6, 1e-9};
+
+namespace host {
+
+Session& session() {
+  static Session* state = [] {
+    auto* s = new Session;  // lives for the process: extensions may call in at exit
+    cad_cfg.main_list = &s->main_list;
+    cad_cfg.machining_list = &s->machining_list;
+    cad_cfg.temporary_list = &s->temporary_list;
+    cad_cfg.xor_list = &s->xor_list;
+    cad_cfg.highlight_list = &s->highlight_list;
+    return s;
+  }();
+  return *state;
+}
+
+void reset_session() {
+  Session& s = session();
+  s.steps.clear();
+  s.escape_polls.clear();
+  s.escape_count = 0;
+  s.script_errors.clear();
+  s.log.clear();
+  for (int i = 0; i < 2; ++i) {
+    s.status[i].clear();
+    s.status_history[i].clear();
+  }
+  s.debug_output.clear();
+  s.wait_cursor = 0;
+  s.icons.clear();
+  s.put_back_events.clear();
+  s.failures.clear();
+  s.db.clear();
+  for (KLST* list : {&s.main_list, &s.machining_list, &s.temporary_list, &s.xor_list, &s.highlight_list})
+    list->clear();
+}
+
+void fail_call(const std::string& call, int n) { session().failures[call] = n; }
+
+bool should_fail(const char* call) {
+  auto& failures = session().failures;
+  auto it = failures.find(call);
+  if (it == failures.end()) return false;
+  if (--it->second > 0) return false;
+  failures.erase(it);
+  return true;
+}
+
+void add_step(const ScriptStep& step) { session().steps.push_back(step); }
+
+void log_line(const std::string& line) { session().log.push_back(line); }
+
+void script_error(const std::string& what, const ScriptStep* step) {
+  std::string text = "script error: " + what;
+  if (step) text += " (line " + std::to_string(step->line) + ": " + step_name(step->kind) + ")";
+  session().script_errors.push_back(text);
+  log_line(text);
+}
+
+size_t live_block_count(const std::string& tag) {
+  size_t n = 0;
+  for (const auto& [block, info] : session().live_blocks)
+    if (tag.empty() || info.tag == tag) ++n;
+  return n;
+}
+
+}  // namespace host

@@ -1,0 +1,83 @@
+#pragma once
+// The one state of the host stand-in: script, log, status bar, allocator ledger, failure
+// injection, database and display lists. The extension and the post-processor reach it only
+// through the host calls; morlan and the tests drive and inspect it here.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/host/database.hpp"
+#include "platform/host/display_list.hpp"
+#include "platform/host/host_export.hpp"
+#include "platform/host/script.hpp"
+
+namespace host {
+
+struct LiveBlock {
+  size_t bytes = 0;
+  std::string source, tag;
+  int line = 0;
+};
+
+struct HostEvent {
+  int kind = 0;  // 1 key, 2 mouse button
+  int code = 0;  // key code or button number
+  double x = 0, y = 0;
+  int flag = 0;
+};
+
+struct Session {
+  // Script
+  std::deque<ScriptStep> steps;
+  std::set<int> escape_polls;  // poll numbers (from 1, per command) that see the escape key
+  int escape_count = 0;
+  std::vector<std::string> script_errors;
+  // What the host showed: boxes, dialogs, status lines, script errors, in order.
+  std::vector<std::string> log;
+  std::u16string status[2];
+  std::vector<std::u16string> status_history[2];
+  std::string debug_output;
+  int wait_cursor = 0;
+  std::vector<int> icons;
+  bool progress_to_stderr = false;
+  std::deque<HostEvent> put_back_events;
+  // Allocator
+  std::map<void*, LiveBlock> live_blocks;
+  // Failure injection: call name -> number of the call from now that fails (1 = the next).
+  std::map<std::string, int> failures;
+  // Machining database and display lists
+  Database db;
+  KLST main_list = named_list("main"), machining_list = named_list("machining"),
+       temporary_list = named_list("temporary"), xor_list = named_list("xor"),
+       highlight_list = named_list("highlight");
+  static KLST named_list(const char* name) {
+    KLST list;
+    list.name = name;
+    return list;
+  }
+  // Private folder of temporary files (made on first use).
+  std::string temp_dir;
+};
+
+HOSTAPI Session& session();
+// Empties the session (script, log, database, lists; live blocks are kept) and points
+// `cad_cfg`'s display lists at the session's.
+HOSTAPI void reset_session();
+
+// Makes the n-th call of `call` from now fail (1: the next one).
+HOSTAPI void fail_call(const std::string& call, int n = 1);
+// True when this call of `call` is to fail; counts the call.
+HOSTAPI bool should_fail(const char* call);
+
+HOSTAPI void add_step(const ScriptStep& step);
+HOSTAPI void log_line(const std::string& line);
+HOSTAPI void script_error(const std::string& what, const ScriptStep* step);
+
+// Number of live blocks with `tag` (all tags when empty).
+HOSTAPI size_t live_block_count(const std::string& tag = "");
+
+}  // namespace host

@@ -1,0 +1,188 @@
+#include "platform/host/script.hpp"
+
+#include <charconv>
+
+#include "platform/host/host_text.hpp"
+
+namespace host {
+
+const char* step_name(StepKind kind) {
+  switch (kind) {
+    case StepKind::dialog: return "dialog";
+    case StepKind::set: return "set";
+    case StepKind::check: return "check";
+    case StepKind::radio: return "radio";
+    case StepKind::press: return "press";
+    case StepKind::select: return "select";
+    case StepKind::end: return "end";
+    case StepKind::answer: return "answer";
+    case StepKind::file: return "file";
+    case StepKind::pick: return "pick";
+    case StepKind::event: return "event";
+  }
+  return "?";
+}
+
+bool split_words(const std::string& line, std::vector<std::string>& words) {
+  words.clear();
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    if (i >= line.size()) break;
+    std::string word;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            word += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          closed = true;
+          break;
+        }
+        word += line[i++];
+      }
+      if (!closed) return false;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+    }
+    words.push_back(word);
+  }
+  return true;
+}
+
+static bool parse_number(const std::string& text, double& out) {
+  const char* end = text.data() + text.size();
+  auto result = std::from_chars(text.data(), end, out);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+static bool parse_numbers(const std::vector<std::string>& words, size_t from, size_t count,
+                          std::vector<double>& out) {
+  if (words.size() != from + count) return false;
+  for (size_t i = from; i < words.size(); ++i) {
+    double v;
+    if (!parse_number(words[i], v)) return false;
+    out.push_back(v);
+  }
+  return true;
+}
+
+bool parse_step(const std::string& line, int line_number, ScriptStep& step, std::string& error) {
+  std::vector<std::string> w;
+  step = ScriptStep{};
+  step.line = line_number;
+  if (!split_words(line, w)) {
+    error = "unclosed quote";
+    return false;
+  }
+  if (w.empty()) {
+    error = "empty line";
+    return false;
+  }
+  const std::string& k = w[0];
+  auto need = [&](size_t n) {
+    if (w.size() != n) error = k + ": expected " + std::to_string(n - 1) + " argument(s)";
+    return w.size() == n;
+  };
+  if (k == "dialog" || k == "radio" || k == "press") {
+    if (!need(2)) return false;
+    step.kind = k == "dialog" ? StepKind::dialog : k == "radio" ? StepKind::radio : StepKind::press;
+    step.label = from_utf8(w[1]);
+    return true;
+  }
+  if (k == "set") {
+    if (!need(3)) return false;
+    step.kind = StepKind::set;
+    step.label = from_utf8(w[1]);
+    step.value = w[2];
+    return true;
+  }
+  if (k == "check") {
+    if (!need(3) ) return false;
+    if (w[2] != "on" && w[2] != "off") {
+      error = "check: expected on or off";
+      return false;
+    }
+    step.kind = StepKind::check;
+    step.label = from_utf8(w[1]);
+    step.value = w[2];
+    return true;
+  }
+  if (k == "select") {
+    step.kind = StepKind::select;
+    if (w.size() < 2 || !parse_numbers(w, 1, w.size() - 1, step.numbers)) {
+      error = "select: expected row numbers";
+      return false;
+    }
+    for (double r : step.numbers)
+      if (r < 1 || r != double(int(r))) {
+        error = "select: rows are whole numbers from 1";
+        return false;
+      }
+    return true;
+  }
+  if (k == "ok" || k == "cancel" || k == "yes" || k == "no") {
+    if (!need(1)) return false;
+    step.kind = StepKind::end;
+    step.value = k;
+    return true;
+  }
+  if (k == "answer") {
+    if (!need(2)) return false;
+    if (w[1] != "yes" && w[1] != "no" && w[1] != "ok") {
+      error = "answer: expected yes, no or ok";
+      return false;
+    }
+    step.kind = StepKind::answer;
+    step.value = w[1];
+    return true;
+  }
+  if (k == "file") {
+    if (w.size() > 2) {
+      error = "file: expected one name (none: cancel)";
+      return false;
+    }
+    step.kind = StepKind::file;
+    step.value = w.size() == 2 ? w[1] : "";
+    return true;
+  }
+  if (k == "pick") {
+    step.kind = StepKind::pick;
+    if (w.size() < 2) {
+      error = "pick: expected solid, curve, point, face or none";
+      return false;
+    }
+    step.value = w[1];
+    size_t count = w[1] == "solid" || w[1] == "curve" ? 1 : w[1] == "point" ? 3 : w[1] == "face" ? 2 : w[1] == "none" ? 0 : 99;
+    if (count == 99 || !parse_numbers(w, 2, count, step.numbers)) {
+      error = "pick: bad arguments";
+      return false;
+    }
+    return true;
+  }
+  if (k == "event") {
+    step.kind = StepKind::event;
+    if (w.size() < 2) {
+      error = "event: expected key or button";
+      return false;
+    }
+    step.value = w[1];
+    bool good = (w[1] == "key" && parse_numbers(w, 2, 1, step.numbers)) ||
+                (w[1] == "button" && (parse_numbers(w, 2, 3, step.numbers) ||
+                                      (step.numbers.clear(), parse_numbers(w, 2, 4, step.numbers))));
+    if (!good) {
+      error = "event: expected key CODE or button N X Y [FLAG]";
+      return false;
+    }
+    return true;
+  }
+  error = "unknown step '" + k + "'";
+  return false;
+}
+
+}  // namespace host

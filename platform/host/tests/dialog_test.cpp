@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "platform/host/host_api.hpp"
+#include "platform/host/testing/host_script.hpp"
+
+namespace {
+
+using host::session;
+using host::testing::queue_answers;
+
+class Dialog : public ::testing::Test {
+ protected:
+  void SetUp() override { host::reset_session(); }
+};
+
+struct Values {
+  double step = 1.0, x_min = 0.0;
+  int16_t boundary = 0, pattern = 1, nested_ok = -1;
+  char16_t name[8] = u"abc";
+  KuiWidget* x_field = nullptr;
+};
+
+void boundary_hook(KuiWidget* box, void* data) {
+  auto* v = static_cast<Values*>(data);
+  kui_enable(v->x_field, !kui_get_check(box));
+}
+
+void advanced(KuiWidget*, void* data) {
+  auto* v = static_cast<Values*>(data);
+  double tolerance = 0.01;
+  KuiWidget* root = kui_create_column(nullptr, 0);
+  kui_create_double_field(root, u"Tolerance", &tolerance, 10);
+  v->nested_ok = kui_manage_dialog(root, 264, u"Advanced");
+}
+
+int16_t run(Values& v) {
+  KuiWidget* root = kui_create_column(nullptr, 32);
+  kui_create_double_field(root, u"Step over", &v.step, 10);
+  v.x_field = kui_create_double_field(root, u"X min", &v.x_min, 10);
+  KuiWidget* box = kui_create_check_box(root, u"Use a boundary", &v.boundary);
+  kui_set_hook(box, boundary_hook, &v);
+  KuiWidget* row = kui_create_row(root, 0);
+  kui_create_radio_button(row, u"Zig-zag", &v.pattern, 1);
+  kui_create_radio_button(row, u"One way", &v.pattern, 2);
+  kui_create_string_field(root, u"Name", v.name, 8);
+  kui_create_push_button(root, u"Advanced", advanced, &v);
+  return kui_manage_dialog(root, 264, u"Parallel planes");
+}
+
+TEST_F(Dialog, OkWritesValuesCancelKeepsThem) {
+  Values v;
+  queue_answers("dialog \"Parallel planes\"\nset \"Step over\" 2.5\nradio \"One way\"\nset Name xyz\nok\n");
+  EXPECT_EQ(run(v), 1);
+  EXPECT_DOUBLE_EQ(v.step, 2.5);
+  EXPECT_EQ(v.pattern, 2);
+  EXPECT_EQ(std::u16string(v.name), u"xyz");
+
+  queue_answers("dialog \"Parallel planes\"\nset \"Step over\" 9\ncancel\n");
+  EXPECT_EQ(run(v), 0);
+  EXPECT_DOUBLE_EQ(v.step, 2.5);
+  EXPECT_TRUE(session().script_errors.empty());
+}
+
+TEST_F(Dialog, HooksDisableFieldsAndDisabledFieldsRefuseSettings) {
+  Values v;
+  queue_answers("dialog \"Parallel planes\"\ncheck \"Use a boundary\" on\nset \"X min\" 4\nok\n");
+  EXPECT_EQ(run(v), 1);
+  EXPECT_EQ(v.boundary, 1);
+  EXPECT_DOUBLE_EQ(v.x_min, 0.0);
+  ASSERT_EQ(session().script_errors.size(), 1u);
+  EXPECT_NE(session().script_errors[0].find("disabled"), std::string::npos);
+}
+
+TEST_F(Dialog, ButtonRunsNestedDialogFromTheSameQueue) {
+  Values v;
+  queue_answers("dialog \"Parallel planes\"\npress Advanced\ndialog Advanced\nset Tolerance 0.1\nok\nyes\n");
+  EXPECT_EQ(run(v), 2);
+  EXPECT_EQ(v.nested_ok, 1);
+  EXPECT_TRUE(session().steps.empty());
+}
+
+TEST_F(Dialog, MismatchesAnswerCancelWithoutBlocking) {
+  struct Case {
+    const char* script;
+    size_t errors;
+    size_t left;
+    int16_t result;
+  } cases[] = {
+      {"", 0, 0, 0},                                                 // nothing scripted: cancel
+      {"dialog Other\nok\n", 1, 2, 0},                               // wrong title: error, steps stay
+      {"dialog \"Parallel planes\"\nset Nothing 1\nok\n", 1, 0, 1},  // unknown label: error, run goes on
+      {"dialog \"Parallel planes\"\nset \"Step over\" abc\nok\n", 1, 0, 1},
+      {"dialog \"Parallel planes\"\nset Name toolongname\nok\n", 1, 0, 1},
+      {"dialog \"Parallel planes\"\n", 1, 0, 0},                    // no end step
+      {"dialog \"Parallel planes\"\nanswer yes\n", 1, 1, 0},        // a step of another call
+  };
+  for (const Case& c : cases) {
+    host::reset_session();
+    Values v;
+    queue_answers(c.script);
+    int16_t result = run(v);
+    EXPECT_EQ(session().script_errors.size(), c.errors) << c.script;
+    EXPECT_EQ(session().steps.size(), c.left) << c.script;
+    EXPECT_EQ(result, c.result) << c.script;
+    EXPECT_DOUBLE_EQ(v.step, 1.0) << c.script;
+  }
+}
+
+TEST_F(Dialog, ListViewSelectionReachesColumns) {
+  KUI_LIST* column = kui_li_init(u"Machining");
+  for (const char16_t* row : {u"one", u"two", u"three"}) kui_li_append(column, row);
+  kui_li_set(column, 0, 1);
+  KuiWidget* root = kui_create_column(nullptr, 0);
+  kui_create_listview(root, &column, 1, 15);
+  queue_answers("dialog Select\nselect 2 3\nok\n");
+  EXPECT_EQ(kui_manage_dialog(root, 264, u"Select"), 1);
+  EXPECT_EQ(kui_li_get_first_setted(column), 1);
+  EXPECT_EQ(kui_li_get_next_setted(column), 2);
+  EXPECT_EQ(kui_li_get_next_setted(column), -1);
+  kui_li_free(column);
+}
+
+}  // namespace

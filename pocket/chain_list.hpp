@@ -1,0 +1,50 @@
+#pragma once
+// The record that holds one pocket's chains through offsetting and loop assembly, and the
+// library's process-wide state around it.
+#include "pocket/intersection_point.hpp"
+#include "pocket/mfr_lin_list.hpp"
+#include "pocket/pkt_chain.hpp"
+
+struct Region;
+
+struct ChainList {
+  MFR_Lin_List working;      // PktChain*: processed by the next offset step
+  MFR_Lin_List inputs;       // PktChain*: every chain begun through the front end
+  MFR_Lin_List crossings;    // IntersectionPoint*: of the current step
+  MFR_Lin_List results;      // PktSegment*: loop pieces, ring links, passes, in cutting order
+  MFR_Lin_List kept;         // PktSegment*: pieces selected for loop assembly
+  MFR_Lin_List loops;        // PktChain*: loops closed by the last assembly
+  MFR_Lin_List to_drop;      // PktChain*: islands a loop absorbed, each once
+  MFR_Lin_List discarded;    // PktSegment*: pieces no loop uses, each once
+  MFR_Lin_List stages;       // ToolpathStage*
+  MFR_Lin_List all_loops;    // PktChain*: every loop an offset step adopted, each once
+  MFR_Lin_List link_points;  // mw_position*: ends of ring links that cross an island
+  // Assembly method of the last offset or pocket call on this list (-1 before any), so that
+  // freeing knows who owns the split pieces.
+  int assembly_method_used = -1;
+
+  void intersect_chains();
+  void find_box_overlaps(MFR_Lin_List& segments);
+  void classify_crossings(MFR_Lin_List& segments);
+  void record_crossing(PktSegment* s);
+  int find_crossing(double x, double y, double z, IntersectionPoint** out);
+  void split_all_chains();
+  int count_crossings();
+  void count_at_simple_node(PktSegment* p, PktSegment* other, IntersectionPoint* x, int* v);
+  int count_at_branch_node(PktSegment* p, MFR_Lin_List& chains, IntersectionPoint* x, int* v);
+  int select_kept_segments();
+  void assemble_loops();
+  void close_loops();
+  void make_loop_chain(MFR_Lin_List& loop_pieces, MFR_Lin_List& loops_list, int loop_number);
+  void place_loop_in_region(MFR_Lin_List& loops_list, int loop_number, PktChain* last_source,
+                            bool new_region);
+
+  PKT_POOLED(ChainList)
+};
+
+// Process-wide state of the library (one pocket at a time).
+extern ChainList* pkt_chain_list;
+extern PktChain* pkt_chain;
+extern Region* pkt_region;
+extern double pkt_island_allowance;
+MFR_Lin_List& pkt_chain_lists();  // every chain list since the last free, in creation order

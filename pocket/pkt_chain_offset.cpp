@@ -1,0 +1,367 @@
+// Offsetting a chain: every element on its own, then the corners between consecutive offsets
+// are closed with arcs or short bridges, or trimmed back to their crossing.
+#include <cmath>
+#include <vector>
+
+#include "pocket/pkt_chain.hpp"
+#include "pocket/pkt_intersect.hpp"
+#include "pocket/pkt_params.hpp"
+
+PKT_POOL_DEFINE(PktChain)
+
+namespace {
+
+// Deletes an offset element and clears its input element's link when it points there.
+void drop_offset(PktSegment* s) {
+  if (!s) return;
+  if (s->input_segment && s->input_segment->offset_segment == s)
+    s->input_segment->offset_segment = nullptr;
+  delete s;
+}
+
+// Removes an item that sits near the end of the list, searching from there.
+void remove_near_end(MFR_Lin_List& list, const void* item) {
+  for (int i = list.count - 1; i >= 0; --i)
+    if (list.lin_item(i) == item) {
+      list.lin_remove_at(i);
+      return;
+    }
+}
+
+PktSegment* new_line(const mw_vector& p, const mw_vector& q, int mark) {
+  return new PktSegment(new PktLine(p, q), mark, 0);
+}
+
+// Part of a line or arc between two points (arcs keep centre and direction).
+PktCurve* sub_curve(const PktCurve& c, const mw_vector& from, const mw_vector& to) {
+  if (c.kind() == 1) {
+    const auto& arc = static_cast<const PktArc&>(c);
+    return new PktArc(from, to, arc.centre, arc.direction);
+  }
+  return new PktLine(from, to);
+}
+
+// Direction of travel of an offset element at one of its ends, as an angle.
+double travel_angle(const PktSegment& s, const mw_vector& p, bool backwards) {
+  if (s.curve->kind() == 0) {
+    const mw_vector d = s.end() - s.start();
+    const double a = std::atan2(d.y, d.x);
+    return backwards ? a + pkt_pi : a;
+  }
+  const auto& arc = static_cast<const PktArc&>(*s.curve);
+  const double radial = std::atan2(p.y - arc.centre.y, p.x - arc.centre.x);
+  const bool plus = backwards ? arc.direction == 1 : arc.direction == 2;
+  return plus ? radial + pkt_half_pi : radial - pkt_half_pi;
+}
+
+// Foot of the perpendicular from p onto the line through a and b; false when a equals b.
+bool perpendicular_foot(const mw_vector& a, const mw_vector& b, const mw_vector& p,
+                        mw_vector* foot) {
+  const mw_vector d = b - a;
+  const double len2 = d.x * d.x + d.y * d.y;
+  if (len2 < 1e-12) return false;
+  const double t = ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2;
+  *foot = mw_vector(a.x + t * d.x, a.y + t * d.y, a.z);
+  return true;
+}
+
+double distance(const mw_vector& p, const mw_vector& q) { return std::hypot(p.x - q.x, p.y - q.y); }
+
+struct offset_run {
+  PktChain& chain;
+  double d;
+  int side;
+  PktSegment* F = nullptr;   // input element whose offset opens the list
+  PktSegment* A = nullptr;   // current input element
+  PktSegment* Ap = nullptr;  // its offset element (A')
+
+  void append(PktSegment* s) {
+    chain.offsets.lin_append(s);
+    if (chain.offsets.count == 1 && s->input_segment) F = s->input_segment;
+  }
+
+  // Appends a corner piece unless it would join equal points.
+  void append_corner(PktSegment* piece) {
+    if (mw_vector::equals(piece->start(), piece->end())) {
+      delete piece;
+      return;
+    }
+    piece->set_side(side);
+    append(piece);
+  }
+
+  // The crossing search at an overlapping corner.  Returns true when it trimmed; *Bp is then
+  // the replacement of B' (possibly null).
+  bool trim(PktSegment* B, PktSegment** Bp);
+};
+
+bool offset_run::trim(PktSegment* B, PktSegment** Bp) {
+  const double tol = pkt_point_tol;
+  PktSegment* saved_A = A;
+  PktSegment* saved_Ap = Ap;
+  std::vector<PktSegment*> skipped;
+  int k = chain.offsets.count;
+  for (;;) {
+    if (Ap->curve->kind() == 1 && Ap->mark == 0) break;
+    int code = (*Bp)->curve->intersect(*Ap->curve);
+    if (code == 1 && Ap->mark != 0) code = 0;
+    if (code == 1) {
+      const mw_vector t1 = Ap->curve->tangent_at(Ap->end());
+      const mw_vector t2 = (*Bp)->curve->tangent_at((*Bp)->start());
+      const double z = t1.cross(t2).z;
+      if (!((side == 1 && z <= tol) || (side == 2 && z >= -tol))) code = 0;
+    }
+    if (code == 1) {
+      const int n = pkt_inter_count;
+      const mw_vector m0(pkt_inter_points[0].x, pkt_inter_points[0].y, 0);
+      const mw_vector m1(pkt_inter_points[1].x, pkt_inter_points[1].y, 0);
+      for (PktSegment* s : skipped) {
+        remove_near_end(chain.offsets, s);
+        drop_offset(s);
+      }
+      PktCurve* new_a = nullptr;
+      PktCurve* new_b = nullptr;
+      if (n == 1) {
+        if (!mw_vector::equals(m0, Ap->start())) new_a = sub_curve(*Ap->curve, Ap->start(), m0);
+        if (!mw_vector::equals(m0, (*Bp)->end()))
+          new_b = sub_curve(*(*Bp)->curve, m0, (*Bp)->end());
+      } else if (n == 2 && chain.input.count == 2) {
+        new_a = sub_curve(*Ap->curve, m1, m0);
+        new_b = sub_curve(*(*Bp)->curve, m0, m1);
+      }
+      remove_near_end(chain.offsets, Ap);
+      drop_offset(Ap);
+      drop_offset(*Bp);
+      Ap = nullptr;
+      if (new_a) {
+        // A may be null when the search went back onto a bridge or connector.
+        Ap = new PktSegment(new_a, 0, 0);
+        Ap->set_side(side);
+        Ap->input_segment = A;
+        if (A) A->offset_segment = Ap;
+        append(Ap);
+      } else if (A) {
+        A->offset_segment = nullptr;
+      }
+      *Bp = nullptr;
+      if (new_b) {
+        *Bp = new PktSegment(new_b, 0, 0);
+        (*Bp)->set_side(side);
+        (*Bp)->input_segment = B;
+      }
+      B->offset_segment = *Bp;
+      return true;
+    }
+    if (--k <= 0) break;
+    skipped.push_back(Ap);
+    Ap = lin_at<PktSegment>(chain.offsets, k - 1);
+    A = Ap->input_segment;
+  }
+  A = saved_A;
+  Ap = saved_Ap;
+  return false;
+}
+
+}  // namespace
+
+void bridge_small_gap(PktSegment* a, PktSegment* b, double d, int side, MFR_Lin_List& list) {
+  const mw_vector P = a->end(), Q = b->start();
+  if (mw_vector::equals(P, Q)) return;
+  const mw_vector t1 = a->curve->tangent_at(P), t2 = b->curve->tangent_at(Q);
+  std::vector<mw_vector> points;
+  if (1 - t1.dot(t2) < 1e-6) {
+    points = {P, Q};
+  } else {
+    const double a1 = travel_angle(*a, P, false), a2 = travel_angle(*b, Q, true);
+    const mw_vector E1(P.x + d * std::cos(a1), P.y + d * std::sin(a1), P.z);
+    const mw_vector E2(Q.x + d * std::cos(a2), Q.y + d * std::sin(a2), Q.z);
+    points = {P, E1, E2, Q};
+    if (!(t1.dot(t2) < -pkt_point_tol)) {
+      int n = 0;
+      const int code = intersect_line_line(P, E1, Q, E2, &n);
+      if (code != 0 && n == 1) points = {P, mw_vector(pkt_inter_points[0].x, pkt_inter_points[0].y, P.z), Q};
+    }
+  }
+  for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+    PktSegment* s = new_line(points[k], points[k + 1], 0);
+    s->set_side(side);
+    list.lin_append(s);
+  }
+}
+
+int PktChain::offset(double d, int side) {
+  const double tol = pkt_point_tol;
+  offsets.lin_clear();
+  if (std::fabs(d) < tol) {
+    for (int i = 0; i < input.count; ++i) {
+      PktSegment* s = lin_at<PktSegment>(input, i)->offset(d, side);
+      if (!s->curve) {
+        drop_offset(s);
+        continue;
+      }
+      s->chain = this;
+      offsets.lin_append(s);
+    }
+    return 1;
+  }
+  offset_distance = d;
+  if (input.count == 1 && lin_at<PktSegment>(input, 0)->curve &&
+      lin_at<PktSegment>(input, 0)->curve->kind() == 0)
+    return 0;
+
+  offset_run run{*this, d, side};
+  int first = 0;
+  for (; first < input.count; ++first) {
+    PktSegment* e = lin_at<PktSegment>(input, first);
+    if (!e->curve) continue;
+    PktSegment* s = e->offset(d, side);
+    if (s->curve) {
+      run.append(s);
+      run.A = e;
+      run.Ap = s;
+      break;
+    }
+    drop_offset(s);
+  }
+  if (first == input.count) return 0;
+  run.F = run.A;
+
+  if (input.count > 1) {
+    for (int i = first + 1; i < input.count; ++i) {
+      PktSegment* B = lin_at<PktSegment>(input, i);
+      if (!B->curve) continue;
+      PktSegment* Bp = B->offset(d, side);
+      if (!Bp->curve) {
+        drop_offset(Bp);
+        run.A = B;
+        continue;
+      }
+      if (!run.Ap) run.Ap = static_cast<PktSegment*>(offsets.last());
+      if (!run.Ap) {
+        // A trim left nothing to join from: B' opens the contour.
+        Bp->refresh_box();
+        run.append(Bp);
+        run.A = B;
+        run.Ap = Bp;
+        continue;
+      }
+      const int ct = run.A->corner_type(*B, side, *this);
+      const mw_vector V = run.A->end();
+      PktSegment* corner = nullptr;
+      if (ct == 0) {
+        auto* arc = new PktArc(run.Ap->end(), Bp->start(), V, side == 1 ? 2 : 1);
+        if (arc->length() < 0.1) {
+          delete arc;
+          bridge_small_gap(run.Ap, Bp, d, side, offsets);
+        } else {
+          corner = new PktSegment(arc, 0, 0);
+        }
+      } else if (ct == 1) {
+        if (!run.trim(B, &Bp)) {
+          PktCurve* c = pkt_param_get_flag("insert_arc")
+                            ? static_cast<PktCurve*>(
+                                  new PktArc(run.Ap->end(), Bp->start(), V, side == 1 ? 1 : 2))
+                            : new PktLine(run.Ap->end(), Bp->start());
+          corner = new PktSegment(c, 1, 0);
+        }
+      }
+      if (corner) run.append_corner(corner);
+      if (Bp) {
+        Bp->refresh_box();
+        run.append(Bp);
+        run.Ap = Bp;
+      }
+      run.A = B;
+    }
+    // Closing corner between the last input element and F.
+    PktSegment* L = static_cast<PktSegment*>(input.last());
+    PktSegment* F = run.F;
+    const int ct = (L && F && L->curve && F->curve) ? L->corner_type(*F, side, *this) : 2;
+    if (ct == 0 || ct == 1) {
+      PktSegment* H = nullptr;
+      for (int i = input.count - 1; i >= 0 && !H; --i) {
+        PktSegment* e = lin_at<PktSegment>(input, i);
+        if (e->offset_segment && e->offset_segment->curve) H = e->offset_segment;
+      }
+      PktSegment* G = nullptr;
+      int f_index = 0;
+      input.lin_find(F, &f_index);
+      for (int i = f_index; i < input.count && !G; ++i)
+        G = lin_at<PktSegment>(input, i)->offset_segment;
+      const mw_vector V = L->end();
+      PktSegment* closing = nullptr;
+      if (H && G && ct == 0) {
+        closing = new PktSegment(new PktArc(H->end(), G->start(), V, side == 1 ? 2 : 1), 0, 0);
+      } else if (H && G && H != G) {
+        const int code = G->curve->intersect(*H->curve);
+        if (code == 1) {
+          const int n = pkt_inter_count;
+          const mw_vector m0(pkt_inter_points[0].x, pkt_inter_points[0].y, 0);
+          const mw_vector m1(pkt_inter_points[1].x, pkt_inter_points[1].y, 0);
+          if (n > 0) {
+            PktCurve* new_h = nullptr;
+            PktCurve* new_g = nullptr;
+            if (n == 1) {
+              if (!mw_vector::equals(m0, H->start())) new_h = sub_curve(*H->curve, H->start(), m0);
+              if (!mw_vector::equals(m0, G->end())) new_g = sub_curve(*G->curve, m0, G->end());
+            } else if (input.count == 2) {
+              new_h = sub_curve(*H->curve, m1, m0);
+              new_g = sub_curve(*G->curve, m0, m1);
+            }
+            PktSegment* h_input = H->input_segment;
+            PktSegment* g_input = G->input_segment;
+            remove_near_end(offsets, H);
+            offsets.lin_remove_item(G);
+            drop_offset(H);
+            drop_offset(G);
+            if (new_h) {
+              auto* s = new PktSegment(new_h, 0, 0);
+              s->set_side(side);
+              s->input_segment = h_input;
+              if (h_input) h_input->offset_segment = s;
+              offsets.lin_append(s);
+            }
+            if (new_g) {
+              auto* s = new PktSegment(new_g, 0, 0);
+              s->set_side(side);
+              s->input_segment = g_input;
+              if (g_input) g_input->offset_segment = s;
+              offsets.lin_insert_at(s, 0);
+            }
+          }
+        } else if (distance(H->end(), G->start()) > 0.1) {
+          closing = new PktSegment(new PktArc(H->end(), G->start(), V, side == 1 ? 1 : 2), 1, 0);
+        } else {
+          mw_vector W;
+          if (perpendicular_foot(H->start(), H->end(), G->start(), &W)) {
+            const mw_vector h_start = H->start(), g_start = G->start();
+            remove_near_end(offsets, H);
+            drop_offset(H);
+            if (distance(W, G->end()) > 0.001) {
+              if (!mw_vector::equals(h_start, W)) {
+                PktSegment* s = new_line(h_start, W, 0);
+                s->set_side(side);
+                offsets.lin_append(s);
+              }
+              closing = new_line(W, g_start, 0);
+            } else {
+              closing = new_line(h_start, g_start, 0);
+            }
+          } else {
+            closing = new_line(H->end(), G->start(), 0);
+          }
+        }
+      }
+      if (closing) {
+        if (mw_vector::equals(closing->start(), closing->end())) {
+          delete closing;
+        } else {
+          closing->set_side(side);
+          offsets.lin_append(closing);
+        }
+      }
+    }
+  }
+  for (int i = 0; i < offsets.count; ++i) lin_at<PktSegment>(offsets, i)->chain = this;
+  return 1;
+}

@@ -1,0 +1,88 @@
+#include "postproc/machine_file_commands.hpp"
+
+#include "frame/common/new_msg.hpp"
+#include "platform/win32/native_path.hpp"
+
+namespace post {
+namespace {
+
+void show_box(Post& pp, int kind, int title, int text) {
+  if (pp.host) pp.host->message_box(kind, message_text(title), message_text(text));
+}
+
+}  // namespace
+
+std::u16string message_text(int n) {
+  const char16_t* t = msg_get(0, static_cast<short>(n));
+  return t ? std::u16string(t) : std::u16string();
+}
+
+void reset_memories_and_variables(Post& pp) {
+  for (int n = 1; n <= memory_count; ++n) pp.mem[n] = pp.memory_reset;
+  pp.vars.fill(0);
+  pp.prev.fill(0);
+}
+
+ParValues PPReadParFile(const Post& pp) {
+  return read_par_file(platform::join_path(pp.library_folder, "NUVEX.PAR"));
+}
+
+short PPLoadMachineFile(Post& pp) {
+  short result = load_machine_file(pp.mf, pp.machine_path, PPReadParFile(pp));
+  if (result == load_unreadable) return result;
+  pp.page = 0;
+  if (result != load_ok) return result;
+  reset_memories_and_variables(pp);
+  pp.split_counter = 0;
+  return result;
+}
+
+short PPSaveMachineFile(Post& pp) { return save_machine_file(pp.mf, pp.machine_path); }
+
+void PPResetMachineFile(Post& pp) { reset_machine_file(pp.mf); }
+
+short PPCheckHeader(Post& pp, const MachineFileHeader& h) {
+  constexpr int title = 364;
+  bool failed = false;
+  if (h.pair_count > int16_t(max_pairs)) {
+    show_box(pp, box_info, title, 397);
+    failed = true;
+  }
+  if (h.max_blocks != 0 && h.max_blocks < 100) {
+    show_box(pp, box_info, title, 414);
+    failed = true;
+  }
+  if (failed) return 0;
+  struct Check { bool bad; int message; };
+  for (Check c : {Check{h.max_chars != 0 && h.max_chars < 1000, 413}, Check{!(h.limit604 >= 100), 415},
+                  Check{!(h.limit588 > 1), 416}, Check{!(h.max_spindle > 1), 417}}) {
+    if (c.bad) {
+      show_box(pp, box_info, title, c.message);
+      return 0;
+    }
+  }
+  if (!(h.limit600 > 1)) {
+    show_box(pp, box_info, title, 418);
+    failed = true;
+  }
+  if (h.block_increment < 0) {
+    show_box(pp, box_info, title, 424);
+    failed = true;
+  }
+  if (!(h.limit632 > 0)) {
+    show_box(pp, box_info, title, 425);
+    failed = true;
+  }
+  return failed ? 0 : 1;
+}
+
+short PPCheckHeaderWarn(Post& pp, const MachineFileHeader& h) {
+  short ok = PPCheckHeader(pp, h);
+  if (ok == 1) {
+    if (h.max_blocks > 100) show_box(pp, box_info, 306, 307);
+    if (h.max_chars > 1000) show_box(pp, box_info, 306, 307);
+  }
+  return ok;
+}
+
+}  // namespace post

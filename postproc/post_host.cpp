@@ -1,0 +1,12 @@
+#include "postproc/post_host.hpp"
+
+namespace post {
+
+std::tm SilentHost::local_time() {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return t;
+}
+
+}  // namespace post

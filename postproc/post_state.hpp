@@ -1,0 +1,61 @@
+#pragma once
+// Everything the post-processor keeps between calls: one loaded machine file, one variable set,
+// one NC output. The library holds one instance; tests make their own.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "postproc/machine_file.hpp"
+#include "postproc/name_tables.hpp"
+#include "postproc/nc_file.hpp"
+#include "postproc/post_host.hpp"
+
+namespace post {
+
+inline constexpr double memory_unset = 999999.0;
+inline constexpr int memory_count = 99;
+inline constexpr size_t max_block = 2655;
+inline constexpr int max_nesting = 32;
+
+struct Post {
+  PostHost* host = nullptr;
+  std::string library_folder;  // where "NUVEX.PAR" and "FANUC0M.CFG" live
+  std::string machine_path;
+  std::string nc_path;
+
+  MachineFile mf;
+  int page = 0;  // current address-format page
+
+  std::array<double, variable_count + 1> vars{};  // 1-based
+  std::array<double, variable_count + 1> prev{};  // values the trace last showed
+  std::array<double, memory_count + 1> mem{};     // address memories #1..#99
+  double memory_reset = memory_unset;
+  double pi = 3.14159265358979323846;
+  double degree = 3.14159265358979323846 / 180.0;
+
+  // Interpreter.
+  int nesting = 0;
+
+  // Block builder.
+  std::string block;
+  std::string number_word;  // formatted address 1 of the current block
+  std::string second_word;  // formatted address 2
+  bool second_pending = false;
+  double second_value = 0;
+  int skip_counter = 0;     // BARON / BAROFF; carries over from run to run
+
+  // Output.
+  NcFile nc;
+  int32_t chars_written = 0;
+  int32_t blocks_written = 0;
+  bool output_failed = false;  // error 2 shown; the run stops
+  int split_counter = 0;
+  bool split_done = false;
+  bool splitting = false;      // inside PPSplitOutputFile: no further splits
+  std::string base_path;
+};
+
+// The text of message `n` of the library's table, empty when none is loaded.
+std::u16string message_text(int n);
+
+}  // namespace post

@@ -1,0 +1,350 @@
+#include "transmit/line_handler.hpp"
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/serial/serial_codes.hpp"
+#include "transmit/line_handler_ascii_trace.hpp"
+
+namespace transmit {
+
+namespace codes = platform::serial_codes;
+using namespace line_report;
+
+// A text file being written: lines end with CR LF. Closed when it goes out of scope, also when
+// an exception passes.
+class SerialLine::TextOut {
+ public:
+  explicit TextOut(const std::string& name) : file_(std::fopen(name.c_str(), "wb")) {}
+  ~TextOut() { Close(); }
+  TextOut(const TextOut&) = delete;
+  TextOut& operator=(const TextOut&) = delete;
+  bool IsOpen() const { return file_ != nullptr; }
+  void Write(const std::string& text) {
+    if (file_ != nullptr) std::fwrite(text.data(), 1, text.size(), file_);
+  }
+  void WriteLine(const std::string& text) {
+    Write(text);
+    Write("\r\n");
+  }
+  void Close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+namespace {
+
+// A file being sent, closed on every way out.
+struct InFile {
+  explicit InFile(const std::string& name) : file(std::fopen(name.c_str(), "rb")) {}
+  ~InFile() {
+    if (file != nullptr) std::fclose(file);
+  }
+  InFile(const InFile&) = delete;
+  InFile& operator=(const InFile&) = delete;
+  std::FILE* file;
+};
+
+int FirstByte(const std::string& element) { return static_cast<unsigned char>(element[0]); }
+
+}  // namespace
+
+SerialLine::SerialLine(const LineSettings& settings, platform::SerialDriver& driver, LineHost& host)
+    : settings_(settings), driver_(driver), host_(host) {
+  OpenPort();
+}
+
+SerialLine::~SerialLine() { ClosePort(); }
+
+void SerialLine::OpenPort() {
+  if (port_open_) return;
+  // A port setting that gives no index names no port: an open error without a driver call.
+  if (settings_.port_index < 0) {
+    error_code_ = -1;
+    return;
+  }
+  port_ = settings_.port_index;
+  if (const int result = driver_.open(port_, 4096, 4096); result != 0) {
+    error_code_ = result;
+    port_ = -1;
+    return;
+  }
+  if (!SetPortParams(codes::protocol_none)) {
+    driver_.close(port_);
+    port_ = -1;
+    return;
+  }
+  if (settings_.xonxoff) driver_.set_flow_chars(port_, settings_.xoff, settings_.xon);
+  driver_.after_open(port_);
+  port_open_ = true;
+}
+
+void SerialLine::ClosePort() {
+  if (port_open_) driver_.close(port_);
+  port_open_ = false;
+  port_ = -1;
+}
+
+bool SerialLine::SetPortParams(int protocol) {
+  error_code_ = driver_.set_params(port_, codes::baud_code(settings_.baud), codes::parity_code(settings_.parity),
+                                   codes::data_bits_code(settings_.data_bits),
+                                   codes::stop_bits_code(settings_.stop_bits), protocol);
+  return error_code_ == 0;
+}
+
+bool SerialLine::SetTransferProtocol() {
+  int protocol = codes::protocol_none;
+  if (settings_.xonxoff) protocol = codes::protocol_xonxoff;
+  else if (settings_.rtscts == 3) protocol = codes::protocol_rtscts;
+  else if (settings_.dtrdsr == 3) protocol = codes::protocol_dtrdsr;
+  return SetPortParams(protocol);
+}
+
+bool SerialLine::IsIgnored(int byte) const {
+  return settings_.ignore_rx.find(static_cast<char>(byte)) != std::string::npos;
+}
+
+int SerialLine::ReadByte(bool skip_ignored, bool use_timeout) {
+  const bool timed = use_timeout && settings_.time_out_s > 0;
+  const std::uint64_t limit_ms = static_cast<std::uint64_t>(settings_.time_out_s) * 1000;
+  for (;;) {
+    // A wait without a time-out of its own ends only by a byte or by the stop request.
+    if (!timed) host_.CheckStop();
+    const std::uint64_t start = host_.NowMs();
+    int byte = driver_.take_byte(port_);
+    while (byte < 0) {
+      if (timed && host_.NowMs() - start > limit_ms) {
+        if (raise_) throw TransferError{kTimeoutError};
+        return -1;
+      }
+      if (!timed) host_.CheckStop();
+      host_.Sleep(0);
+      byte = driver_.take_byte(port_);
+    }
+    if (skip_ignored && IsIgnored(byte)) continue;
+    if (byte == ':' && settings_.change_colons) return 'O';
+    return byte;
+  }
+}
+
+bool SerialLine::WaitSequence(const std::string& element, std::size_t first, bool use_timeout) {
+  std::size_t i = first;
+  if (i >= element.size()) return true;
+  for (;;) {
+    const int byte = ReadByte(true, use_timeout);
+    if (byte < 0) return false;
+    // Once the control has begun, its silence is an error and is timed.
+    raise_ = true;
+    use_timeout = true;
+    if (byte == static_cast<unsigned char>(element[i]) && ++i >= element.size()) return true;
+  }
+}
+
+void SerialLine::DrainUntilSilent(std::uint64_t quiet_ms) {
+  std::uint64_t last = host_.NowMs();
+  for (;;) {
+    host_.CheckStop();
+    if (driver_.take_byte(port_) >= 0) {
+      last = host_.NowMs();
+      continue;
+    }
+    if (host_.NowMs() - last >= quiet_ms) return;
+    host_.Sleep(0);
+  }
+}
+
+// "More than 500 ms" on a millisecond clock.
+void SerialLine::WaitSilence() { DrainUntilSilent(501); }
+
+void SerialLine::WaitFirstByte() {
+  const bool start_framed = settings_.has_program_start && !settings_.program_start.empty();
+  for (;;) {
+    int byte = driver_.peek_byte(port_);
+    while (byte < 0) {
+      host_.SleepChecked(1000);
+      byte = driver_.peek_byte(port_);
+    }
+    if (IsIgnored(byte) || (start_framed && byte != FirstByte(settings_.program_start))) {
+      driver_.take_byte(port_);
+      host_.CheckStop();  // a control that sends only noise must not keep the worker
+      continue;
+    }
+    break;
+  }
+  host_.Report(RPT_RECEIVING, 0, nullptr);
+}
+
+void SerialLine::ReceiveAscii(TextOut& out) {
+  raise_ = false;
+  AsciiTrace trace;
+  bool first = true;
+  for (;;) {
+    const int byte = ReadByte(false, !first);
+    first = false;
+    if (byte < 0) break;
+    trace.Add(static_cast<std::uint8_t>(byte));
+    if (trace.Full()) {
+      out.WriteLine(trace.Chars());
+      out.WriteLine(trace.Codes());
+      out.WriteLine("");
+      trace.Clear();
+    }
+  }
+  if (!trace.Empty()) {
+    out.WriteLine(trace.Chars());
+    out.WriteLine(trace.Codes());
+  }
+}
+
+void SerialLine::ReceiveProgram(TextOut& out) {
+  const LineSettings& s = settings_;
+  if (s.has_program_start) WaitSequence(s.program_start, 0, false);
+  const bool end_framed = s.has_program_end && !s.program_end.empty();
+  std::string line;
+  bool first_line_ended = false;
+  bool at_line_start = true;
+  for (;;) {
+    // The line start is awaited before each line, not before each byte.
+    if (s.has_line_start && at_line_start) {
+      if (s.program_end.empty()) raise_ = false;
+      if (!WaitSequence(s.line_start, 0, true)) break;
+      at_line_start = false;
+    }
+    // Without a program end, the control's silence ends the program.
+    if (s.program_end.empty()) raise_ = false;
+    const int byte = ReadByte(true, first_line_ended);
+    if (byte < 0) break;  // an unfinished last line is dropped
+    raise_ = true;
+    if (!s.line_end.empty() && byte == FirstByte(s.line_end)) {
+      WaitSequence(s.line_end, 1, true);
+      out.WriteLine(line);
+      line.clear();
+      first_line_ended = true;
+      at_line_start = true;
+    } else if (end_framed && byte == FirstByte(s.program_end)) {
+      WaitSequence(s.program_end, 1, true);
+      out.WriteLine(line);
+      break;
+    } else {
+      line += static_cast<char>(byte);
+      if (line.size() >= 100) {
+        out.Write(line);
+        line.clear();
+      }
+    }
+  }
+  WaitSilence();
+  raise_ = true;
+}
+
+bool SerialLine::ReceiveToFile(const std::string& name, std::uint32_t wait_ms) {
+  if (error_code_ != 0) return false;
+  TextOut out(name);
+  if (!out.IsOpen()) return false;
+  raise_ = true;
+  driver_.before_transfer(port_);
+  bool ok = true;
+  try {
+    if (settings_.show_ascii) ReceiveAscii(out);
+    else ReceiveProgram(out);
+  } catch (const TransferError& e) {
+    error_code_ = e.code;
+    ok = false;
+  }
+  driver_.after_transfer(port_);
+  if (ok && wait_ms != 0) host_.Sleep(wait_ms);
+  out.Close();
+  return ok;
+}
+
+std::string SerialLine::RequestFileName() const {
+  char name[32];
+  std::snprintf(name, sizeof name, "COMANDO.%03d", static_cast<int>(settings_.port_index) + 1);
+  return name;
+}
+
+void SerialLine::ReceiveRequest() {
+  SetPortParams(codes::protocol_none);
+  WaitFirstByte();
+  error_code_ = 0;
+  ReceiveToFile(RequestFileName(), 0);
+  if (error_code_ == 0) DrainUntilSilent(2000);
+}
+
+void SerialLine::WaitForXon() {
+  // No time-out: the control decides when it is ready; the stop request ends the wait.
+  while (ReadByte(true, false) != settings_.xon) {
+  }
+}
+
+void SerialLine::PrepareSend(std::uint64_t start_ms, std::int32_t wait_s) {
+  const LineSettings& s = settings_;
+  bool waited = false;
+  if (s.rtscts != 0 || s.dtrdsr != 0) {
+    waited = true;
+    while ((s.rtscts != 0 && !driver_.cts(port_)) || (s.dtrdsr != 0 && !driver_.dsr(port_))) host_.SleepChecked(0);
+  }
+  if (s.xonxoff && s.wait_xon) {
+    waited = true;
+    WaitForXon();
+  }
+  if (!waited && start_ms != 0 && wait_s != 0) {
+    const std::int64_t due = static_cast<std::int64_t>(wait_s) * 1000;
+    const std::int64_t passed = static_cast<std::int64_t>(host_.NowMs() - start_ms);
+    if (passed < due) host_.Sleep(static_cast<std::uint32_t>(due - passed));
+  } else {
+    host_.Sleep(500);
+  }
+  if (!SetTransferProtocol()) throw TransferError{error_code_};
+}
+
+void SerialLine::CheckLines() {
+  if ((settings_.rtscts == 2 && !driver_.cts(port_)) || (settings_.dtrdsr == 2 && !driver_.dsr(port_)))
+    throw TransferError{kLinesDroppedError};
+}
+
+void SerialLine::SendFile(const std::string& file, const std::string& path) {
+  const std::uint64_t start = host_.NowMs();
+  InFile in(file);
+  if (in.file == nullptr) throw TransferError{kFileError};
+  driver_.before_transfer(port_);
+  host_.Report(RPT_SEND_PREPARE, 0, nullptr);
+  error_code_ = 0;
+  PrepareSend(start, settings_.remote_wait_s);
+  host_.Report(RPT_SEND_START, 0, path.c_str());
+
+  std::vector<std::uint8_t> buffer(4000);
+  auto read = [&](std::size_t want) {
+    const std::size_t n = std::fread(buffer.data(), 1, want, in.file);
+    // Also the first read: an unreadable file is never reported as sent.
+    if (std::ferror(in.file)) throw TransferError{kFileError};
+    return n;
+  };
+  std::size_t n = read(4000);
+  while (n > 0) {
+    if (const int result = driver_.write_block(port_, buffer.data(), n); result != 0) throw TransferError{result};
+    n = read(3000);
+    while (driver_.tx_queued(port_) > 1000) {
+      host_.SleepChecked(0);
+      CheckLines();
+    }
+  }
+  std::fclose(in.file);
+  in.file = nullptr;
+  while (driver_.tx_queued(port_) > 0) {
+    host_.SleepChecked(0);
+    CheckLines();
+  }
+  // The control drops its lines when it has taken the program.
+  while ((settings_.rtscts != 0 && driver_.cts(port_)) || (settings_.dtrdsr != 0 && driver_.dsr(port_)))
+    host_.SleepChecked(0);
+  driver_.after_transfer(port_);
+  SetPortParams(codes::protocol_none);
+  host_.Report(RPT_SEND_END, 0, path.c_str());
+}
+
+}  // namespace transmit
