@@ -155,14 +155,19 @@ void RequestServer::ServeRequestLine(std::string_view line, const ProgramSearch&
   }
 
   if (config_.all_char && !file.empty() && file[0] == config_.all_char) {
-    const auto matches = search.Matching(folder, file);
-    for (const auto& path : matches) QueueFile(path, no_program_number);
-    if (matches.empty()) NotFound(req.name, req.number, port_index);
+    if (!QueueMatching(search, folder, file)) NotFound(req.name, req.number, port_index);
     return;
   }
   if (file.find('.') == std::string::npos) file += ".NC";
   if (auto found = search.FindProgram(folder, file)) QueueFile(*found, req.number);
   else NotFound(req.name, req.number, port_index);
+}
+
+bool RequestServer::QueueMatching(const ProgramSearch& search, const std::string& folder,
+                                  const std::string& pattern) {
+  const auto matches = search.Matching(folder, pattern);
+  for (const auto& path : matches) QueueFile(path, no_program_number);
+  return !matches.empty();
 }
 
 void RequestServer::NotFound(const std::string& name, int number, int port_index) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "transmit/line_handler.hpp"
 #include "transmit/program_search.hpp"
 #include "transmit/send_queue.hpp"
 #include "transmit/stringa.hpp"
@@ -26,6 +27,7 @@ class RequestServer {
   // Reads the received file of `port_index`; `line_error` is the line's error code after the
   // reception (not 0: the text was cut short, and an upload is not stored). True for a request.
   bool ParseRequest(int port_index, int line_error);
+  bool ParseRequest(const SerialLine& line) { return ParseRequest(line.Settings().port_index, line.ErrorCode()); }
 
   SendQueue& Queue() { return queue_; }
   void QueueFile(std::string_view path, int number) { queue_.Append(path, number); }
@@ -41,6 +43,8 @@ class RequestServer {
   RequestName TranslateRequestName(std::string_view raw) const;
   void ServeRequestLine(std::string_view line, const ProgramSearch& search, int port_index);
   void NotFound(const std::string& name, int number, int port_index);
+  // Queues every plain file of `folder` that matches `pattern` with number -1; true when one was.
+  bool QueueMatching(const ProgramSearch& search, const std::string& folder, const std::string& pattern);
   std::string UploadName(const std::vector<std::string>& lines) const;
   void StoreUpload(const std::vector<std::string>& lines);
 

@@ -17,7 +17,7 @@ void ServeLoop(Worker& worker, MachineLine& m) {
       m.line.BeforeTransfer();
       m.line.ReceiveRequest();
       m.line.AfterTransfer();
-      if (!m.server.ParseRequest(m.config.port, m.line.ErrorCode())) continue;
+      if (!m.server.ParseRequest(m.line)) continue;
       SendQueue& queue = m.server.Queue();
       while (!queue.Empty()) {
         worker.CheckStop();

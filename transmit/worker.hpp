@@ -17,6 +17,9 @@ inline constexpr const char* report_mutex_name = "REPORTSEMPH";
 inline constexpr const char* stop_semaphore_name = "ESCSEMPH";
 inline constexpr const char* worker_source = "CTXRX\\VELDO";
 
+// Opens the named semaphore `name` (never created); invalid when missing or not this user's.
+platform::NamedSemaphore OpenNamedSemaphore(const char* name);
+
 class Worker : public LineHost {
  public:
   explicit Worker(platform::Clock& clock) : clock_(clock) {}

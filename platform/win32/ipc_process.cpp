@@ -16,14 +16,21 @@ namespace platform {
 namespace {
 
 std::vector<std::string> child_environment(const ProcessSpec& spec) {
+  auto set_by_spec = [&](const std::string& key) {
+    return std::any_of(spec.env.begin(), spec.env.end(), [&](const auto& kv) { return kv.first == key; });
+  };
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) {
     std::string entry(*e);
-    std::string key = entry.substr(0, entry.find('='));
-    bool replaced = std::any_of(spec.env.begin(), spec.env.end(), [&](const auto& kv) { return kv.first == key; });
-    if (!replaced) env.push_back(entry);
+    if (!set_by_spec(entry.substr(0, entry.find('=')))) env.push_back(entry);
   }
-  for (const auto& [key, value] : spec.env) env.push_back(key + "=" + value);
+  // A key given twice takes its last value.
+  for (size_t i = 0; i < spec.env.size(); ++i) {
+    const auto& key = spec.env[i].first;
+    bool later = std::any_of(spec.env.begin() + static_cast<std::ptrdiff_t>(i) + 1, spec.env.end(),
+                             [&](const auto& kv) { return kv.first == key; });
+    if (!later) env.push_back(key + "=" + spec.env[i].second);
+  }
   return env;
 }
 

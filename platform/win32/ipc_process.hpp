@@ -15,7 +15,7 @@ struct ProcessSpec {
   std::string program;                                      // path, or a name searched in PATH
   std::vector<std::string> args;                            // argv[1..]
   std::string working_dir;                                  // "" = the caller's
-  std::vector<std::pair<std::string, std::string>> env;     // set or replaced in the child
+  std::vector<std::pair<std::string, std::string>> env;     // set or replaced in the child (last wins)
 };
 
 // Starts the process; its id, or -1 when it could not be started.

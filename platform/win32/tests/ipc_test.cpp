@@ -133,7 +133,7 @@ TEST_F(IpcFolder, WindowMessagesAreTwelveByteLittleEndianRecords) {
 TEST_F(IpcFolder, ProcessGetsItsArgumentsFolderAndEnvironmentUnsplit) {
   std::string out = dir_ + "/out.txt";
   platform::ProcessSpec spec{"sh", {"-c", "pwd > \"$1\"; echo \"$MARK\" >> \"$1\"; exit 7", "sh", out},
-                             dir_, {{"MARK", "a b;c"}}};
+                             dir_, {{"MARK", "first"}, {"MARK", "a b;c"}}};
   pid_t pid = platform::start_process(spec);
   ASSERT_GT(pid, 0);
   EXPECT_EQ(platform::wait_process(pid, 10000), 7);
