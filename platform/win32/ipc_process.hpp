@@ -4,6 +4,7 @@
 // program on a file without waiting.
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,6 +41,29 @@ class SpawnLauncher final : public ProcessLauncher {
 
  private:
   std::vector<pid_t> children_;
+};
+
+// A launcher for tests: records each start and runs an optional action in its place.
+class RecordingLauncher final : public ProcessLauncher {
+ public:
+  struct Start {
+    std::string program;
+    std::vector<std::string> argv;  // {program, file}
+  };
+  using Action = std::function<void(const std::string& program, const std::string& file)>;
+
+  explicit RecordingLauncher(int result = 1, Action action = {}) : result_(result), action_(std::move(action)) {}
+  int start(const std::string& program, const std::string& file) override {
+    starts.push_back({program, {program, file}});
+    if (action_) action_(program, file);
+    return result_;
+  }
+
+  std::vector<Start> starts;
+
+ private:
+  int result_;
+  Action action_;
 };
 
 }  // namespace platform

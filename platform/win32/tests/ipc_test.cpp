@@ -148,6 +148,13 @@ TEST_F(IpcFolder, ProcessGetsItsArgumentsFolderAndEnvironmentUnsplit) {
   platform::SpawnLauncher launcher;
   EXPECT_EQ(launcher.start("/nonexistent/program", "x"), 0);
   EXPECT_NE(launcher.start("true", "some file with blanks"), 0);
+
+  std::string seen;
+  platform::RecordingLauncher fake(0, [&](const std::string& program, const std::string& file) { seen = program + "|" + file; });
+  EXPECT_EQ(fake.start("ED.EXE", "POST.1"), 0);
+  ASSERT_EQ(fake.starts.size(), 1u);
+  EXPECT_EQ(fake.starts[0].argv, (std::vector<std::string>{"ED.EXE", "POST.1"}));
+  EXPECT_EQ(seen, "ED.EXE|POST.1");
 }
 
 }  // namespace
