@@ -204,6 +204,10 @@ TEST_F(RequestServerTest, UploadsAreStoredUnderTheirNameOrANumberedOne) {
   }
   EXPECT_TRUE(testing::FileExists(T("UP/M1.4"))) << "names that are no single file name use the numbered one";
   EXPECT_FALSE(testing::FileExists(tree_ / "../ESCAPE.NC"));
+
+  config_.upload_folder = "C:\\UP";
+  EXPECT_FALSE(Parse("(NOME Q)\r\n"));
+  EXPECT_TRUE(testing::FileExists(T("UPQ.NC"))) << "the upload folder is joined without a separator";
 }
 
 TEST_F(RequestServerTest, UploadsCutShortOrUnwritableAreNotReportedAsStored) {
