@@ -12,7 +12,7 @@
 
 namespace platform {
 
-struct ProcessSpec {
+struct ChildProcess {
   std::string program;                                      // path, or a name searched in PATH
   std::vector<std::string> args;                            // argv[1..]
   std::string working_dir;                                  // "" = the caller's
@@ -20,7 +20,7 @@ struct ProcessSpec {
 };
 
 // Starts the process; its id, or -1 when it could not be started.
-pid_t start_process(const ProcessSpec& spec);
+pid_t start_process(const ChildProcess& child);
 
 // Waits at most `timeout_ms` (negative: for ever) for the child to end. Its exit status (128 +
 // signal number when killed), or none when it still runs.

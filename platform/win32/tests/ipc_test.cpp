@@ -132,9 +132,9 @@ TEST_F(IpcFolder, WindowMessagesAreTwelveByteLittleEndianRecords) {
 
 TEST_F(IpcFolder, ProcessGetsItsArgumentsFolderAndEnvironmentUnsplit) {
   std::string out = dir_ + "/out.txt";
-  platform::ProcessSpec spec{"sh", {"-c", "pwd > \"$1\"; echo \"$MARK\" >> \"$1\"; exit 7", "sh", out},
+  platform::ChildProcess child{"sh", {"-c", "pwd > \"$1\"; echo \"$MARK\" >> \"$1\"; exit 7", "sh", out},
                              dir_, {{"MARK", "first"}, {"MARK", "a b;c"}}};
-  pid_t pid = platform::start_process(spec);
+  pid_t pid = platform::start_process(child);
   ASSERT_GT(pid, 0);
   EXPECT_EQ(platform::wait_process(pid, 10000), 7);
   std::ifstream in(out);

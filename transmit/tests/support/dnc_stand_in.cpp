@@ -62,13 +62,13 @@ void DncStandIn::WriteSettings(const std::string& machine, const std::string& te
 
 bool DncStandIn::Start(const std::vector<std::string>& args,
                        const std::vector<std::pair<std::string, std::string>>& env) {
-  platform::ProcessSpec spec{VeldoProgram(), args, work_.Path(),
+  platform::ChildProcess child{VeldoProgram(), args, work_.Path(),
                              {{platform::ipc_dir_variable, ipc_.Path()},
                               {message_log_variable, MessageLogPath()},
                               {"VELDO_PORT_0", pty_.slave_path()},
                               {"VELDO_DRIVE_C", drive_.Path()}}};
-  spec.env.insert(spec.env.end(), env.begin(), env.end());
-  pid_ = platform::start_process(spec);
+  child.env.insert(child.env.end(), env.begin(), env.end());
+  pid_ = platform::start_process(child);
   return pid_ > 0;
 }
 
