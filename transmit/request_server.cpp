@@ -51,6 +51,11 @@ bool FileExists(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
+bool IsProgramFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // An uploaded name may only name one file: no separators, no "..", no control characters.
 bool IsOneFileName(const std::string& name) {
   if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
@@ -135,7 +140,7 @@ void RequestServer::ServeRequestLine(std::string_view line, const ProgramSearch&
 
   if (req.absolute) {
     const std::string native = SystemToNative(req.name);
-    if (FileExists(native) && search.Inside(native)) QueueFile(native, req.number);
+    if (IsProgramFile(native) && search.Inside(native)) QueueFile(native, req.number);
     else NotFound(req.name, req.number, port_index);
     return;
   }

@@ -125,9 +125,10 @@ TEST_F(RequestServerTest, NothingOutsideTheRootIsServed) {
   fs::create_symlink(T(""), T("NC/X/UP"));  // a folder link back up: a cycle
   config_.colon_to_o = 1;
   EXPECT_TRUE(Parse("TX\r\n(..\\SECRET)\r\n(C:\\SECRET.NC)\r\n(\\\\..\\SECRET.NC)\r\n(LINKED)\r\n(X\\..\\..\\SECRET)\r\n"
-                    "(C:\\NC\\O1000.NC#3)\r\n(UP\\NC\\O1000)\r\n"));
+                    "(C:\\NC\\O1000.NC#3)\r\n(UP\\NC\\O1000)\r\n(C:\\NC\\X)\r\n"));
   auto queued = Queued();
-  ASSERT_EQ(queued.size(), 7u);
+  ASSERT_EQ(queued.size(), 8u);
+  EXPECT_EQ(queued[7].first.rfind("ZMOER", 0), 0u) << "a folder is no program";
   for (int i : {0, 1, 2, 3, 4}) EXPECT_EQ(queued[i].first.rfind("ZMOER", 0), 0u) << i << ": " << queued[i].first;
   EXPECT_EQ(queued[5], (std::pair<std::string, int>{T("NC/O1000.NC"), 3})) << "an absolute name inside the root";
   EXPECT_EQ(queued[6].first.rfind("ZMOER", 0), 0u) << "links to folders are never entered";
