@@ -20,7 +20,9 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // checker does not accept.
 bool parse_conversion(const char* text, conversion& out) {
   const char* p = text + 1;
-  while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) ++p;
+  int flags = 0;
+  while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) ++p, ++flags;
+  if (flags > 5) return false;
   int digits = 0;
   while (is_digit(*p)) ++p, ++digits;
   if (digits > 3) return false;
@@ -107,8 +109,13 @@ struct bounded_out {
   }
 };
 
+// Longest accepted conversion: '%', five flags, three width digits, '.', three precision digits,
+// two length characters and the conversion.
+constexpr std::size_t max_conversion_length = 16;
+
 void format_one(bounded_out& out, const conversion& c, const format_arg& arg) {
-  char spec[16];
+  char spec[max_conversion_length + 1];
+  if (c.length > max_conversion_length) return;
   std::memcpy(spec, c.begin, c.length);
   spec[c.length] = '\0';
   const bool is_unsigned = std::strchr("uoxX", c.conversion_char) != nullptr;
