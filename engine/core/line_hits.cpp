@@ -6,6 +6,15 @@
 
 #include "engine/core/wire.hpp"
 
+Hit::Hit(double parameter, const fm_position& a, const fm_position& b)
+    : t(parameter), edge(new PEDGE2(new PVERTEX(a, -1), new PVERTEX(b, -1))) {}
+
+Hit::~Hit() { delete edge; }
+
+Hit* Hit::from_edge(double parameter, const kez_edge_base& e) {
+  return new Hit(parameter, e.first->point(), e.second->point());
+}
+
 void kez_hit::add(double t, const fm_position& a, const fm_position& b) {
   auto* hit = new Hit(t, a, b);
   hit->prev = last;

@@ -2,6 +2,7 @@
 // Where a ray meets a wire: one Hit per distinct ray parameter, in the order the segments give
 // them, and the sort of hit lists by parameter.
 #include "engine/core/engine_list.hpp"
+#include "engine/core/faceted_model.hpp"
 #include "engine/core/named_pool.hpp"
 #include "engine/core/position.hpp"
 #include "engine/core/rays.hpp"
@@ -9,22 +10,20 @@
 
 class kez_wire;
 
-// The segment a ray met, as copies of its two end points in the wire's order.
-struct hit_edge {
-  fm_position first;
-  fm_position second;
-};
-
 // One crossing of a ray with a segment.
 struct Hit {
   double t = 0.0;  // ray parameter (a distance for a unit direction)
   Hit* prev = nullptr;
   Hit* next = nullptr;
-  hit_edge edge;
+  // Owned: the segment that was hit, between new vertices copying its ends in the wire's order.
+  PEDGE2* edge;
 
-  Hit(double parameter, const fm_position& a, const fm_position& b) : t(parameter), edge{a, b} {}
-  // A copy of a hit at parameter t on the given edge.
-  static Hit* from_edge(double parameter, const hit_edge& e) { return new Hit(parameter, e.first, e.second); }
+  Hit(double parameter, const fm_position& a, const fm_position& b);
+  Hit(const Hit&) = delete;
+  Hit& operator=(const Hit&) = delete;
+  ~Hit();
+  // A new hit at parameter t on a copy of the edge's two ends.
+  static Hit* from_edge(double parameter, const kez_edge_base& e);
   KEZ_POOLED(Hit)
 };
 

@@ -55,9 +55,14 @@ TEST(LineHits, HitsKeepTheSegmentEnds) {
   fill_wire(wire, square_points(0, 0, 10));
   const kez_hit hits(fm_ray(fm_position(5, 5, 0), kez_vector(1, 0, 0)), wire);
   ASSERT_EQ(hits.count, 1);
-  EXPECT_EQ(hits.first->edge.first.x, 10.0);
-  EXPECT_EQ(hits.first->edge.first.y, 0.0);
-  EXPECT_EQ(hits.first->edge.second.y, 10.0);
+  EXPECT_EQ(hits.first->edge->first->x, 10.0);
+  EXPECT_EQ(hits.first->edge->first->y, 0.0);
+  EXPECT_EQ(hits.first->edge->second->y, 10.0);
+  const std::unique_ptr<Hit> copy(Hit::from_edge(3.0, *hits.first->edge));
+  EXPECT_EQ(copy->t, 3.0);
+  EXPECT_NE(copy->edge->first, hits.first->edge->first);
+  EXPECT_EQ(copy->edge->first->x, 10.0);
+  EXPECT_EQ(copy->edge->second->y, 10.0);
 }
 
 TEST(LineHits, ClassifySegment) {

@@ -91,7 +91,7 @@ TEST(Rays, RayLastHit) {
   ASSERT_EQ(ray_last_hit(fm_ray(fm_position(-2, 5, 0), kez_vector(1, 0, 0)), &wire, point, &hit), 1);
   EXPECT_EQ(point.x, 10.0);
   EXPECT_EQ(hit->t, 12.0);
-  EXPECT_EQ(hit->edge.first.x, 10.0);
+  EXPECT_EQ(hit->edge->first->x, 10.0);
   delete hit;
   EXPECT_EQ(ray_last_hit(fm_ray(fm_position(-2, 5, 0), kez_vector(-1, 0, 0)), &wire, point, &hit), 0);
 }
