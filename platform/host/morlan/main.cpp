@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,16 +91,18 @@ class Runner {
     } else if (c.verb == "free") {
       ext_.free_data();
       host::log_line("free data");
+      log_live_blocks();
     } else if (c.verb == "exec") {
       host::log_line("exec " + std::to_string(ext_.exec()));
     } else if (c.verb == "unit") {
       if (c.args.size() != 1 || (c.args[0] != "mm" && c.args[0] != "inch")) return error(where + "unit: mm or inch");
       cad_cfg.unit = c.args[0] == "inch" ? unit_inch : 0;
-    } else if (c.verb == "fail") {
+    } else if (c.verb == "fail" || c.verb == "raise") {
       int n = 1;
       if (c.args.empty() || c.args.size() > 2 || (c.args.size() == 2 && !parse_int(c.args[1], n)) || n < 1)
-        return error(where + "fail: expected CALL [N]");
-      host::fail_call(c.args[0], n);
+        return error(where + c.verb + ": expected CALL [N]");
+      if (c.verb == "fail") host::fail_call(c.args[0], n);
+      else host::raise_in_call(c.args[0], n);
     } else if (c.verb == "svg") {
       if (c.args.size() != 1 || !host::write_svg(c.args[0])) return error(where + "svg: cannot write the picture");
     } else if (c.verb == "log") {
@@ -115,9 +118,18 @@ class Runner {
   void finish() {
     ext_.free_data();
     host::log_line("free data");
+    log_live_blocks();
   }
 
  private:
+  // The blocks of the tagged allocator still held, by tag.
+  static void log_live_blocks() {
+    std::map<std::string, int> tags;
+    for (const auto& [block, info] : host::session().live_blocks) ++tags[info.tag];
+    std::string line = "live blocks " + std::to_string(host::live_block_count());
+    for (const auto& [tag, n] : tags) line += (line.find(':') == std::string::npos ? ": " : ", ") + tag + " " + std::to_string(n);
+    host::log_line(line);
+  }
   static std::string narrow(const char16_t* text) { return host::to_utf8(text); }
   static bool parse_int(const std::string& s, int& v) {
     char* end = nullptr;
