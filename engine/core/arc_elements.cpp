@@ -107,3 +107,17 @@ int kez_fillet::to_polyline_sweep(arc_polyline& out, double tolerance, int b) {
   trace(out, centre, radius, b != 0 ? start_angle : end_angle, sweep / (n - 1), n);
   return 1;
 }
+
+int kez_fillet::arc_to_polyline(kez_wire*& out, double tolerance, int b) {
+  arc_polyline chain;
+  if (arc_to_polyline(chain, tolerance, b) == 0) return 0;
+  out = make_wire(chain);
+  return 1;
+}
+
+int kez_fillet::to_polyline_sweep(kez_wire*& out, double tolerance, int b) {
+  arc_polyline chain;
+  if (to_polyline_sweep(chain, tolerance, b) == 0) return 0;
+  out = make_wire(chain);
+  return 1;
+}

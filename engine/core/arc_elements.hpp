@@ -49,6 +49,10 @@ struct kez_fillet {
   // angle (b not 0) or from the end angle (b 0); never reversed. 0 as for arc_to_polyline.
   int to_polyline_sweep(arc_polyline& out, double tolerance, int b);
 
+  // The same into a new wire; out is left as it was when the answer is 0.
+  int arc_to_polyline(kez_wire*& out, double tolerance, int b);
+  int to_polyline_sweep(kez_wire*& out, double tolerance, int b);
+
   KEZ_POOLED(kez_fillet)
 };
 

@@ -3,16 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-bool same_point(const fm_position& a, const fm_position& b) {
-  return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6 && std::fabs(a.z - b.z) < 1e-6;
-}
-
-}  // namespace
-
 void arc_polyline::append(const fm_position& p) {
-  if (!nodes.empty() && same_point(nodes.back(), p)) return;
+  if (!nodes.empty() && same_point(nodes.back(), p) != 0) return;
   nodes.push_back(p);
 }
 
@@ -25,4 +17,17 @@ void arc_polyline::set_z(double z) {
 
 void arc_polyline::transform(const kez_transf& t) {
   for (fm_position& p : nodes) kez_transf::apply_point(p, &t);
+}
+
+kez_wire* make_wire(const arc_polyline& chain) {
+  auto* wire = new kez_wire;
+  if (chain.count() == 1) wire->append_point(chain.front());
+  for (int i = 1; i < chain.count(); ++i) wire->add_segment(chain.nodes[i - 1], chain.nodes[i]);
+  return wire;
+}
+
+arc_polyline chain_of(const kez_wire& wire) {
+  arc_polyline chain;
+  for (const kez_coords* n = wire.head; n != nullptr; n = n->next) chain.nodes.push_back(n->point());
+  return chain;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/position.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/core/wire.hpp"
 
 struct arc_polyline {
   std::vector<fm_position> nodes;
@@ -22,3 +23,8 @@ struct arc_polyline {
   // kez_transf::apply_point on every node.
   void transform(const kez_transf& t);
 };
+
+// A new wire of the chain's nodes, segment by segment.
+kez_wire* make_wire(const arc_polyline& chain);
+// The nodes of a wire, from its head.
+arc_polyline chain_of(const kez_wire& wire);

@@ -44,6 +44,14 @@ int wire_is_clear(const arc_polyline& wire, kez_clearance& cutter) {
   return 1;
 }
 
+int wire_is_clear(const kez_wire& wire, kez_clearance& cutter) {
+  const double h = cutter.tip_offset();
+  for (const kez_coords* n = wire.head; n != nullptr && n->next != nullptr; n = n->next) {
+    if (cutter.clear_at(n->x, n->y, n->z + h) == 0) return 0;
+  }
+  return 1;
+}
+
 int point_is_clear(const fm_position& p, kez_clearance& cutter) {
   return cutter.clear_at(p.x, p.y, p.z);
 }
@@ -95,4 +103,11 @@ int circular_lead_arc(const toolpath_seg* segment, const kez_lead& lead, int lea
   turn(out, vector_angle_xy(kez_vector(q, p)), kez_vector(0, 0, 1));
   shift(out, kez_vector(q.x, q.y, q.z));
   return 1;
+}
+
+int circular_lead_arc(const toolpath_seg* segment, const kez_lead& lead, int lead_in,
+                      kez_wire*& out) {
+  arc_polyline chain;
+  out = circular_lead_arc(segment, lead, lead_in, chain) != 0 ? make_wire(chain) : nullptr;
+  return out != nullptr ? 1 : 0;
 }

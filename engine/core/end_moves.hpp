@@ -20,6 +20,8 @@ fm_position location_point(const kez_cutter_tip* location);
 // raised by the tip offset), is clear of the model.
 int wire_is_clear(const arc_polyline& wire, kez_clearance& cutter);
 
+int wire_is_clear(const kez_wire& wire, kez_clearance& cutter);
+
 // 1 when the cutter with its reference point at p (no tip offset added) is clear of the model.
 int point_is_clear(const fm_position& p, kez_clearance& cutter);
 
@@ -40,3 +42,18 @@ int append_retract(toolpath_seg* segment, toolpath_seg* out, const kez_lead& lea
 // segment has fewer than two points or the arc polyline cannot be made.
 int circular_lead_arc(const toolpath_seg* segment, const kez_lead& lead, int lead_in,
                       arc_polyline& out);
+// The same into a new wire; out is set to null when there is no arc.
+int circular_lead_arc(const toolpath_seg* segment, const kez_lead& lead, int lead_in,
+                      kez_wire*& out);
+
+// The clearance tests with a cutter and its grid.
+template <class Cutter, class Grid>
+int wire_is_clear(const kez_wire& wire, Cutter* cutter, Grid* grid) {
+  kez_cutter_clearance<Cutter, Grid> clearance(cutter, grid);
+  return wire_is_clear(wire, clearance);
+}
+template <class Cutter, class Grid>
+int point_is_clear(const fm_position& p, Cutter* cutter, Grid* grid) {
+  kez_cutter_clearance<Cutter, Grid> clearance(cutter, grid);
+  return point_is_clear(p, clearance);
+}

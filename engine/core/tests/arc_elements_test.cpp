@@ -166,6 +166,27 @@ TEST(ArcToPolylineSweep, RunsFromStartOrBackFromEnd) {
   EXPECT_EQ(full.to_polyline_sweep(w, 0.01, 1), 0);
 }
 
+TEST(ArcToPolyline, IntoAWire) {
+  kez_fillet arc(fm_position(1, 2, 3), fm_position(11, 2, 3), fm_position(1, 12, 3), 1, 0);
+  kez_wire* w = nullptr;
+  ASSERT_EQ(arc.arc_to_polyline(w, 0.01, 1), 1);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->count, 25);
+  EXPECT_NEAR(w->head->x, 11, 1e-9);
+  EXPECT_NEAR(w->tail->y, 12, 1e-9);
+  EXPECT_EQ(w->tail->z, 3);
+  delete w;
+  kez_fillet swept = kez_fillet::from_sweep(fm_position(), fm_position(2, 0, 0), 2, 90, 0);
+  ASSERT_EQ(swept.to_polyline_sweep(w, 0.01, 0), 1);
+  EXPECT_NEAR(w->head->y, -2, 1e-9);
+  EXPECT_NEAR(w->tail->x, 2, 1e-9);
+  delete w;
+  kez_wire* untouched = nullptr;
+  kez_fillet none = kez_fillet::from_sweep(fm_position(), fm_position(2, 0, 0), 2, 0, 1);
+  EXPECT_EQ(none.to_polyline_sweep(untouched, 0.01, 1), 0);
+  EXPECT_EQ(untouched, nullptr);
+}
+
 TEST(ArcPolyline, AppendSkipsRepeatsAndSetZFollowsTheHead) {
   arc_polyline w;
   w.append(fm_position(0, 0, 1));

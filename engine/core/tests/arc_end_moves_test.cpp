@@ -91,6 +91,14 @@ TEST(EndMoves, ClearanceTestsSkipTheLastNodeAndOffsetOnlyPolylines) {
   w.nodes[1].z = 1;
   w.nodes[2].z = -1;
   EXPECT_EQ(wire_is_clear(w, cutter), 1);
+  // The same on a wire.
+  kez_wire* wire = make_wire(w);
+  cutter.queries.clear();
+  EXPECT_EQ(wire_is_clear(*wire, cutter), 1);
+  EXPECT_EQ(cutter.queries.size(), 2u);
+  wire->head->z = -1;
+  EXPECT_EQ(wire_is_clear(*wire, cutter), 0);
+  delete wire;
 }
 
 // The arc's nodes lie on a circle of radius r in the vertical plane through the segment; its
@@ -138,6 +146,10 @@ TEST(EndMoves, VerticalLeadArcs) {
     expect_vertical_arc(w, c.a, c.b, 5);
     ASSERT_EQ(circular_lead_arc(s, lead, 0, w), 1);
     expect_vertical_arc(w, c.c, c.b, 4);
+    kez_wire* wire = nullptr;
+    ASSERT_EQ(circular_lead_arc(s, lead, 0, wire), 1);
+    expect_vertical_arc(chain_of(*wire), c.c, c.b, 4);
+    delete wire;
     s->free_points();
     delete s;
   }
@@ -154,6 +166,11 @@ TEST(EndMoves, NoVerticalArcWithoutASecondPointOrWithoutRadius) {
   EXPECT_EQ(circular_lead_arc(one, lead, 1, w), 0);
   EXPECT_TRUE(w.empty());
   EXPECT_EQ(circular_lead_arc(nullptr, lead, 1, w), 0);
+  kez_wire* wire = new kez_wire;  // not freed: the caller's
+  kez_wire* out = wire;
+  EXPECT_EQ(circular_lead_arc(one, lead, 1, out), 0);
+  EXPECT_EQ(out, nullptr);
+  delete wire;
   toolpath_seg* two = segment_of({{0, 0, 0}, {1, 0, 0}});
   lead.start_engage_radius = 0;
   EXPECT_EQ(circular_lead_arc(two, lead, 1, w), 0);
