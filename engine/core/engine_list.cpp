@@ -29,10 +29,6 @@ MCX_Lin_List::MCX_Lin_List(void* base, int node_count, int stride, int reversed_
   cursor_index = count - 1;
 }
 
-int range_side(int a, int b, int c) { return b < a ? -1 : (b > c ? 1 : 0); }
-
-int int_sign(int n) { return n < 0 ? -1 : (n > 0 ? 1 : 0); }
-
 void lin_seek(MCX_Lin_List* list, int i) {
   if (i < 0 || i >= list->count) return;
   const int p = list->reversed ? list->count - 1 - i : i;

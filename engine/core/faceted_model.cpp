@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "engine/core/model_state.hpp"
 #include "engine/core/system_memory.hpp"
@@ -27,6 +29,12 @@ int truncated_index(double q) {
   if (!(q >= -2.0e9)) return -2000000000;
   if (q > 2.0e9) return 2000000000;
   return static_cast<int>(q);
+}
+
+// The float of the facet box; values beyond the float range are held at its ends.
+float box_float(double v) {
+  constexpr double limit = std::numeric_limits<float>::max();
+  return static_cast<float>(v > limit ? limit : (v < -limit ? -limit : v));
 }
 
 int clamp_index(int i, int n) { return i < 0 ? 0 : (i > n - 1 ? n - 1 : i); }
@@ -110,12 +118,12 @@ void insert_into_cells(PFACET* facet, fm_grid* grid) {
     max_x = std::max(max_x, c.x), max_y = std::max(max_y, c.y), max_z = std::max(max_z, c.z);
     min_x = std::min(min_x, c.x), min_y = std::min(min_y, c.y), min_z = std::min(min_z, c.z);
   }
-  facet->box[0] = static_cast<float>(max_x + 0.0001);
-  facet->box[1] = static_cast<float>(max_y + 0.0001);
-  facet->box[2] = static_cast<float>(min_x - 0.0001);
-  facet->box[3] = static_cast<float>(min_y - 0.0001);
-  facet->box[4] = static_cast<float>(min_z - 0.0001);
-  facet->box[5] = static_cast<float>(max_z + 0.0001);
+  facet->box[0] = box_float(max_x + 0.0001);
+  facet->box[1] = box_float(max_y + 0.0001);
+  facet->box[2] = box_float(min_x - 0.0001);
+  facet->box[3] = box_float(min_y - 0.0001);
+  facet->box[4] = box_float(min_z - 0.0001);
+  facet->box[5] = box_float(max_z + 0.0001);
   // Corners outside the grid clamp to its border cells; one cell beyond each border is enough to
   // keep the listing (a border cell may list the facet twice) without walking far-away indices.
   const int i_from = std::max(columns[0], -1), i_to = std::min(columns[2], grid->nx);
@@ -257,15 +265,17 @@ void fm_cell::release() {
 }
 
 fm_grid::fm_grid(std::int32_t columns, std::int32_t rows, const fm_position& grid_origin, double size)
-    : cells(static_cast<fm_cell*>(kez_system_alloc(static_cast<std::size_t>(columns) * rows * sizeof(fm_cell)))),
+    : cells(static_cast<fm_cell*>(std::malloc(static_cast<std::size_t>(columns) * rows * sizeof(fm_cell)))),
       nx(columns), ny(rows), cell_size(size), origin(grid_origin.x, grid_origin.y, 0.0),
       faces(new MCX_Lin_List()) {
-  for (long k = 0; k < static_cast<long>(columns) * rows; ++k) new (&cells[k]) fm_cell();
+  // A cell array the system cannot supply leaves a grid of no cells, which kez_grid_create refuses.
+  if (cells == nullptr) nx = ny = 0;
+  for (long k = 0; k < static_cast<long>(nx) * ny; ++k) new (&cells[k]) fm_cell();
 }
 
 fm_grid::~fm_grid() {
   for (long k = 0; k < static_cast<long>(nx) * ny; ++k) cells[k].release();
-  kez_system_free(cells);
+  std::free(cells);
   cells = nullptr;
   while (faces->count > 0) {
     auto* face = static_cast<FM_FACE*>(lin_pop(faces));
@@ -321,8 +331,13 @@ fm_grid* kez_grid_create(const kez_box& box, double cell_size) {
   const double columns = std::max(1.0, std::ceil((box.max_x - box.min_x) / cell_size));
   const double rows = std::max(1.0, std::ceil((box.max_y - box.min_y) / cell_size));
   if (columns * rows > static_cast<double>(INT_MAX)) return nullptr;
-  return new fm_grid(static_cast<std::int32_t>(columns), static_cast<std::int32_t>(rows),
-                     fm_position(box.min_x, box.min_y, 0.0), cell_size);
+  auto* grid = new fm_grid(static_cast<std::int32_t>(columns), static_cast<std::int32_t>(rows),
+                           fm_position(box.min_x, box.min_y, 0.0), cell_size);
+  if (grid->cells == nullptr) {
+    delete grid;
+    return nullptr;
+  }
+  return grid;
 }
 
 int grid_facet_insert(fm_grid* grid, const kez_transf* transform, fm_position c1, fm_position c2,

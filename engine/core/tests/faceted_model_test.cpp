@@ -195,12 +195,15 @@ TEST_F(building, CornerBeyondTheGridListsTheFacetTwiceInTheBorderCell) {
   begin(xy_box(0, 0, 30, 30), 10);
   add({-15, 5, 0}, {5, 5, 0}, {5, 8, 0});  // corner columns -1 and 0 both clamp to 0
   add({-1e12, 5, 1}, {5, 5, 1}, {5, 8, 1});  // far away: the indices in between are not walked
+  add({-1e300, 5, 2}, {5, 5, 2}, {5, 8, 2});  // beyond the float range too
   kez_model_end(grid);
   const fm_cell& border = grid->cell(0, 0);
-  ASSERT_EQ(border.facet_count(), 4);
-  EXPECT_EQ(border.facet_at(0), border.facet_at(1));  // the higher facet, twice
+  ASSERT_EQ(border.facet_count(), 6);
+  EXPECT_EQ(border.facet_at(0), border.facet_at(1));  // the highest facet, twice
   EXPECT_EQ(border.facet_at(2), border.facet_at(3));
-  EXPECT_EQ(border.facet_at(4), nullptr);
+  EXPECT_EQ(border.facet_at(4), border.facet_at(5));
+  EXPECT_EQ(border.facet_at(6), nullptr);
+  EXPECT_EQ(border.facet_at(0)->min_x(), -std::numeric_limits<float>::max());
   EXPECT_EQ(grid->cell(1, 0).facet_count(), 0);
 }
 
@@ -257,6 +260,20 @@ TEST(ModelLifetime, ClosedBoxSharesEveryEdgeTwice) {
     auto* f = static_cast<PFACET*>(lin_item_at(model.grid()->face_at(0)->facets, k));
     for (const PEDGE* e : f->edge) EXPECT_EQ(e->use_count, 2);
   }
+}
+
+TEST(ModelLifetime, PlaneSharesInnerEdgesAndKeepsItsBorderEdgesSingle) {
+  test_model model(plane_triangles(0, 0, 40, 30, 2, 4, 3), 10);
+  ASSERT_EQ(model.facet_count(), 24);
+  int single = 0, shared = 0;
+  MCX_Lin_List* facets = model.grid()->face_at(0)->facets;
+  for (int k = 0; k < facets->count; ++k) {
+    auto* f = static_cast<PFACET*>(lin_item_at(facets, k));
+    EXPECT_NEAR(f->normal.z, 1.0, 1e-12);
+    for (const PEDGE* e : f->edge) (e->use_count == 1 ? single : shared) += 1;
+  }
+  EXPECT_EQ(single, 2 * (4 + 3));  // the border
+  EXPECT_EQ(shared, 72 - 14);      // each inner edge seen from both of its facets
 }
 
 TEST(ModelLifetime, FreeEdgeRemovesItselfFromItsHolders) {
