@@ -102,6 +102,7 @@ TEST_F(MessageFile, MalformedBytesNeverBreakTheTable) {
 
 TEST_F(MessageFile, LoadStatesAndUnloadedTables) {
   EXPECT_EQ(msg_get(0, 1), nullptr);
+  EXPECT_EQ(std::u16string(msg_text(0, 1)), u"message not available");  // never null
   EXPECT_EQ(msg_load(0, u"/nonexistent/folder", u"none.mes"), 0);
   EXPECT_EQ(msg_get(0, 1), nullptr);
   ASSERT_EQ(load("1, first\n"), 1);
