@@ -350,6 +350,23 @@ TEST_F(Library, TheViewerGetsTheFileAsItsOneArgument) {
   EXPECT_EQ(log_text(), "box 8 \"NC program\": Open the NC file?  " + nc + "\nopen file \"NC program\"\n");
 }
 
+TEST_F(Library, ANameOfMoreThan255BytesIsRefusedNotCut) {
+  LoadedPost post(dir / "lib", true, true);
+  ASSERT_TRUE(post.loaded());
+  post.start();
+  post.select({add_machining(add_tool(tool(tool_ball, 0.006, 1200, 0.3f)), {})});
+  std::string name;
+  for (int i = 0; i < 70; ++i) name += "\xc3\xa9";  // 70 characters, 140 bytes
+  const fs::path folder = dir / name;
+  fs::create_directories(folder);
+  const fs::path nc = folder / (name + ".NC");  // under 256 characters, over 255 bytes
+  queue_answers(file(nc.string()));
+  post.exec_menu(21);
+  EXPECT_TRUE(log_has("longer than 255 bytes")) << log_text();
+  EXPECT_TRUE(fs::is_empty(folder));  // nothing written under a cut name either
+  EXPECT_FALSE(log_has("Open the NC file?"));
+}
+
 TEST_F(Library, LoadingAnotherMachineFile) {
   LoadedPost post(dir / "lib", true, true);
   ASSERT_TRUE(post.loaded());
