@@ -1,6 +1,7 @@
 #pragma once
 // The record that holds one pocket's chains through offsetting and loop assembly, and the
 // library's process-wide state around it.
+#include "pocket/crossing_index.hpp"
 #include "pocket/intersection_point.hpp"
 #include "pocket/mfr_lin_list.hpp"
 #include "pocket/pkt_chain.hpp"
@@ -22,6 +23,8 @@ struct ChainList {
   // Assembly method of the last offset or pocket call on this list (-1 before any), so that
   // freeing knows who owns the split pieces.
   int assembly_method_used = -1;
+  // Grid over the crossings list while it grows during one step.
+  crossing_index crossing_grid;
 
   void intersect_chains();
   void find_box_overlaps(MFR_Lin_List& segments);

@@ -12,12 +12,6 @@ MFR_Lin_Node::MFR_Lin_Node(MFR_Lin_Node* previous, void* it, MFR_Lin_Node* follo
   if (previous) previous->next = this;
 }
 
-int range_side(int a, int b, int c) {
-  if (b < a) return -1;
-  if (b > c) return 1;
-  return 0;
-}
-
 MFR_Lin_List::MFR_Lin_List(void* base, int n, int stride, int reversed_flag)
     : reversed(reversed_flag) {
   if (!base) return;

@@ -4,6 +4,7 @@
 // Logical index i (0-based) names the node at physical position i, or count - 1 - i while the
 // list is reversed.  Items are borrowed: no operation frees or copies an item.  Walking by
 // increasing or decreasing index costs one step per access thanks to the cursor.
+#include "engine/core/engine_list.hpp"
 #include "pocket/pkt_pool.hpp"
 
 struct MFR_Lin_Node {
@@ -56,8 +57,7 @@ inline T* lin_at(MFR_Lin_List& list, int i) {
   return static_cast<T*>(list.lin_item(i));
 }
 
-// -1 when b < a, 1 when b > c, else 0.
-int range_side(int a, int b, int c);
+// range_side (-1 when b < a, 1 when b > c, else 0) is the engine list's, shared.
 
 // Sorts the items with a merge sort that stays in bounds for any comparator, also one that is
 // not transitive (the library's comparators are tolerance based).  The comparator receives

@@ -2,41 +2,46 @@
 
 #include <cstring>
 
+#include "engine/core/engine_parameters.hpp"
+
 namespace {
 
-struct switch_value {
+struct library_switch {
   const char* name;
+  kez_param kez_engine_parameters::*member;
   int fallback;
-  int value;
 };
 
-switch_value switches[] = {
-    {"remove_rev_arc", 1, 1},
-    {"insert_arc", 0, 0},
-    {"new_assembly_method", 1, 1},
-    {"write_txt_files", 0, 0},
+const library_switch switches[] = {
+    {"remove_rev_arc", &kez_engine_parameters::remove_rev_arc, 1},
+    {"insert_arc", &kez_engine_parameters::insert_arc, 0},
+    {"new_assembly_method", &kez_engine_parameters::new_assembly_method, 1},
+    {"write_txt_files", &kez_engine_parameters::write_txt_files, 0},
 };
 
-switch_value* find(const char* name) {
+kez_param* find(const char* name) {
   if (!name) return nullptr;
-  for (auto& s : switches)
-    if (std::strcmp(s.name, name) == 0) return &s;
+  for (const auto& s : switches)
+    if (std::strcmp(s.name, name) == 0) return &(kez_params().*s.member);
   return nullptr;
 }
 
 }  // namespace
 
-int pkt_param_get_int(const char* name) {
-  const switch_value* s = find(name);
-  return s ? s->value : 0;
+int pkt_param_get_flag(const char* name) {
+  const kez_param* p = find(name);
+  return p ? kez_param_get_flag(*p) : 0;
 }
 
-int pkt_param_get_flag(const char* name) { return pkt_param_get_int(name) == 1 ? 1 : 0; }
+int pkt_param_get_int(const char* name) {
+  const kez_param* p = find(name);
+  return p ? kez_param_get_int(*p) : 0;
+}
 
 void pkt_param_set_int(const char* name, int value) {
-  if (switch_value* s = find(name)) s->value = value;
+  if (kez_param* p = find(name)) kez_param_set_int(p, value);
 }
 
 void pkt_param_reset_defaults() {
-  for (auto& s : switches) s.value = s.fallback;
+  for (const auto& s : switches) kez_param_set_int(&(kez_params().*s.member), s.fallback);
 }

@@ -5,11 +5,11 @@
 
 #include "platform/serial/serial_codes.hpp"
 #include "transmit/line_handler_ascii_trace.hpp"
+#include "transmit/reports.hpp"
 
 namespace transmit {
 
 namespace codes = platform::serial_codes;
-using namespace line_report;
 
 // A text file being written: lines end with CR LF. Closed when it goes out of scope, also when
 // an exception passes.
@@ -49,12 +49,17 @@ struct InFile {
   std::FILE* file;
 };
 
-int FirstByte(const std::string& element) { return static_cast<unsigned char>(element[0]); }
+int FirstByte(const PrgElem& element) { return element.At(0); }
 
 }  // namespace
 
-SerialLine::SerialLine(const LineSettings& settings, platform::SerialDriver& driver, LineHost& host)
-    : settings_(settings), driver_(driver), host_(host) {
+SerialLine::SerialLine(const char* machine, platform::SerialDriver& driver, LineHost& host)
+    : config_(machine), elements_(ProgramElements::Compile(config_)), driver_(driver), host_(host) {
+  OpenPort();
+}
+
+SerialLine::SerialLine(const TrxConfig& config, platform::SerialDriver& driver, LineHost& host)
+    : config_(config), elements_(ProgramElements::Compile(config_)), driver_(driver), host_(host) {
   OpenPort();
 }
 
@@ -63,11 +68,11 @@ SerialLine::~SerialLine() { ClosePort(); }
 void SerialLine::OpenPort() {
   if (port_open_) return;
   // A port setting that gives no index names no port: an open error without a driver call.
-  if (settings_.port_index < 0) {
+  if (config_.port < 0) {
     error_code_ = -1;
     return;
   }
-  port_ = settings_.port_index;
+  port_ = config_.port;
   if (const int result = driver_.open(port_, 4096, 4096); result != 0) {
     error_code_ = result;
     port_ = -1;
@@ -78,7 +83,8 @@ void SerialLine::OpenPort() {
     port_ = -1;
     return;
   }
-  if (settings_.xonxoff) driver_.set_flow_chars(port_, settings_.xoff, settings_.xon);
+  if (config_.xonxoff)
+    driver_.set_flow_chars(port_, static_cast<std::uint8_t>(config_.xoff), static_cast<std::uint8_t>(config_.xon));
   driver_.after_open(port_);
   port_open_ = true;
 }
@@ -90,27 +96,27 @@ void SerialLine::ClosePort() {
 }
 
 bool SerialLine::SetPortParams(int protocol) {
-  error_code_ = driver_.set_params(port_, codes::baud_code(settings_.baud), codes::parity_code(settings_.parity),
-                                   codes::data_bits_code(settings_.data_bits),
-                                   codes::stop_bits_code(settings_.stop_bits), protocol);
+  error_code_ = driver_.set_params(port_, codes::baud_code(config_.baud), codes::parity_code(config_.parity),
+                                   codes::data_bits_code(config_.data_bits),
+                                   codes::stop_bits_code(config_.stop_bits), protocol);
   return error_code_ == 0;
 }
 
 bool SerialLine::SetTransferProtocol() {
   int protocol = codes::protocol_none;
-  if (settings_.xonxoff) protocol = codes::protocol_xonxoff;
-  else if (settings_.rtscts == 3) protocol = codes::protocol_rtscts;
-  else if (settings_.dtrdsr == 3) protocol = codes::protocol_dtrdsr;
+  if (config_.xonxoff) protocol = codes::protocol_xonxoff;
+  else if (config_.rtscts == 3) protocol = codes::protocol_rtscts;
+  else if (config_.dtrdsr == 3) protocol = codes::protocol_dtrdsr;
   return SetPortParams(protocol);
 }
 
 bool SerialLine::IsIgnored(int byte) const {
-  return settings_.ignore_rx.find(static_cast<char>(byte)) != std::string::npos;
+  return elements_.ignore_rx.Contains(static_cast<unsigned char>(byte));
 }
 
 int SerialLine::ReadByte(bool skip_ignored, bool use_timeout) {
-  const bool timed = use_timeout && settings_.time_out_s > 0;
-  const std::uint64_t limit_ms = static_cast<std::uint64_t>(settings_.time_out_s) * 1000;
+  const bool timed = use_timeout && config_.timeout_s > 0;
+  const std::uint64_t limit_ms = static_cast<std::uint64_t>(config_.timeout_s) * 1000;
   for (;;) {
     // A wait without a time-out of its own ends only by a byte or by the stop request.
     if (!timed) host_.CheckStop();
@@ -118,7 +124,7 @@ int SerialLine::ReadByte(bool skip_ignored, bool use_timeout) {
     int byte = driver_.take_byte(port_);
     while (byte < 0) {
       if (timed && host_.NowMs() - start > limit_ms) {
-        if (raise_) throw TransferError{kTimeoutError};
+        if (raise_) throw int{error_timeout};
         return -1;
       }
       if (!timed) host_.CheckStop();
@@ -126,21 +132,21 @@ int SerialLine::ReadByte(bool skip_ignored, bool use_timeout) {
       byte = driver_.take_byte(port_);
     }
     if (skip_ignored && IsIgnored(byte)) continue;
-    if (byte == ':' && settings_.change_colons) return 'O';
+    if (byte == ':' && config_.colon_to_o) return 'O';
     return byte;
   }
 }
 
-bool SerialLine::WaitSequence(const std::string& element, std::size_t first, bool use_timeout) {
-  std::size_t i = first;
-  if (i >= element.size()) return true;
+bool SerialLine::WaitSequence(const PrgElem& element, int first, bool use_timeout) {
+  int i = first;
+  if (i >= element.Length()) return true;
   for (;;) {
     const int byte = ReadByte(true, use_timeout);
     if (byte < 0) return false;
     // Once the control has begun, its silence is an error and is timed.
     raise_ = true;
     use_timeout = true;
-    if (byte == static_cast<unsigned char>(element[i]) && ++i >= element.size()) return true;
+    if (byte == element.At(i) && ++i >= element.Length()) return true;
   }
 }
 
@@ -161,14 +167,14 @@ void SerialLine::DrainUntilSilent(std::uint64_t quiet_ms) {
 void SerialLine::WaitSilence() { DrainUntilSilent(501); }
 
 void SerialLine::WaitFirstByte() {
-  const bool start_framed = settings_.has_program_start && !settings_.program_start.empty();
+  const bool start_framed = config_.has_program_start && !elements_.program_start.Empty();
   for (;;) {
     int byte = driver_.peek_byte(port_);
     while (byte < 0) {
       host_.SleepChecked(1000);
       byte = driver_.peek_byte(port_);
     }
-    if (IsIgnored(byte) || (start_framed && byte != FirstByte(settings_.program_start))) {
+    if (IsIgnored(byte) || (start_framed && byte != FirstByte(elements_.program_start))) {
       driver_.take_byte(port_);
       host_.CheckStop();  // a control that sends only noise must not keep the worker
       continue;
@@ -201,32 +207,33 @@ void SerialLine::ReceiveAscii(TextOut& out) {
 }
 
 void SerialLine::ReceiveProgram(TextOut& out) {
-  const LineSettings& s = settings_;
-  if (s.has_program_start) WaitSequence(s.program_start, 0, false);
-  const bool end_framed = s.has_program_end && !s.program_end.empty();
+  const TrxConfig& s = config_;
+  const ProgramElements& e = elements_;
+  if (s.has_program_start) WaitSequence(e.program_start, 0, false);
+  const bool end_framed = s.has_program_end && !e.program_end.Empty();
   std::string line;
   bool first_line_ended = false;
   bool at_line_start = true;
   for (;;) {
     // The line start is awaited before each line, not before each byte.
     if (s.has_line_start && at_line_start) {
-      if (s.program_end.empty()) raise_ = false;
-      if (!WaitSequence(s.line_start, 0, true)) break;
+      if (e.program_end.Empty()) raise_ = false;
+      if (!WaitSequence(e.line_start, 0, true)) break;
       at_line_start = false;
     }
     // Without a program end, the control's silence ends the program.
-    if (s.program_end.empty()) raise_ = false;
+    if (e.program_end.Empty()) raise_ = false;
     const int byte = ReadByte(true, first_line_ended);
     if (byte < 0) break;  // an unfinished last line is dropped
     raise_ = true;
-    if (!s.line_end.empty() && byte == FirstByte(s.line_end)) {
-      WaitSequence(s.line_end, 1, true);
+    if (!e.line_end.Empty() && byte == FirstByte(e.line_end)) {
+      WaitSequence(e.line_end, 1, true);
       out.WriteLine(line);
       line.clear();
       first_line_ended = true;
       at_line_start = true;
-    } else if (end_framed && byte == FirstByte(s.program_end)) {
-      WaitSequence(s.program_end, 1, true);
+    } else if (end_framed && byte == FirstByte(e.program_end)) {
+      WaitSequence(e.program_end, 1, true);
       out.WriteLine(line);
       break;
     } else {
@@ -249,10 +256,10 @@ bool SerialLine::ReceiveToFile(const std::string& name, std::uint32_t wait_ms) {
   driver_.before_transfer(port_);
   bool ok = true;
   try {
-    if (settings_.show_ascii) ReceiveAscii(out);
+    if (config_.show_ascii) ReceiveAscii(out);
     else ReceiveProgram(out);
-  } catch (const TransferError& e) {
-    error_code_ = e.code;
+  } catch (int code) {
+    error_code_ = code;
     ok = false;
   }
   driver_.after_transfer(port_);
@@ -263,7 +270,7 @@ bool SerialLine::ReceiveToFile(const std::string& name, std::uint32_t wait_ms) {
 
 std::string SerialLine::RequestFileName() const {
   char name[32];
-  std::snprintf(name, sizeof name, "COMANDO.%03d", static_cast<int>(settings_.port_index) + 1);
+  std::snprintf(name, sizeof name, "COMANDO.%03d", static_cast<int>(config_.port) + 1);
   return name;
 }
 
@@ -277,12 +284,12 @@ void SerialLine::ReceiveRequest() {
 
 void SerialLine::WaitForXon() {
   // No time-out: the control decides when it is ready; the stop request ends the wait.
-  while (ReadByte(true, false) != settings_.xon) {
+  while (ReadByte(true, false) != config_.xon) {
   }
 }
 
 void SerialLine::PrepareSend(std::uint64_t start_ms, std::int32_t wait_s) {
-  const LineSettings& s = settings_;
+  const TrxConfig& s = config_;
   bool waited = false;
   if (s.rtscts != 0 || s.dtrdsr != 0) {
     waited = true;
@@ -299,34 +306,34 @@ void SerialLine::PrepareSend(std::uint64_t start_ms, std::int32_t wait_s) {
   } else {
     host_.Sleep(500);
   }
-  if (!SetTransferProtocol()) throw TransferError{error_code_};
+  if (!SetTransferProtocol()) throw int{error_code_};
 }
 
 void SerialLine::CheckLines() {
-  if ((settings_.rtscts == 2 && !driver_.cts(port_)) || (settings_.dtrdsr == 2 && !driver_.dsr(port_)))
-    throw TransferError{kLinesDroppedError};
+  if ((config_.rtscts == 2 && !driver_.cts(port_)) || (config_.dtrdsr == 2 && !driver_.dsr(port_)))
+    throw int{error_lines_dropped};
 }
 
 void SerialLine::SendFile(const std::string& file, const std::string& path) {
   const std::uint64_t start = host_.NowMs();
   InFile in(file);
-  if (in.file == nullptr) throw TransferError{kFileError};
+  if (in.file == nullptr) throw int{error_file};
   driver_.before_transfer(port_);
   host_.Report(RPT_SEND_PREPARE, 0, nullptr);
   error_code_ = 0;
-  PrepareSend(start, settings_.remote_wait_s);
+  PrepareSend(start, config_.remote_wait_s);
   host_.Report(RPT_SEND_START, 0, path.c_str());
 
   std::vector<std::uint8_t> buffer(4000);
   auto read = [&](std::size_t want) {
     const std::size_t n = std::fread(buffer.data(), 1, want, in.file);
     // Also the first read: an unreadable file is never reported as sent.
-    if (std::ferror(in.file)) throw TransferError{kFileError};
+    if (std::ferror(in.file)) throw int{error_file};
     return n;
   };
   std::size_t n = read(4000);
   while (n > 0) {
-    if (const int result = driver_.write_block(port_, buffer.data(), n); result != 0) throw TransferError{result};
+    if (const int result = driver_.write_block(port_, buffer.data(), n); result != 0) throw int{result};
     n = read(3000);
     while (driver_.tx_queued(port_) > 1000) {
       host_.SleepChecked(0);
@@ -340,7 +347,7 @@ void SerialLine::SendFile(const std::string& file, const std::string& path) {
     CheckLines();
   }
   // The control drops its lines when it has taken the program.
-  while ((settings_.rtscts != 0 && driver_.cts(port_)) || (settings_.dtrdsr != 0 && driver_.dsr(port_)))
+  while ((config_.rtscts != 0 && driver_.cts(port_)) || (config_.dtrdsr != 0 && driver_.dsr(port_)))
     host_.SleepChecked(0);
   driver_.after_transfer(port_);
   SetPortParams(codes::protocol_none);

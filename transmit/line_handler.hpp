@@ -4,22 +4,26 @@
 // framing bytes and time-outs.
 //
 // Errors: a failed open or parameter setting leaves its driver code in ErrorCode(). Sending throws
-// TransferError (76 file, 69 lines dropped, or the driver's code); a reception catches its own
-// errors (4 time-out, driver codes) into ErrorCode(). The host's stop exception passes through
-// everything; the files in use are closed on the way.
+// the error as an int (76 file, 69 lines dropped, or the driver's code); a reception catches its
+// own errors (4 time-out, driver codes) into ErrorCode(). StopRequest passes through everything;
+// the files in use are closed on the way.
 #include <cstdint>
 #include <string>
 
 #include "platform/serial/serial_driver.hpp"
 #include "transmit/line_handler_host.hpp"
-#include "transmit/line_handler_settings.hpp"
+#include "transmit/prg_elem.hpp"
+#include "transmit/trx_config.hpp"
 
 namespace transmit {
 
 class SerialLine {
  public:
-  // Keeps references to `driver` and `host`, which must outlive the line; opens the port.
-  SerialLine(const LineSettings& settings, platform::SerialDriver& driver, LineHost& host);
+  // Reads the settings of `machine`, compiles the line's program elements and opens the port.
+  // Keeps references to `driver` and `host`, which must outlive the line.
+  SerialLine(const char* machine, platform::SerialDriver& driver, LineHost& host);
+  // The same with settings already read.
+  SerialLine(const TrxConfig& config, platform::SerialDriver& driver, LineHost& host);
   ~SerialLine();
   SerialLine(const SerialLine&) = delete;
   SerialLine& operator=(const SerialLine&) = delete;
@@ -28,7 +32,8 @@ class SerialLine {
   bool PortOpen() const { return port_open_; }
   int ErrorCode() const { return error_code_; }
   void SetErrorCode(int code) { error_code_ = code; }
-  const LineSettings& Settings() const { return settings_; }
+  const TrxConfig& Config() const { return config_; }
+  const ProgramElements& Elements() const { return elements_; }
 
   void OpenPort();
   void ClosePort();
@@ -37,12 +42,12 @@ class SerialLine {
   bool SetTransferProtocol();
 
   // The next received byte, or -1 when the control fell silent for longer than "time out" and
-  // the raise flag is clear (with the flag set, TransferError 4 is thrown). An untimed wait
+  // the raise flag is clear (with the flag set, error 4 is thrown). An untimed wait
   // looks at the stop request on every pass.
   int ReadByte(bool skip_ignored, bool use_timeout);
   // Reads until the bytes of `element` from index `first` on have come in order; other bytes
   // are dropped. False when ReadByte gave -1.
-  bool WaitSequence(const std::string& element, std::size_t first, bool use_timeout);
+  bool WaitSequence(const PrgElem& element, int first, bool use_timeout);
   // Drops bytes until none has come for more than 500 ms.
   void WaitSilence();
   // Waits until a byte that may start a transmission is in the driver, and leaves it there.
@@ -74,7 +79,8 @@ class SerialLine {
   void DrainUntilSilent(std::uint64_t quiet_ms);
   void WaitForXon();
 
-  LineSettings settings_;
+  TrxConfig config_;
+  ProgramElements elements_;
   platform::SerialDriver& driver_;
   LineHost& host_;
   int port_ = -1;

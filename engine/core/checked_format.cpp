@@ -20,7 +20,9 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // checker does not accept.
 bool parse_conversion(const char* text, conversion& out) {
   const char* p = text + 1;
-  while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) ++p;
+  int flags = 0;
+  while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) ++p, ++flags;
+  if (flags > 5) return false;
   int digits = 0;
   while (is_digit(*p)) ++p, ++digits;
   if (digits > 3) return false;
@@ -107,34 +109,39 @@ struct bounded_out {
   }
 };
 
+// Longest accepted conversion: '%', five flags, three width digits, '.', three precision digits,
+// two length characters and the conversion.
+constexpr std::size_t max_conversion_length = 16;
+
 void format_one(bounded_out& out, const conversion& c, const format_arg& arg) {
-  char spec[16];
-  std::memcpy(spec, c.begin, c.length);
-  spec[c.length] = '\0';
+  char directive[max_conversion_length + 1];
+  if (c.length > max_conversion_length) return;
+  std::memcpy(directive, c.begin, c.length);
+  directive[c.length] = '\0';
   const bool is_unsigned = std::strchr("uoxX", c.conversion_char) != nullptr;
   int written = 0;
   if (c.kind == format_kind::integer) {
     const long long v = arg.integer;
     switch (c.length_modifier) {
       case 'Q':
-        written = is_unsigned ? std::snprintf(out.tail(), out.room(), spec, static_cast<unsigned long long>(v))
-                              : std::snprintf(out.tail(), out.room(), spec, v);
+        written = is_unsigned ? std::snprintf(out.tail(), out.room(), directive, static_cast<unsigned long long>(v))
+                              : std::snprintf(out.tail(), out.room(), directive, v);
         break;
       case 'l':
-        written = is_unsigned ? std::snprintf(out.tail(), out.room(), spec, static_cast<unsigned long>(v))
-                              : std::snprintf(out.tail(), out.room(), spec, static_cast<long>(v));
+        written = is_unsigned ? std::snprintf(out.tail(), out.room(), directive, static_cast<unsigned long>(v))
+                              : std::snprintf(out.tail(), out.room(), directive, static_cast<long>(v));
         break;
       default:
-        written = is_unsigned ? std::snprintf(out.tail(), out.room(), spec, static_cast<unsigned>(v))
-                              : std::snprintf(out.tail(), out.room(), spec, static_cast<int>(v));
+        written = is_unsigned ? std::snprintf(out.tail(), out.room(), directive, static_cast<unsigned>(v))
+                              : std::snprintf(out.tail(), out.room(), directive, static_cast<int>(v));
         break;
     }
   } else if (c.kind == format_kind::real) {
     written = c.length_modifier == 'L'
-                  ? std::snprintf(out.tail(), out.room(), spec, static_cast<long double>(arg.real))
-                  : std::snprintf(out.tail(), out.room(), spec, arg.real);
+                  ? std::snprintf(out.tail(), out.room(), directive, static_cast<long double>(arg.real))
+                  : std::snprintf(out.tail(), out.room(), directive, arg.real);
   } else {
-    written = std::snprintf(out.tail(), out.room(), spec, arg.text != nullptr ? arg.text : "");
+    written = std::snprintf(out.tail(), out.room(), directive, arg.text != nullptr ? arg.text : "");
   }
   out.advance(written);
 }

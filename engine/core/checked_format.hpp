@@ -26,7 +26,8 @@ struct format_arg {
 // 1 when every conversion of `text` fits the kinds of `signature` in order and their numbers
 // agree. A null or empty text matches only the empty signature.
 //   integer: d i u o x X c (length hh h l ll); real: f F e E g G a A (length l L); text: s.
-//   Flags "-+ #0", width and precision of at most three digits each; "%%" is a percent sign.
+//   At most five flags "-+ #0", width and precision of at most three digits each; "%%" is a
+//   percent sign.
 int format_text_matches(const char* text, std::span<const format_kind> signature);
 
 // Formats `text` with `args` into out (size bytes, size 0 writes nothing) and returns the

@@ -17,21 +17,17 @@ MCX_Lin_Node::MCX_Lin_Node(MCX_Lin_Node* previous, void* node_item, MCX_Lin_Node
 
 MCX_Lin_List::MCX_Lin_List(void* base, int node_count, int stride, int reversed_flag)
     : reversed(reversed_flag) {
-  if (base == nullptr) return;
+  if (base == nullptr || node_count < 1) return;
   auto* address = static_cast<char*>(base);
   for (int k = 0; k < node_count; ++k) {
     auto* node = new MCX_Lin_Node(tail, address + static_cast<long>(k) * stride, nullptr);
     if (head == nullptr) head = node;
     tail = node;
   }
-  count = node_count < 0 ? 0 : node_count;
+  count = node_count;
   cursor = tail;
   cursor_index = count - 1;
 }
-
-int range_side(int a, int b, int c) { return b < a ? -1 : (b > c ? 1 : 0); }
-
-int int_sign(int n) { return n < 0 ? -1 : (n > 0 ? 1 : 0); }
 
 void lin_seek(MCX_Lin_List* list, int i) {
   if (i < 0 || i >= list->count) return;

@@ -29,10 +29,11 @@ struct MCX_Lin_List {
   KEZ_POOLED(MCX_Lin_List)
 };
 
-// -1 when b < a, 1 when b > c, else 0.
-int range_side(int a, int b, int c);
+// -1 when b < a, 1 when b > c, else 0. Shared with the offset library; inline, so that a copy of
+// its own cannot clash with this one at link time.
+inline int range_side(int a, int b, int c) { return b < a ? -1 : (b > c ? 1 : 0); }
 // -1, 0 or 1.
-int int_sign(int n);
+inline int int_sign(int n) { return n < 0 ? -1 : (n > 0 ? 1 : 0); }
 
 // Makes the node at logical i the cursor: one step from a neighbouring cursor, else from the
 // nearest of cursor, head and tail. An i outside 0..count-1 changes nothing.

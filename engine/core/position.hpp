@@ -3,6 +3,7 @@
 #include "engine/core/named_pool.hpp"
 
 struct fm_straight;
+struct kez_edge_base;
 
 struct fm_position {
   double x = 0.0, y = 0.0, z = 0.0;
@@ -17,6 +18,11 @@ struct fm_position {
   // Foot of the perpendicular from the point's (x, y) onto the line in XY; fills out.x and out.y.
   // 0 when the line is null or vertical (straight_line.cpp).
   static int foot_on_line_xy(const fm_position& point, const fm_straight* line, fm_position& out);
+  // 1 when x and y each lie strictly between the edge's vertices' or within 1e-6 of either end
+  // (facet_queries.cpp).
+  static int within_edge_extent_xy(const fm_position& point, const kez_edge_base& edge);
+  // The same for x, y and z, with the ends included.
+  static int within_edge_extent(const fm_position& point, const kez_edge_base& edge);
   KEZ_POOLED(fm_position)
 };
 

@@ -151,3 +151,29 @@ HOSTAPI void cl_delete_marks(KLST* list, uint32_t parent);
 HOSTAPI void cl_delete_clist(KLST* list);
 HOSTAPI void cl_delete_db_element(KLST* list, uint32_t id);
 HOSTAPI void cl_redraw_all();
+// Starts the list afresh (the host's rewind drops what it holds).
+HOSTAPI void cl_rewind_clist(KLST* list);
+HOSTAPI void cl_redraw_clist(KLST* list);
+// The mark of `list` nearest to `at` within `aperture` (metres, top view): 1 and its position.
+HOSTAPI int16_t cl_search(KLST* list, const K_POINT* at, double aperture, K_POINT* found);
+// Event positions of the stand-in are top-view coordinates in the user's unit; this gives the
+// world point (metres, z 0).
+HOSTAPI void cl_screen_to_world_point(double x, double y, K_POINT* out);
+// The viewing direction of the current view (the top view: -z).
+HOSTAPI void cl_get_viewport_direction(K_POINT* direction);
+
+// ---- The host's model: kernel tags, curves, highlight, geometry ----
+// A kernel tag of a list of doubles (facet options).
+HOSTAPI uint32_t create_tag_double_list(int count, const double* values);
+// Shows a kernel error code (0: nothing to show).
+HOSTAPI void display_p_error(int code);
+// Makes the kernel attribute definition of the piece.
+HOSTAPI int16_t DB_piece_initialize_ps_attrib(int* definition);
+HOSTAPI int16_t cl_highlight_db_element(KLST* list, uint32_t key, int on);
+HOSTAPI int16_t cl_highlight_parent_element(KLST* list, uint32_t id, int on);
+// Unit normal of the plane through three points; 0 when they are on one line.
+HOSTAPI int16_t plane_PPP(const K_POINT* a, const K_POINT* b, const K_POINT* c, K_POINT* normal);
+// Adds a curve of the model (a polyline, closed when `closed`); its element id.
+HOSTAPI uint32_t DB_add_curve(const List<K_POINT>* points, bool closed);
+// The curve `id` as a polyline (B-spline conversion of the host). 0 when there is no such curve.
+HOSTAPI int16_t convert_E_Bsp(uint32_t id, Spline* out);

@@ -1,6 +1,7 @@
 #include "platform/host/host_session.hpp"
 
 #include "platform/host/host_api.hpp"
+#include "platform/host/kemo_assert.hpp"
 
 CAD_CFG cad_cfg;
 K_WORKPLANE wpl;
@@ -37,14 +38,25 @@ void reset_session() {
   s.icons.clear();
   s.put_back_events.clear();
   s.failures.clear();
+  s.raises.clear();
   s.db.clear();
+  s.curves.clear();
+  s.highlighted.clear();
   for (KLST* list : {&s.main_list, &s.machining_list, &s.temporary_list, &s.xor_list, &s.highlight_list})
     list->clear();
 }
 
 void fail_call(const std::string& call, int n) { session().failures[call] = n; }
 
+void raise_in_call(const std::string& call, int n) { session().raises[call] = n; }
+
 bool should_fail(const char* call) {
+  auto& raises = session().raises;
+  auto raise = raises.find(call);
+  if (raise != raises.end() && --raise->second <= 0) {
+    raises.erase(raise);
+    throw HostAssertion(call, 0);
+  }
   auto& failures = session().failures;
   auto it = failures.find(call);
   if (it == failures.end()) return false;

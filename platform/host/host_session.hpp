@@ -49,6 +49,8 @@ struct Session {
   std::map<void*, LiveBlock> live_blocks;
   // Failure injection: call name -> number of the call from now that fails (1 = the next).
   std::map<std::string, int> failures;
+  // Calls that throw `HostAssertion` instead, counted the same way.
+  std::map<std::string, int> raises;
   // Machining database and display lists
   Database db;
   KLST main_list = named_list("main"), machining_list = named_list("machining"),
@@ -59,6 +61,10 @@ struct Session {
     list.name = name;
     return list;
   }
+  // Curves of the model, by element id, and the highlighted keys.
+  std::map<uint32_t, std::pair<std::vector<K_POINT>, bool>> curves;
+  std::set<uint32_t> highlighted;
+  int attribute_definitions = 0;
   // Private folder of temporary files (made on first use).
   std::string temp_dir;
 };
@@ -70,7 +76,9 @@ HOSTAPI void reset_session();
 
 // Makes the n-th call of `call` from now fail (1: the next one).
 HOSTAPI void fail_call(const std::string& call, int n = 1);
-// True when this call of `call` is to fail; counts the call.
+// Makes the n-th call of `call` from now throw `HostAssertion` (a fault inside the host).
+HOSTAPI void raise_in_call(const std::string& call, int n = 1);
+// True when this call of `call` is to fail; counts the call. Throws when it is to raise.
 HOSTAPI bool should_fail(const char* call);
 
 HOSTAPI void add_step(const ScriptStep& step);

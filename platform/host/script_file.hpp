@@ -9,6 +9,7 @@
 //   solid stl PATH          add a solid to the model (lengths in the user's unit)
 //   curve X Y Z X Y Z ...   add a polyline to the model (closed when it ends where it starts)
 //   fail CALL [N]           make the N-th next call of host function CALL fail (default 1)
+//   raise CALL [N]          make that call throw instead (a fault inside the command)
 //   svg PATH | log PATH     write the picture of the display lists / the log
 //   escape N ...            (answer) the N-th escape poll of the command sees the escape key
 // Answer lines: see parse_step (dialog, set, check, radio, press, select, ok, cancel, yes, no,

@@ -8,14 +8,14 @@ namespace {
 
 using platform::FakeSerialDriver;
 using Op = FakeSerialDriver::Op;
-using transmit::LineSettings;
+using transmit::TrxConfig;
 using transmit::SerialLine;
 
 struct LineOpenTest : ::testing::Test {
   platform::FakeClock clock;
   FakeSerialDriver driver{clock};
   transmit::testing::TestLineHost host{clock};
-  LineSettings settings;
+  TrxConfig settings;
 };
 
 TEST_F(LineOpenTest, DefaultsOpenWithBufferSizesAndParameterCodes) {
@@ -56,7 +56,7 @@ TEST_F(LineOpenTest, SoftwareFlowControlSetsItsCharacters) {
   settings.xonxoff = true;
   settings.xon = 0x11;
   settings.xoff = 0x13;
-  settings.port_index = 2;
+  settings.port = 2;
   SerialLine line(settings, driver, host);
   EXPECT_EQ(driver.call_names(), "open set_params set_flow_chars after_open");
   EXPECT_EQ(driver.calls_of(Op::set_flow_chars)[0].args, (std::vector<long long>{2, 0x13, 0x11}));
@@ -85,7 +85,7 @@ TEST_F(LineOpenTest, ParameterFailureClosesThePort) {
 }
 
 TEST_F(LineOpenTest, PortSettingWithoutAnIndexIsAnOpenErrorWithoutDriverCall) {
-  settings.port_index = -1;  // e.g. "COM0"
+  settings.port = -1;  // e.g. "COM0"
   SerialLine line(settings, driver, host);
   EXPECT_FALSE(line.PortOpen());
   EXPECT_EQ(line.ErrorCode(), -1);
@@ -120,6 +120,33 @@ TEST_F(LineOpenTest, TransferProtocolFollowsTheHandshakeSettings) {
   d.fail_next(Op::set_params, 3);
   EXPECT_FALSE(line.SetTransferProtocol());
   EXPECT_EQ(line.ErrorCode(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineFromSettingsFile, MachineNameGivesPortParametersAndElements) {
+  transmit::testing::ScratchDir dir;
+  const auto old_dir = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  transmit::testing::WriteAll("M1.TRX",
+                              "[TRASMISSIONE SERIALE]\r\nporta=COM3\r\nbaud=9600\r\nparita=N\r\nbit dati=8\r\n"
+                              "[FORMATO PROGRAMMA]\r\nfine riga=$13\r\nignoraRx=$10$0\r\n");
+  platform::FakeClock clock;
+  FakeSerialDriver driver(clock);
+  transmit::testing::TestLineHost host(clock);
+  {
+    SerialLine line("M1", driver, host);
+    EXPECT_TRUE(line.PortOpen());
+    EXPECT_EQ(line.Port(), 2);
+    EXPECT_EQ(line.Elements().line_end.Bytes(), "\r");
+    EXPECT_EQ(line.Elements().ignore_rx.Bytes(), std::string("\n\0", 2));
+    EXPECT_EQ(line.Elements().program_start.Bytes(), "%\r\n");  // the default
+    EXPECT_EQ(line.RequestFileName(), "COMANDO.003");
+  }
+  std::filesystem::current_path(old_dir);
+  EXPECT_EQ(driver.calls_of(Op::set_params).at(0).args, (std::vector<long long>{2, 7, 0, 3, 0, 4}));
 }
 
 }  // namespace

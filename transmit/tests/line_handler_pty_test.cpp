@@ -13,17 +13,17 @@
 
 namespace {
 
-using transmit::LineSettings;
+using transmit::TrxConfig;
 using transmit::SerialLine;
 using transmit::testing::ReadAll;
-using transmit::testing::StopRequested;
+using transmit::StopRequest;
 
 class RealTimeHost : public transmit::LineHost {
  public:
   std::uint64_t NowMs() override { return clock_.now_ms(); }
   void Sleep(std::uint32_t ms) override { clock_.sleep_ms(ms); }
   void CheckStop() override {
-    if (stop.load()) throw StopRequested{};
+    if (stop.load()) throw StopRequest{};
   }
   void Report(int code, int, const char*) override { codes.push_back(code); }
 
@@ -40,7 +40,7 @@ struct LinePtyTest : ::testing::Test {
                                        [](int) { return platform::ModemLines{}; }};
   RealTimeHost host;
   transmit::testing::ScratchDir dir;
-  LineSettings settings;
+  TrxConfig settings;
   void SetUp() override {
     ASSERT_TRUE(pty.ok());
     settings.baud = 115200;
@@ -64,8 +64,8 @@ TEST_F(LinePtyTest, RequestInProgramOutByteExact) {
     line.WaitFirstByte();
     EXPECT_TRUE(line.ReceiveToFile(dir.File("COMANDO.001"), 0));
     line.SendFile(dir.File("P.TMP"), "P1");
-  } catch (const transmit::TransferError& e) {
-    error = e.code;
+  } catch (int code) {
+    error = code;
   }
   control.join();
   EXPECT_EQ(error, 0);
@@ -83,7 +83,7 @@ TEST_F(LinePtyTest, StopRequestEndsTheWaitForTheControl) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     host.stop = true;
   });
-  EXPECT_THROW(line.ReceiveRequest(), StopRequested);
+  EXPECT_THROW(line.ReceiveRequest(), StopRequest);
   stopper.join();
 }
 

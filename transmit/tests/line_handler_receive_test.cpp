@@ -11,17 +11,17 @@ namespace {
 
 using platform::FakeSerialDriver;
 using Op = FakeSerialDriver::Op;
-using transmit::LineSettings;
+using transmit::TrxConfig;
 using transmit::SerialLine;
 using transmit::testing::ReadAll;
-using transmit::testing::StopRequested;
+using transmit::StopRequest;
 
 struct LineReceiveTest : ::testing::Test {
   platform::FakeClock clock;
   FakeSerialDriver driver{clock};
   transmit::testing::TestLineHost host{clock};
   transmit::testing::ScratchDir dir;
-  LineSettings settings;
+  TrxConfig settings;
   std::string file = dir.File("rx.txt");
 
   void SetUp() override { clock.advance(1000); }
@@ -58,7 +58,7 @@ TEST_F(LineReceiveTest, SilenceAfterTheFirstLineIsATimeOutError) {
   driver.receive_at(2000, "%\r\nG0\r\nG1");
   SerialLine line(settings, driver, host);
   EXPECT_FALSE(Receive(line));
-  EXPECT_EQ(line.ErrorCode(), transmit::kTimeoutError);
+  EXPECT_EQ(line.ErrorCode(), transmit::error_timeout);
   EXPECT_EQ(ReadAll(file), "G0\r\n");  // the unfinished line is dropped
   EXPECT_EQ(clock.now_ms(), 2000u + 5001u);
   // A reception that starts with an error code set does nothing.
@@ -68,7 +68,7 @@ TEST_F(LineReceiveTest, SilenceAfterTheFirstLineIsATimeOutError) {
 
 TEST_F(LineReceiveTest, WithoutProgramEndSilenceEndsTheProgram) {
   settings.has_program_end = false;
-  settings.program_end.clear();
+  settings.program_end = "";
   // Before the first line has ended, the control may pause as long as it likes.
   driver.receive_at(2000, "%\r\nG0");
   driver.receive_after(60000, "\r\nG1\r\nG2");
@@ -83,13 +83,13 @@ TEST_F(LineReceiveTest, WithoutProgramEndSilenceEndsTheProgram) {
 
 TEST_F(LineReceiveTest, WithoutTimeOutOnlyBytesOrTheStopRequestEndTheWait) {
   settings.has_program_end = false;
-  settings.program_end.clear();
-  settings.time_out_s = 0;
+  settings.program_end = "";
+  settings.timeout_s = 0;
   driver.receive_at(2000, "%\r\nG0\r\nG1");
   host.StopAt(3600 * 1000);
   SerialLine line(settings, driver, host);
   line.WaitFirstByte();
-  EXPECT_THROW(line.ReceiveToFile(file, 0), StopRequested);
+  EXPECT_THROW(line.ReceiveToFile(file, 0), StopRequest);
   EXPECT_EQ(clock.now_ms(), 3600u * 1000u);
   EXPECT_EQ(ReadAll(file), "G0\r\n");  // what came is in the closed file
 }
@@ -114,7 +114,7 @@ TEST_F(LineReceiveTest, EveryUntimedWaitLooksAtTheStopRequest) {
       for (int i = 0; i < 2000000; ++i) d.receive_at(clock.now_ms() + 1000 + i / 4, "x");
     }
     SerialLine line(settings, d, h);
-    EXPECT_THROW(Receive(line), StopRequested) << c.name;
+    EXPECT_THROW(Receive(line), StopRequest) << c.name;
     EXPECT_LE(clock.now_ms(), stop_at + 1000) << c.name;
   }
 }
@@ -125,16 +125,16 @@ TEST_F(LineReceiveTest, ContinuousBytesCannotHoldTheWorkerWhileTheLineFallsSilen
   host.StopAt(5000);
   SerialLine line(settings, driver, host);
   line.WaitFirstByte();
-  EXPECT_THROW(line.WaitSilence(), StopRequested);
+  EXPECT_THROW(line.WaitSilence(), StopRequest);
 }
 
 TEST_F(LineReceiveTest, IgnoredBytesColonsAndLineStart) {
-  settings.ignore_rx = "\n";
-  settings.line_end = "\r";
-  settings.change_colons = true;
+  settings.ignore_rx = "$10";
+  settings.line_end = "$13";
+  settings.colon_to_o = true;
   settings.has_line_start = true;
   settings.line_start = "N";
-  settings.program_start = "%\r";
+  settings.program_start = "%$13";
   // Bytes before a line start are dropped, also a program end.
   driver.receive_at(2000, "\n%\r\n:100\rxN10 G0:1\r\n\nN20 M30\r%N%");
   SerialLine line(settings, driver, host);
@@ -151,9 +151,9 @@ TEST_F(LineReceiveTest, LongLinesGoOutInPiecesOfHundredBytesWithoutLineEnd) {
 }
 
 TEST_F(LineReceiveTest, EmptyLineEndNeverMatchesANulByte) {
-  settings.line_end.clear();
+  settings.line_end = "";
   settings.has_program_start = false;
-  settings.program_start.clear();
+  settings.program_start = "";
   driver.receive_at(2000, std::string("G0\0X1%", 6));
   SerialLine line(settings, driver, host);
   EXPECT_TRUE(Receive(line));
@@ -163,15 +163,15 @@ TEST_F(LineReceiveTest, EmptyLineEndNeverMatchesANulByte) {
 TEST_F(LineReceiveTest, SequenceWaitDropsOtherBytesWithoutRestarting) {
   driver.receive_at(2000, "XAYAB");
   SerialLine line(settings, driver, host);
-  EXPECT_TRUE(line.WaitSequence("AAB", 0, false));
+  EXPECT_TRUE(line.WaitSequence(transmit::CompileElement("AAB", -1), 0, false));
   EXPECT_EQ(driver.unread(), 0u);
-  EXPECT_TRUE(line.WaitSequence("", 0, false));
-  EXPECT_TRUE(line.WaitSequence("AB", 2, false));
+  EXPECT_TRUE(line.WaitSequence(transmit::PrgElem(), 0, false));
+  EXPECT_TRUE(line.WaitSequence(transmit::CompileElement("AB", -1), 2, false));
 }
 
 TEST_F(LineReceiveTest, FirstByteWaitDropsWhatCannotStartAProgram) {
   settings.ignore_rx = "%";  // ignored bytes are dropped even when they start a program
-  settings.program_start = "(\r\n";
+  settings.program_start = "($13$10";
   driver.receive_at(5000, "%ab(");
   SerialLine line(settings, driver, host);
   line.WaitFirstByte();
@@ -225,7 +225,7 @@ struct RequestReceiveTest : LineReceiveTest {
 };
 
 TEST_F(RequestReceiveTest, RequestGoesToTheCommandFileThenTheLineFallsSilentForTwoSeconds) {
-  settings.port_index = 2;
+  settings.port = 2;
   driver.receive_at(2000, "%\r\nTX\r\n(P1)\r\n%");
   driver.receive_after(1900, "a");
   driver.receive_after(1999, "b");
@@ -247,7 +247,7 @@ TEST_F(RequestReceiveTest, TimedOutRequestKeepsItsErrorAndSkipsTheSilence) {
   SerialLine line(settings, driver, host);
   line.SetErrorCode(4);  // an old error does not stop the next reception
   line.ReceiveRequest();
-  EXPECT_EQ(line.ErrorCode(), transmit::kTimeoutError);
+  EXPECT_EQ(line.ErrorCode(), transmit::error_timeout);
   EXPECT_EQ(ReadAll(dir.File("COMANDO.001")), "TX\r\n");
   EXPECT_EQ(driver.unread(), 4u);
 }

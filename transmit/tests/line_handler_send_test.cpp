@@ -8,18 +8,17 @@ namespace {
 
 using platform::FakeSerialDriver;
 using Op = FakeSerialDriver::Op;
-using transmit::LineSettings;
+using transmit::TrxConfig;
 using transmit::SerialLine;
-using transmit::TransferError;
-using transmit::testing::StopRequested;
+using transmit::StopRequest;
 
-// The code of the TransferError that `f` throws, or -1.
+// The error code that `f` throws, or -1.
 template <typename F>
 int ErrorOf(F&& f) {
   try {
     f();
-  } catch (const TransferError& e) {
-    return e.code;
+  } catch (int code) {
+    return code;
   }
   return -1;
 }
@@ -29,7 +28,7 @@ struct LineSendTest : ::testing::Test {
   FakeSerialDriver driver{clock};
   transmit::testing::TestLineHost host{clock};
   transmit::testing::ScratchDir dir;
-  LineSettings settings;
+  TrxConfig settings;
   std::string program = dir.File("M1.TMP");
   std::string bytes;
 
@@ -65,7 +64,7 @@ TEST_F(LineSendTest, FileGoesOutInBlocksPacedByTheTransmitQueue) {
 TEST_F(LineSendTest, StopRequestEndsThePacingWait) {
   host.StopAt(10000);
   SerialLine line(settings, driver, host);
-  EXPECT_THROW(line.SendFile(program, "P1"), StopRequested);
+  EXPECT_THROW(line.SendFile(program, "P1"), StopRequest);
   EXPECT_EQ(driver.block_sizes().size(), 1u);
 }
 
@@ -162,18 +161,18 @@ TEST_F(LineSendTest, StopRequestEndsTheWaitsBeforeSending) {
     settings.rtscts = c.rtscts;
     settings.xonxoff = settings.wait_xon = c.xon;
     SerialLine line(settings, d, h);
-    EXPECT_THROW(line.SendFile(program, "P1"), StopRequested);
+    EXPECT_THROW(line.SendFile(program, "P1"), StopRequest);
     EXPECT_TRUE(d.sent().empty());
   }
 }
 
 TEST_F(LineSendTest, FileAndDriverErrorsAreThrown) {
   SerialLine line(settings, driver, host);
-  EXPECT_EQ(ErrorOf([&] { line.SendFile(dir.File("missing.TMP"), "P1"); }), transmit::kFileError);
+  EXPECT_EQ(ErrorOf([&] { line.SendFile(dir.File("missing.TMP"), "P1"); }), transmit::error_file);
   EXPECT_TRUE(host.reports.empty());
   EXPECT_TRUE(driver.calls_of(Op::before_transfer).empty());
   // A file that opens but cannot be read is not reported as sent.
-  EXPECT_EQ(ErrorOf([&] { line.SendFile(dir.Path().string(), "P1"); }), transmit::kFileError);
+  EXPECT_EQ(ErrorOf([&] { line.SendFile(dir.Path().string(), "P1"); }), transmit::error_file);
   EXPECT_EQ(host.ReportCodes(), (std::vector<int>{1057, 1054}));
 
   driver.fail_next(Op::write_block, 5, 1);

@@ -13,11 +13,10 @@
 
 #include "platform/win32/ipc_clock.hpp"
 #include "transmit/line_handler_host.hpp"
+#include "transmit/reports.hpp"
 
 namespace transmit::testing {
 
-// The stop exception of the test host.
-struct StopRequested {};
 // Thrown when a wait runs past the host's limit, so a faulty wait fails instead of hanging.
 struct RunawayWait {};
 
@@ -39,7 +38,7 @@ class TestLineHost : public LineHost {
   }
   void CheckStop() override {
     ++stop_checks;
-    if (stop_at_ && clock_.now_ms() >= *stop_at_) throw StopRequested{};
+    if (stop_at_ && clock_.now_ms() >= *stop_at_) throw StopRequest{};
   }
   void Report(int code, int value, const char* text) override {
     reports.push_back({clock_.now_ms(), code, value, text ? std::optional<std::string>(text) : std::nullopt});

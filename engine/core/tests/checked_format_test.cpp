@@ -30,6 +30,7 @@ TEST(CheckedFormat, MatchingTextsAreFormats) {
       {"%x %o %u %c", {255, 8, 42, 65}, "ff 10 42 A"},
       {"%ld and %lld and %hd", {1, 2, 3}, "1 and 2 and 3"},
       {"%Lf", {0.25}, "0.250000"},
+      {"%-+ 05.3ld|", {1}, "+001 |"},
       {"100%% of %s", {"stock"}, "100% of stock"},
       {"no values", {}, "no values"},
       {"%s", {static_cast<const char*>(nullptr)}, ""},
@@ -55,6 +56,10 @@ TEST(CheckedFormat, OtherTextsPrintLiterallyWithTheValuesAppended) {
       {"%n boom", {}, "%n boom"},                          // never a format
       {"%*d", {3, 4}, "%*d 3 4"},
       {"%1000d", {1}, "%1000d 1"},                         // width beyond three digits
+      {"%.1000f", {1.0}, "%.1000f 1"},
+      {"%-----------------------d", {1}, "%-----------------------d 1"},  // flags without end
+      {"%-+ 0#0d", {1}, "%-+ 0#0d 1"},                     // six flags
+
       {"%p", {1}, "%p 1"},
       {"%ls", {"x"}, "%ls x"},
       {"%hf", {1.0}, "%hf 1"},

@@ -67,6 +67,23 @@ TEST_F(Morlan, CaughtFailureIsShownAndRunGoesOn) {
   EXPECT_NE(log.find("box 130 \"Sample\": An error occurred"), std::string::npos) << log;
 }
 
+TEST_F(Morlan, ScriptBuildsTheModel) {
+  std::string log;
+  std::ofstream(dir_ + "/part.stl") << "solid p\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+                                       "vertex 0 1 0\nendloop\nendfacet\nendsolid p\n";
+  EXPECT_EQ(run("solid box 0 0 0 20 10 5\nsolid cylinder 0 0 0 5 10\nsolid sphere 0 0 0 5\nsolid stl " + dir_ +
+                    "/part.stl\ncurve 0 0 0 10 0 0 10 10 0 0 0 0\n",
+                log),
+            0)
+      << log;
+  for (const char* line : {"solid box ", "solid cylinder ", "solid sphere ", "solid stl ", "curve "})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  EXPECT_EQ(run("solid stl " + dir_ + "/none.stl\nsolid box 1 2\ncurve 0 0 0\n", log), 2);
+  EXPECT_NE(log.find("cannot open"), std::string::npos) << log;
+  EXPECT_NE(log.find("solid: expected box"), std::string::npos) << log;
+  EXPECT_NE(log.find("curve: expected"), std::string::npos) << log;
+}
+
 TEST_F(Morlan, MissingLibraryFails) {
   std::string log;
   EXPECT_EQ(run("", log, "libnothing.so"), 1);

@@ -1,0 +1,62 @@
+// Builds the grid model of a large synthetic height field (about a million triangles) through the
+// model-building calls and reports triangles per second and pool bytes per triangle.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/core/model_building.hpp"
+#include "engine/core/named_pool.hpp"
+
+namespace {
+
+double height(int i, int j) { return 5.0 * std::sin(i * 0.05) * std::cos(j * 0.07) + 0.01 * ((i * 31 + j * 17) % 13); }
+
+// Bytes the engine pools hold in blocks.
+double pool_bytes() {
+  double bytes = 0;
+  for (named_pool_record* p = kez_engine_pool_registry().newest; p != nullptr; p = p->next) {
+    named_pool handle{p};
+    bytes += static_cast<double>(named_pool_block_count(handle)) * named_pool_elements_per_block(p->element_size) *
+             p->element_size;
+  }
+  return bytes;
+}
+
+void BM_BuildGridModel(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));  // quads per side
+  const double step = 1.0;
+  const double cell_size = state.range(1);
+  long triangles = 0;
+  double bytes = 0;
+  for (auto _ : state) {
+    kez_free_all_pools();
+    fm_grid* grid = nullptr;
+    const kez_box box(fm_position(n * step, n * step, 10), fm_position(0, 0, -10));
+    kez_grid_init(box, cell_size, &grid);
+    kez_model_begin(0, 0);
+    kez_model_add_face(0, grid);
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) {
+        fm_position a(i * step, j * step, height(i, j)), b((i + 1) * step, j * step, height(i + 1, j));
+        fm_position c((i + 1) * step, (j + 1) * step, height(i + 1, j + 1)), d(i * step, (j + 1) * step, height(i, j + 1));
+        fm_position a2 = a, c2 = c;
+        kez_model_add_triangle(grid, 0, &a, &b, &c, nullptr, 1.0);
+        kez_model_add_triangle(grid, 0, &a2, &c2, &d, nullptr, 1.0);
+      }
+    }
+    kez_model_end(grid);
+    triangles = 2L * n * n;
+    bytes = pool_bytes() + static_cast<double>(grid->nx) * grid->ny * sizeof(fm_cell);
+    benchmark::DoNotOptimize(grid);
+    delete grid;
+  }
+  state.SetItemsProcessed(state.iterations() * triangles);
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["bytes_per_triangle"] = bytes / static_cast<double>(triangles);
+}
+
+BENCHMARK(BM_BuildGridModel)->Args({710, 10})->Args({710, 4})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,364 @@
+#include "engine/core/faceted_model.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/core/model_state.hpp"
+#include "engine/core/system_memory.hpp"
+
+namespace {
+
+// Shared by every cell's sort; grows by doubling and never shrinks.
+struct facet_sort_buffer {
+  PFACET** entries;
+  int capacity;
+  facet_sort_buffer()
+      : entries(static_cast<PFACET**>(kez_system_alloc(5000 * sizeof(PFACET*)))), capacity(5000) {}
+};
+
+facet_sort_buffer& sort_buffer() {
+  static facet_sort_buffer buffer;
+  return buffer;
+}
+
+// The truncated quotient as an int; values beyond the int range (or NaN) are held at its ends.
+int truncated_index(double q) {
+  if (!(q >= -2.0e9)) return -2000000000;
+  if (q > 2.0e9) return 2000000000;
+  return static_cast<int>(q);
+}
+
+// The float of the facet box; values beyond the float range are held at its ends.
+float box_float(double v) {
+  constexpr double limit = std::numeric_limits<float>::max();
+  return static_cast<float>(v > limit ? limit : (v < -limit ? -limit : v));
+}
+
+int clamp_index(int i, int n) { return i < 0 ? 0 : (i > n - 1 ? n - 1 : i); }
+
+kez_vector running_vector(const PFACET& facet, const PEDGE* edge) {
+  const bool on_a = edge->side_a == &facet;
+  const PVERTEX* from = on_a ? edge->first : edge->second;
+  const PVERTEX* to = on_a ? edge->second : edge->first;
+  return kez_vector(from->point(), to->point());
+}
+
+void delete_vertex_if_last(PVERTEX*& vertex) {
+  if (vertex == nullptr) return;
+  if (vertex->use_count <= 1) {
+    delete vertex;
+  } else {
+    --vertex->use_count;
+  }
+  vertex = nullptr;
+}
+
+PVERTEX* find_or_create_vertex(fm_grid* grid, const kez_transf* transform, fm_position point, bool& existed) {
+  kez_transf::apply_point(point, transform);
+  fm_cell& cell = grid->cell_for_point(point);
+  if (PVERTEX* found = cell.find_vertex(point)) {
+    existed = true;
+    return found;
+  }
+  existed = false;
+  auto* vertex = new PVERTEX(point, model_vertex_list->count);
+  cell.add_vertex(vertex);
+  lin_append(model_vertex_list, vertex);
+  return vertex;
+}
+
+double squared_distance(const PVERTEX* a, const PVERTEX* b) {
+  const double dx = a->x - b->x, dy = a->y - b->y, dz = a->z - b->z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+bool is_proper_triangle(const PVERTEX* a, const PVERTEX* b, const PVERTEX* c) {
+  return squared_distance(a, b) > 1e-10 && squared_distance(b, c) > 1e-10 && squared_distance(c, a) > 1e-10;
+}
+
+PEDGE* make_mesh_edge(PVERTEX* a, PVERTEX* b, PFACET* facet) {
+  auto* edge = new PEDGE();
+  const bool a_lower = a->index < b->index;
+  edge->first = a_lower ? a : b;
+  edge->second = a_lower ? b : a;
+  a->add_edge(edge);
+  b->add_edge(edge);
+  (a_lower ? edge->side_a : edge->side_b) = facet;
+  return edge;
+}
+
+PEDGE* find_shared_edge(PVERTEX* a, PVERTEX* b, PFACET* facet) {
+  PEDGE* shared = nullptr;
+  for (int k = 0; k < a->edge_count && shared == nullptr; ++k)
+    if (a->edges[k]->first == b || a->edges[k]->second == b) shared = a->edges[k];
+  if (shared == nullptr || a->index == b->index) return nullptr;
+  PFACET*& side = a->index < b->index ? shared->side_a : shared->side_b;
+  if (side != nullptr) return make_mesh_edge(a, b, facet);
+  side = facet;
+  ++shared->use_count;
+  return shared;
+}
+
+void insert_into_cells(PFACET* facet, fm_grid* grid) {
+  int columns[3], rows[3];
+  fm_position corners[3];
+  for (int k = 0; k < 3; ++k) {
+    corners[k] = facet->corner_point(k);
+    columns[k] = rows[k] = 0;
+    grid->cell_of_point(corners[k].x, corners[k].y, columns[k], rows[k]);
+  }
+  std::sort(columns, columns + 3);
+  std::sort(rows, rows + 3);
+  double max_x = corners[0].x, max_y = corners[0].y, min_x = max_x, min_y = max_y;
+  double min_z = corners[0].z, max_z = min_z;
+  for (const fm_position& c : corners) {
+    max_x = std::max(max_x, c.x), max_y = std::max(max_y, c.y), max_z = std::max(max_z, c.z);
+    min_x = std::min(min_x, c.x), min_y = std::min(min_y, c.y), min_z = std::min(min_z, c.z);
+  }
+  facet->box[0] = box_float(max_x + 0.0001);
+  facet->box[1] = box_float(max_y + 0.0001);
+  facet->box[2] = box_float(min_x - 0.0001);
+  facet->box[3] = box_float(min_y - 0.0001);
+  facet->box[4] = box_float(min_z - 0.0001);
+  facet->box[5] = box_float(max_z + 0.0001);
+  // Corners outside the grid clamp to its border cells; one cell beyond each border is enough to
+  // keep the listing (a border cell may list the facet twice) without walking far-away indices.
+  const int i_from = std::max(columns[0], -1), i_to = std::min(columns[2], grid->nx);
+  const int j_from = std::max(rows[0], -1), j_to = std::min(rows[2], grid->ny);
+  for (int j = j_from; j <= j_to; ++j)
+    for (int i = i_from; i <= i_to; ++i) grid->add_facet_to_cell(facet, i, j);
+}
+
+void set_edges(PFACET* facet, PEDGE* const edges[3], fm_grid* grid) {
+  for (int k = 0; k < 3; ++k) facet->edge[k] = edges[k];
+  const kez_unit_vector u(running_vector(*facet, edges[0]));
+  const kez_unit_vector w(running_vector(*facet, edges[1]));
+  const kez_unit_vector n(cross_product(u.vector(), w.vector()));
+  facet->normal = n.vector();
+  insert_into_cells(facet, grid);
+}
+
+}  // namespace
+
+PVERTEX::PVERTEX(const fm_position& p, std::int32_t list_index)
+    : x(p.x), y(p.y), z(p.z),
+      edges(static_cast<PEDGE**>(kez_system_alloc(6 * sizeof(PEDGE*)))),
+      index(list_index),
+      capacity(6) {}
+
+PVERTEX::~PVERTEX() { kez_system_free(edges); }
+
+void PVERTEX::add_edge(PEDGE* edge) {
+  if (edge_count == capacity) {
+    if (capacity > UINT16_MAX - 6) kez_fatal("engine: vertex holds too many edges");
+    const int grown = capacity + 6;
+    auto* larger = static_cast<PEDGE**>(kez_system_alloc(static_cast<std::size_t>(grown) * sizeof(PEDGE*)));
+    std::copy(edges, edges + edge_count, larger);
+    kez_system_free(edges);
+    edges = larger;
+    capacity = static_cast<std::uint16_t>(grown);
+  }
+  edges[edge_count++] = edge;
+  ++use_count;
+}
+
+PEDGE2::PEDGE2(PVERTEX* first_vertex, PVERTEX* second_vertex)
+    : line(new fm_straight(fm_straight::from_points(first_vertex->point(), second_vertex->point()))) {
+  first = first_vertex;
+  second = second_vertex;
+}
+
+PEDGE2::~PEDGE2() {
+  if (holders != nullptr) {
+    while (holders->count > 0) {
+      auto* holder = static_cast<kez_edge_holder*>(lin_pop(holders));
+      if (holder != nullptr && holder->edges != nullptr) lin_remove_item(holder->edges, this, nullptr);
+    }
+    lin_destroy(holders);
+    holders = nullptr;
+  }
+  delete line;
+  line = nullptr;
+  release_vertices();
+}
+
+void PEDGE2::release_vertices() {
+  for (PVERTEX** v : {&first, &second}) {
+    if (*v == nullptr) continue;
+    if ((*v)->use_count < 2) {
+      delete *v;
+    } else {
+      --(*v)->use_count;
+    }
+    *v = nullptr;
+  }
+}
+
+PFACET::~PFACET() {
+  for (PEDGE*& e : edge) {
+    if (e == nullptr) continue;
+    if (e->use_count == 1) {
+      delete_vertex_if_last(e->first);
+      delete_vertex_if_last(e->second);
+      delete e;
+      e = nullptr;
+    } else {
+      --e->use_count;
+    }
+  }
+}
+
+const PVERTEX* PFACET::point_on_plane() const { return edge[0] != nullptr ? edge[0]->first : nullptr; }
+
+const PVERTEX* PFACET::corner(int k) const {
+  const PEDGE* e = edge[k];
+  return e->side_a == this ? e->first : e->second;
+}
+
+PVERTEX* fm_cell::find_vertex(const fm_position& p) const {
+  if (vertices == nullptr) return nullptr;
+  for (int i = 0; i < vertices->count; ++i) {
+    auto* v = static_cast<PVERTEX*>(lin_item_at(vertices, i));
+    if (std::fabs(v->x - p.x) < 1e-6 && std::fabs(v->y - p.y) < 1e-6 && std::fabs(v->z - p.z) < 1e-6) return v;
+  }
+  return nullptr;
+}
+
+void fm_cell::add_vertex(PVERTEX* vertex) {
+  if (vertices == nullptr) vertices = new MCX_Lin_List();
+  lin_append(vertices, vertex);
+}
+
+void fm_cell::add_facet(PFACET* facet) {
+  if (facets == nullptr) facets = new MCX_Lin_List();
+  lin_append(facets, facet);
+}
+
+PFACET* fm_cell::facet_at(int i) const {
+  if (facets == nullptr || i >= facets->count) return nullptr;
+  return static_cast<PFACET*>(lin_item_at(facets, i));
+}
+
+void fm_cell::sort_facets() {
+  const int n = facet_count();
+  if (n == 0) return;
+  facet_sort_buffer& buffer = sort_buffer();
+  while (buffer.capacity < n) {
+    kez_system_free(buffer.entries);
+    buffer.capacity *= 2;
+    buffer.entries = static_cast<PFACET**>(kez_system_alloc(static_cast<std::size_t>(buffer.capacity) * sizeof(PFACET*)));
+  }
+  for (int k = n - 1; k >= 0; --k) buffer.entries[k] = static_cast<PFACET*>(lin_pop(facets));
+  std::stable_sort(buffer.entries, buffer.entries + n,
+                   [](const PFACET* a, const PFACET* b) { return a->max_z() > b->max_z(); });
+  for (int k = 0; k < n; ++k) lin_append(facets, buffer.entries[k]);
+}
+
+void fm_cell::release() {
+  lin_destroy(facets);
+  lin_destroy(second);
+  lin_destroy(vertices);
+  facets = second = vertices = nullptr;
+}
+
+fm_grid::fm_grid(std::int32_t columns, std::int32_t rows, const fm_position& grid_origin, double size)
+    : cells(static_cast<fm_cell*>(std::malloc(static_cast<std::size_t>(columns) * rows * sizeof(fm_cell)))),
+      nx(columns), ny(rows), cell_size(size), origin(grid_origin.x, grid_origin.y, 0.0),
+      faces(new MCX_Lin_List()) {
+  // A cell array the system cannot supply leaves a grid of no cells, which kez_grid_create refuses.
+  if (cells == nullptr) nx = ny = 0;
+  for (long k = 0; k < static_cast<long>(nx) * ny; ++k) new (&cells[k]) fm_cell();
+}
+
+fm_grid::~fm_grid() {
+  for (long k = 0; k < static_cast<long>(nx) * ny; ++k) cells[k].release();
+  std::free(cells);
+  cells = nullptr;
+  while (faces->count > 0) {
+    auto* face = static_cast<FM_FACE*>(lin_pop(faces));
+    while (face->facets->count > 0) delete static_cast<PFACET*>(lin_pop(face->facets));
+    lin_destroy(face->facets);
+    delete face;
+  }
+  lin_destroy(faces);
+  faces = nullptr;
+  if (model_vertex_list != nullptr) {
+    lin_destroy(model_vertex_list);
+    model_vertex_list = nullptr;
+  }
+  if (kez_current_grid == this) kez_current_grid = nullptr;
+}
+
+void fm_grid::cell_of_point(double x, double y, int& i, int& j) const {
+  if (cell_size <= 2e-6) return;
+  const double qx = (x - origin.x) / cell_size;
+  const double qy = (y - origin.y) / cell_size;
+  i = truncated_index(qx);
+  j = truncated_index(qy);
+  if (std::fabs(qx - i) < 1e-6 && i > 0) --i;
+  if (std::fabs(qy - j) < 1e-6 && j > 0) --j;
+}
+
+fm_cell& fm_grid::cell_for_point(const fm_position& p) {
+  int i = 0, j = 0;
+  cell_of_point(p.x, p.y, i, j);
+  return cell(clamp_index(i, nx), clamp_index(j, ny));
+}
+
+void fm_grid::add_facet_to_cell(PFACET* facet, int i, int j) { cell(clamp_index(i, nx), clamp_index(j, ny)).add_facet(facet); }
+
+FM_FACE* fm_grid::face_at(int face) const {
+  if (face < 0 || face >= faces->count) return nullptr;
+  return static_cast<FM_FACE*>(lin_item_at(faces, face));
+}
+
+void fm_grid::finish() {
+  for (long k = 0; k < static_cast<long>(nx) * ny; ++k) {
+    cells[k].sort_facets();
+    lin_destroy(cells[k].vertices);
+    cells[k].vertices = nullptr;
+  }
+}
+
+fm_grid* kez_grid_create(const kez_box& box, double cell_size) {
+  const double values[] = {box.max_x, box.max_y, box.min_x, box.min_y, cell_size};
+  for (double v : values)
+    if (!std::isfinite(v)) return nullptr;
+  if (cell_size <= 2e-6) return nullptr;
+  const double columns = std::max(1.0, std::ceil((box.max_x - box.min_x) / cell_size));
+  const double rows = std::max(1.0, std::ceil((box.max_y - box.min_y) / cell_size));
+  if (columns * rows > static_cast<double>(INT_MAX)) return nullptr;
+  auto* grid = new fm_grid(static_cast<std::int32_t>(columns), static_cast<std::int32_t>(rows),
+                           fm_position(box.min_x, box.min_y, 0.0), cell_size);
+  if (grid->cells == nullptr) {
+    delete grid;
+    return nullptr;
+  }
+  return grid;
+}
+
+int grid_facet_insert(fm_grid* grid, const kez_transf* transform, fm_position c1, fm_position c2,
+                      fm_position c3, const kez_vector* /*normal: follows from the winding*/, int face) {
+  if (grid == nullptr || model_vertex_list == nullptr) return 0;
+  FM_FACE* owner = grid->face_at(face);
+  if (owner == nullptr) return 0;
+  bool existed[3];
+  PVERTEX* v[3] = {find_or_create_vertex(grid, transform, c1, existed[0]),
+                   find_or_create_vertex(grid, transform, c2, existed[1]),
+                   find_or_create_vertex(grid, transform, c3, existed[2])};
+  if (!is_proper_triangle(v[0], v[1], v[2])) return 0;
+  auto* facet = new PFACET(face);
+  lin_append(owner->facets, facet);
+  PEDGE* edges[3];
+  for (int k = 0; k < 3; ++k) {
+    PVERTEX* a = v[k];
+    PVERTEX* b = v[(k + 1) % 3];
+    edges[k] = existed[k] && existed[(k + 1) % 3] ? find_shared_edge(a, b, facet) : nullptr;
+    if (edges[k] == nullptr) edges[k] = make_mesh_edge(a, b, facet);
+  }
+  set_edges(facet, edges, grid);
+  return 1;
+}

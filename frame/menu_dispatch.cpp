@@ -1,0 +1,82 @@
+#include "frame/menu_dispatch.hpp"
+
+#include "frame/frame_messages.hpp"
+#include "frame/machining_selection.hpp"
+#include "frame/piece.hpp"
+#include "frame/post_link.hpp"
+#include "platform/host/host_api.hpp"
+
+int16_t command_not_available() {
+  kui_message_box(frame_msg(76), 2, frame_msg(msg_command_not_available));
+  return 0;
+}
+
+namespace {
+
+void post_processor_missing() { kui_message_box(frame_msg(243), 2, frame_msg(244)); }
+
+// Commands of later parts of the frame.
+int16_t import_stl() { return command_not_available(); }
+int16_t pick_piece() { return command_not_available(); }
+int16_t define_operation(unsigned) { return command_not_available(); }
+
+}  // namespace
+
+int16_t post_process_selection() {
+  if (!post_link.loaded()) {
+    post_processor_missing();
+    return 0;
+  }
+  sb_draw_text(0, frame_msg(176));
+  sb_draw_text(1, frame_msg(172));
+  List<uint32_t> ids(20);
+  int16_t handed = 0;
+  if (select_machinings(1, &ids, preselect_all)) {
+    post_link.set_machining(&ids);
+    handed = 1;
+  }
+  sb_delete_text(0);
+  sb_delete_text(1);
+  return handed;
+}
+
+void dispatch_menu_command(unsigned cmd) {
+  int16_t repeat = 0;
+  do {
+    repeat = 0;
+    switch (cmd) {
+      case 1:
+        reset_piece();
+        import_stl();
+        break;
+      case 2: pick_piece(); break;
+      case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+        repeat = define_operation(cmd);
+        cad_cfg.modified = 1;  // also when the command was cancelled
+        break;
+      case 13: command_not_available(); break;
+      case 14:
+        command_not_available();  // temporary project export and the verifier
+        repeat = 0;
+        break;
+      case 15: case 16: case 20: command_not_available(); break;
+      case 17: case 18: case 19:
+        command_not_available();
+        cad_cfg.modified = 1;
+        break;
+      case 21:
+        if (!post_process_selection()) return;  // status lines stay as they are
+        [[fallthrough]];
+      case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29: case 30:
+        if (!post_link.loaded()) {
+          post_processor_missing();
+          return;
+        }
+        post_link.exec_menu(int(cmd));
+        break;
+      default: break;  // 11, 12 and numbers outside 1 to 30
+    }
+  } while (repeat);
+  sb_delete_text(0);
+  sb_delete_text(1);
+}
