@@ -1,6 +1,6 @@
 #pragma once
 // Report codes posted to the DNC main program's window (the user-message base 1024 + 30..41), and
-// the stop request. Transfer errors are TransferError (line_handler_host.hpp).
+// the two kinds of exception that end a transfer.
 namespace transmit {
 
 enum ReportCode : int {
@@ -17,6 +17,12 @@ enum ReportCode : int {
   RPT_OPEN_ERROR = 1064,       // the port could not be opened; value: the driver's code
   RPT_IDLE = 1065,             // the worker waits for the control
 };
+
+// Transfer errors travel as a thrown int: 4 time-out (ends only a reception), 69 CTS or DSR dropped
+// while sending, 76 a file to send cannot be opened or read, or the serial driver's own code.
+inline constexpr int error_timeout = 4;
+inline constexpr int error_lines_dropped = 69;
+inline constexpr int error_file = 76;
 
 // Thrown when the main program signalled the stop semaphore.
 struct StopRequest {};

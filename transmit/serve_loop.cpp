@@ -23,7 +23,7 @@ void ServeLoop(Worker& worker, MachineLine& m) {
         worker.CheckStop();
         const QueuedFile& entry = *queue.Front();
         if (FormatProgram(entry.path.Text(), tmp.c_str(), entry.number, m.config, m.elements) == format_failed)
-          throw TransferError{kFileError};
+          throw int{error_file};
         m.line.SendFile(tmp, std::string(entry.path.View()));
         queue.PopFront();
       }
@@ -31,22 +31,21 @@ void ServeLoop(Worker& worker, MachineLine& m) {
   } catch (const StopRequest&) {
     m.line.OnStop();
     if (worker.test) ShowMessage("VELDO", "Semaforo !!!!");
-  } catch (const TransferError& error) {
-    worker.Report(RPT_ERROR, error.code);
+  } catch (int code) {
+    worker.Report(RPT_ERROR, code);
   }
 }
 
 void RunMachineLine(Worker& worker, const char* machine) {
   const TrxConfig config(machine);
-  const ProgramElements elements = ProgramElements::Compile(config);
   platform::TermiosSerialDriver driver(platform::serial_device_from_environment, platform::modem_lines_from_ipc);
-  SerialLine line(MakeLineSettings(config, elements), driver, worker);
+  SerialLine line(config, driver, worker);
   if (line.ErrorCode() != 0) {
     worker.Report(RPT_OPEN_ERROR, line.ErrorCode());
     return;
   }
   RequestServer server(config, worker, machine);
-  MachineLine m{config, elements, line, server, machine};
+  MachineLine m{config, line.Elements(), line, server, machine};
   ServeLoop(worker, m);
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "transmit/line_handler.hpp"
-#include "transmit/line_settings.hpp"
 #include "transmit/prg_elem.hpp"
 #include "transmit/request_server.hpp"
 #include "transmit/trx_config.hpp"

@@ -59,7 +59,7 @@ void Drain(Bench& b, size_t want) {
 
 void BM_PacedSend(benchmark::State& state) {
   Bench b;
-  transmit::LineSettings settings;
+  transmit::TrxConfig settings;
   settings.baud = 115200;
   settings.rtscts = 1;  // the CTS handshake instead of the fixed 500 ms wait before sending
   transmit::SerialLine line(settings, b.driver, b.host);
@@ -74,7 +74,7 @@ void BM_PacedSend(benchmark::State& state) {
 
 void BM_OneBlock(benchmark::State& state) {
   Bench b;
-  transmit::LineSettings settings;
+  transmit::TrxConfig settings;
   settings.baud = 115200;
   transmit::SerialLine line(settings, b.driver, b.host);
   for (auto _ : state) {

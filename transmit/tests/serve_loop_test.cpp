@@ -62,11 +62,10 @@ class ServeLoopTest : public ::testing::Test {
   void TearDown() override { unsetenv("VELDO_DRIVE_C"); }
 
   void Run() {
-    const ProgramElements elements = ProgramElements::Compile(config_);
-    SerialLine line(MakeLineSettings(config_, elements), driver_, worker_);
+    SerialLine line(config_, driver_, worker_);
     ASSERT_EQ(line.ErrorCode(), 0);
     RequestServer server(config_, worker_, "M1");
-    MachineLine m{config_, elements, line, server, "M1"};
+    MachineLine m{config_, line.Elements(), line, server, "M1"};
     ServeLoop(worker_, m);
   }
 
