@@ -1,6 +1,5 @@
 #include "frame/engine_link.hpp"
 
-#include "engine/core/named_pool.hpp"
 #include "engine/rough/engine_lifecycle.hpp"
 #include "frame/common/new_msg.hpp"
 #include "frame/engine_services.hpp"
