@@ -1,6 +1,7 @@
 #include "frame/engine_link.hpp"
 
 #include "engine/core/named_pool.hpp"
+#include "engine/rough/engine_lifecycle.hpp"
 #include "frame/common/new_msg.hpp"
 #include "frame/engine_services.hpp"
 #include "platform/host/host_api.hpp"

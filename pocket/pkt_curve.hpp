@@ -31,7 +31,7 @@ class PktCurve {
   virtual double length() const = 0;
 };
 
-class PktLine final : public PktCurve {
+class PktLine : public PktCurve {
  public:
   mw_vector start, end, direction;
 

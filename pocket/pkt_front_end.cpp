@@ -5,6 +5,8 @@
 #include <unordered_set>
 
 #include "pocket/pkt_params.hpp"
+#include "pocket/zz_pass_linking.hpp"
+#include "pocket/zz_scan.hpp"
 
 namespace {
 
@@ -151,7 +153,70 @@ void pkt_offset_chains(double, double a, double b, int side, double d) {
   }
 }
 
+void pkt_start_zigzag(double angle, double step, int corner, int mode) {
+  if (corner < 1 || corner > 4) corner = 2;
+  double scan_angle = angle;
+  zz_scan_region(scan_angle, step, corner);
+  if (mode == 2) zz_link_passes(scan_angle, corner);
+  if (mode == 3) zz_link_passes_alternating(scan_angle, corner);
+}
+
+void pkt_zigzag_pocket(double, double a, double x, int side, double step, double angle,
+                       int corner, int mode) {
+  ChainList* list = pkt_chain_list;
+  if (!list) return;
+  const int saved_method = pkt_param_get_int("new_assembly_method");
+  pkt_param_set_int("new_assembly_method", 0);
+  list->assembly_method_used = 0;
+  pkt_island_allowance = a;
+  for (int i = 0; i < list->working.count; ++i) {
+    PktChain* c = lin_at<PktChain>(list->working, i);
+    if (c->input.count == 0) continue;
+    int o = 0;  // 0: undetermined, never reversed
+    c->orientation(&o);
+    if ((c->kind == 0 && o == 2) || (c->kind == 1 && o == 1)) c->reverse();
+  }
+  MFR_Lin_List copy;
+  copy.lin_append_all(list->working);
+  const int first_stage = list->stages.count;
+  group_chains_into_stages(copy, list->stages);
+  for (int s = first_stage; s < list->stages.count; ++s) {
+    auto* stage = lin_at<ToolpathStage>(list->stages, s);
+    auto* result = new MFR_Lin_List();
+    pkt_toolpath().add_list(result);
+    pkt_region = new Region();
+    result->lin_append(pkt_region);
+    list->working.lin_clear();
+    list->working.lin_append_all(stage->chains);
+    for (int i = 0; i < list->working.count; ++i)
+      lin_at<PktChain>(list->working, i)->offset(x + a, side);
+    list->intersect_chains();
+    list->count_crossings();
+    while (list->to_drop.count) list->working.lin_remove_item(list->to_drop.lin_pop());
+    for (int i = list->working.count - 1; i >= 0; --i)
+      if (lin_at<PktChain>(list->working, i)->kind == 0) list->working.lin_remove_at(i);
+    // Islands that no loop absorbed are cut around as they are.
+    for (int i = 0; i < list->working.count; ++i) {
+      PktChain* c = lin_at<PktChain>(list->working, i);
+      auto* island = new PktChain(1, 1, 10.0);
+      for (int k = 0; k < c->pieces.count; ++k)
+        if (lin_at<PktSegment>(c->pieces, k)->counter == 0) island->input.lin_append(c->pieces.lin_item(k));
+      if (island->input.count)
+        list->loops.lin_append(island);
+      else
+        delete island;
+    }
+    list->working.lin_clear();
+    list->working.lin_append_all(list->loops);
+    list->results.lin_clear();
+    pkt_start_zigzag(angle, step, corner, mode);
+    stage->result_pieces.lin_append_all(list->results);
+  }
+  pkt_param_set_int("new_assembly_method", saved_method);
+}
+
 void pkt_free_all(short free_pieces) {
+  pkt_free_zigzag_lists();
   MFR_Lin_List& lists = pkt_chain_lists();
   if (!pkt_chain_list && lists.count == 0) return;
   for (int l = 0; l < lists.count; ++l) {

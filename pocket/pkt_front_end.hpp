@@ -21,6 +21,14 @@ void pkt_end_chain();
 // for |boundary_offset| < 1e-6.
 void pkt_offset_chains(double ignored, double island_allowance, double island_extra, int side,
                        double boundary_offset);
+// Offsets and assembles the chains (islands by island_allowance, everything by offset +
+// island_allowance), then fills each stage with zig-zag passes at the angle (radians) from
+// the start corner (1..4); mode 2 links one-way passes, 3 alternating ones, any other leaves
+// them unlinked.
+void pkt_zigzag_pocket(double ignored, double island_allowance, double offset, int side,
+                       double step, double angle, int corner, int mode);
+// Releases every scan segment, hit and map record of the zig-zag module.
+void pkt_free_zigzag_lists();
 // Frees everything the library holds for the current pocket; free_pieces says whether the
 // chains still own their split pieces.
 void pkt_free_all(short free_pieces);
@@ -28,3 +36,4 @@ void pkt_free_all(short free_pieces);
 // Steps of an offset call.
 int pkt_offset_step(double a, double b, int side, double d);
 void pkt_reset_step();
+void pkt_start_zigzag(double angle, double step, int corner, int mode);

@@ -33,6 +33,11 @@ int pkt_param_get_flag(const char* name) {
   return p ? kez_param_get_flag(*p) : 0;
 }
 
+int pkt_param_get_int(const char* name) {
+  const kez_param* p = find(name);
+  return p ? kez_param_get_int(*p) : 0;
+}
+
 void pkt_param_set_int(const char* name, int value) {
   if (kez_param* p = find(name)) kez_param_set_int(p, value);
 }

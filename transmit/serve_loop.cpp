@@ -1,22 +1,52 @@
+#include "transmit/serve_loop.hpp"
+
+#include "platform/serial/termios_serial_driver.hpp"
 #include "transmit/assertion.hpp"
+#include "transmit/program_format.hpp"
 #include "transmit/server_main.hpp"
-#include "transmit/trx_config.hpp"
 
 namespace transmit {
 
+void ServeLoop(Worker& worker, MachineLine& m) {
+  if (!worker.OpenStopSemaphore() && !worker.test) ReportAssertion(worker_source, 222);
+  const std::string tmp = m.machine + ".TMP";
+  try {
+    for (;;) {
+      worker.Report(RPT_IDLE);
+      worker.CheckStop();
+      m.line.BeforeTransfer();
+      m.line.ReceiveRequest();
+      m.line.AfterTransfer();
+      if (!m.server.ParseRequest(m.line)) continue;
+      SendQueue& queue = m.server.Queue();
+      while (!queue.Empty()) {
+        worker.CheckStop();
+        const QueuedFile& entry = *queue.Front();
+        if (FormatProgram(entry.path.Text(), tmp.c_str(), entry.number, m.config, m.elements) == format_failed)
+          throw int{error_file};
+        m.line.SendFile(tmp, std::string(entry.path.View()));
+        queue.PopFront();
+      }
+    }
+  } catch (const StopRequest&) {
+    m.line.OnStop();
+    if (worker.test) ShowMessage("VELDO", "Semaforo !!!!");
+  } catch (int code) {
+    worker.Report(RPT_ERROR, code);
+  }
+}
+
 void RunMachineLine(Worker& worker, const char* machine) {
-  TrxConfig config(machine);
-  if (config.port < 0) {
-    worker.Report(RPT_OPEN_ERROR, -1);
+  const TrxConfig config(machine);
+  platform::TermiosSerialDriver driver(platform::serial_device_from_environment, platform::modem_lines_from_ipc);
+  SerialLine line(config, driver, worker);
+  if (line.ErrorCode() != 0) {
+    worker.Report(RPT_OPEN_ERROR, line.ErrorCode());
     return;
   }
-  if (!worker.OpenStopSemaphore() && !worker.test) ReportAssertion(worker_source, 222);
-  try {
-    worker.Report(RPT_IDLE);
-    for (;;) worker.SleepChecked(20);
-  } catch (const StopRequest&) {
-    if (worker.test) ShowMessage("VELDO", "Semaforo !!!!");
-  }
+  RequestServer server(config, worker, machine);
+  MachineLine m{config, line.Elements(), line, server, machine};
+  ServeLoop(worker, m);
 }
 
 }  // namespace transmit

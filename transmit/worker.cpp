@@ -10,8 +10,10 @@ void Worker::OpenReportChannels() {
   report_lock_ = platform::NamedMutex::open(report_mutex_name);
 }
 
+platform::NamedSemaphore OpenNamedSemaphore(const char* name) { return platform::NamedSemaphore::open(name); }
+
 bool Worker::OpenStopSemaphore() {
-  stop_ = platform::NamedSemaphore::open(stop_semaphore_name);
+  stop_ = OpenNamedSemaphore(stop_semaphore_name);
   return stop_.valid();
 }
 
@@ -31,11 +33,6 @@ void Worker::Report(int code, int value, const char* text) {
 
 void Worker::CheckStop() {
   if (stop_.try_wait()) throw StopRequest{};
-}
-
-void Worker::SleepChecked(uint32_t ms) {
-  CheckStop();
-  clock_.sleep_ms(ms);
 }
 
 }  // namespace transmit

@@ -6,6 +6,7 @@
 #include "platform/win32/ipc_clock.hpp"
 #include "platform/win32/ipc_mutex.hpp"
 #include "platform/win32/ipc_semaphore.hpp"
+#include "transmit/line_handler_host.hpp"
 #include "transmit/mail_slot.hpp"
 #include "transmit/reports.hpp"
 
@@ -16,7 +17,10 @@ inline constexpr const char* report_mutex_name = "REPORTSEMPH";
 inline constexpr const char* stop_semaphore_name = "ESCSEMPH";
 inline constexpr const char* worker_source = "CTXRX\\VELDO";
 
-class Worker {
+// Opens the named semaphore `name` (never created); invalid when missing or not this user's.
+platform::NamedSemaphore OpenNamedSemaphore(const char* name);
+
+class Worker : public LineHost {
  public:
   explicit Worker(platform::Clock& clock) : clock_(clock) {}
 
@@ -35,11 +39,12 @@ class Worker {
 
   // One report: under the report mutex (at most 1000 ms; a failed wait is assertion 52 and the
   // report goes on), the text into the mailslot, then the message posted to the notify window.
-  void Report(int code, int value = 0, const char* text = nullptr);
+  void Report(int code, int value, const char* text) override;
+  void Report(int code, int value = 0) { Report(code, value, nullptr); }
   // Throws StopRequest when the stop semaphore is signalled.
-  void CheckStop();
-  // CheckStop, then sleeps `ms`.
-  void SleepChecked(uint32_t ms);
+  void CheckStop() override;
+  uint64_t NowMs() override { return clock_.now_ms(); }
+  void Sleep(uint32_t ms) override { clock_.sleep_ms(ms); }
 
  private:
   platform::Clock& clock_;

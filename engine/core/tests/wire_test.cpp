@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/faceted_model.hpp"
 #include "engine/core/wire.hpp"
 #include "support/wire_shapes.hpp"
 
@@ -444,8 +445,9 @@ TEST(SegmentPredicates, PointOnSegment) {
     EXPECT_EQ(point_on_segment(fm_position(c.p.x, c.p.y, c.p.z), fm_position(0, 0, 0), fm_position(10, 0, 0)),
               c.expected)
         << c.name;
-  const fm_position a(0, 0, 0), b(0, 4, 0);
-  EXPECT_EQ(point_on_edge(fm_position(0, 2, 0), &a, &b), 1);
+  PEDGE2 edge(new PVERTEX(fm_position(0, 0, 0), -1), new PVERTEX(fm_position(0, 4, 0), -1));
+  EXPECT_EQ(point_on_edge(fm_position(0, 2, 0), edge), 1);
+  EXPECT_EQ(point_on_edge(fm_position(0, 5, 0), edge), 0);
 }
 
 }  // namespace
