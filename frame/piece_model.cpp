@@ -6,6 +6,7 @@
 
 #include "engine/core/model_building.hpp"
 #include "engine/core/model_state.hpp"
+#include "engine/core/named_pool.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/frame_messages.hpp"
 #include "frame/piece_pick.hpp"
@@ -67,6 +68,11 @@ void reset_faceting_counters() {
 }
 
 void free_piece_model(PieceModel& holder) {
+  if (holder.generation != kez_pool_generation()) {
+    // The pools were given back with everything in them.
+    holder.model = nullptr;
+    holder.box = nullptr;
+  }
   if (holder.model != nullptr) {
     if (kez_current_grid == holder.model) kez_current_grid = nullptr;
     delete holder.model;
@@ -124,6 +130,7 @@ void piece_output_segment(const int* info, const double* geometry, int* error) {
 
 int16_t begin_piece_grid(PieceModel& holder, const Piece& of, double cell_size) {
   free_piece_model(holder);
+  holder.generation = kez_pool_generation();
   holder.box = new kez_box(fm_position(of.box_max[0] * 1000.0, of.box_max[1] * 1000.0, of.box_max[2] * 1000.0),
                            fm_position(of.box_min[0] * 1000.0, of.box_min[1] * 1000.0, of.box_min[2] * 1000.0));
   fm_grid* grid = nullptr;

@@ -16,12 +16,13 @@ struct PieceModel {
   double chordal_tolerance = 0.01;  // metres
   double angle = 5.0 * 0.0174532925199433;  // radians
   int16_t built = 0;
+  uint32_t generation = 0;  // of the engine pools the box and grid came from
 };
 
 extern PieceModel piece_model;
 
 // Deletes the engine model and box the holder has (also those of a build that failed half way);
-// built becomes 0.
+// built becomes 0. After a free-all of the engine pools they are only forgotten.
 void free_piece_model(PieceModel& holder);
 
 // Faceting state of one run: faces begun, triangles taken, and the box of their corners (metres).

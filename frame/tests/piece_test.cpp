@@ -178,3 +178,19 @@ TEST_F(PiecePick, ValidityAndFaceMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PiecePick, ModelOfFreedEnginePoolsIsOnlyForgotten) {
+  const double low[3] = {0, 0, 0}, high[3] = {0.01, 0.01, 0.01};
+  const uint32_t a = kernel_make_box(low, high);
+  const std::string answers = "pick solid " + std::to_string(a) + "\npick none\ndialog \"Piece parameters\"\nok\n";
+  queue_answers(answers);
+  ASSERT_EQ(pick_piece(), 1);
+  kez_free_all_pools();  // as the engine is freed when the extension's data goes
+  queue_answers(answers);
+  ASSERT_EQ(pick_piece(), 1);
+  EXPECT_EQ(piece_model.model->face_count(), 6);
+}
+
+}  // namespace
