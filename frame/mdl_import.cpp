@@ -47,7 +47,7 @@ class BinaryReader {
     for (uint64_t n = 1; n <= count; ++n) {
       const int16_t result = read_facet(long(n));
       if (result >= 0) return result;
-      if (report_progress()) return 1;
+      if (report_progress(header_bytes + long(n) * record_bytes)) return 1;
     }
     return 1;
   }
@@ -76,8 +76,8 @@ class BinaryReader {
     return facets_.append(facet) ? int16_t(-1) : int16_t(0);  // 0: no room for the facets
   }
 
-  bool report_progress() {
-    const int percent = int(double(std::ftell(file_)) * 100.0 / double(length_));
+  bool report_progress(long position) {
+    const int percent = int(double(position) * 100.0 / double(length_));
     if (percent != last_percent_) {
       last_percent_ = percent;
       kui_update_work_in_progress(percent);

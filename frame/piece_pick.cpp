@@ -4,6 +4,7 @@
 
 #include "frame/cam_config.hpp"
 #include "frame/frame_messages.hpp"
+#include "frame/tool_dialog.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/kernel/solid_kernel.hpp"
 
@@ -32,6 +33,7 @@ void widen(Piece& of, const double box[6]) {
 void reset_piece_and_model() {
   free_piece_model(piece_model);
   reset_piece();
+  release_current_tool();
 }
 
 void highlight_solids(const Piece& of, int16_t on) {

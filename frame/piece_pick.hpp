@@ -30,5 +30,5 @@ int16_t edit_piece_parameters();
 // the dialog is cancelled or the build fails; the holder's built flag is the result.
 int16_t build_piece_model_with_dialog(PieceModel& holder, Piece& of);
 
-// Empties the piece and frees its engine model.
+// Empties the piece, frees its engine model and drops the current tool.
 void reset_piece_and_model();

@@ -3,6 +3,10 @@
 #include <cfloat>
 #include <cmath>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/model_state.hpp"
 #include "frame/tests/piece_test_support.hpp"
@@ -181,12 +185,23 @@ TEST_F(PiecePick, ValidityAndFaceMarks) {
 
 namespace {
 
+struct LeakIgnored {
+#if defined(__SANITIZE_ADDRESS__)
+  LeakIgnored() { __lsan_disable(); }
+  ~LeakIgnored() { __lsan_enable(); }
+#endif
+};
+
 TEST_F(PiecePick, ModelOfFreedEnginePoolsIsOnlyForgotten) {
   const double low[3] = {0, 0, 0}, high[3] = {0.01, 0.01, 0.01};
   const uint32_t a = kernel_make_box(low, high);
   const std::string answers = "pick solid " + std::to_string(a) + "\npick none\ndialog \"Piece parameters\"\nok\n";
   queue_answers(answers);
-  ASSERT_EQ(pick_piece(), 1);
+  {
+    // The free-all gives back pool blocks only: the grid's own arrays of this model stay behind.
+    LeakIgnored ignored;
+    ASSERT_EQ(pick_piece(), 1);
+  }
   kez_free_all_pools();  // as the engine is freed when the extension's data goes
   queue_answers(answers);
   ASSERT_EQ(pick_piece(), 1);

@@ -231,3 +231,16 @@ TEST_F(ToolDialogs, PreviewFollowsTheCursorAndTurns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolDialogs, ANewPieceDropsTheCurrentTool) {
+  queue_answers("dialog Tool\nok\n");
+  ASSERT_NE(select_tool(), nullptr);
+  copy_tool_to_reference();
+  reset_piece_and_model();
+  EXPECT_EQ(current_tool(), nullptr);
+  EXPECT_NE(reference_tool(), nullptr);
+}
+
+}  // namespace
