@@ -199,7 +199,7 @@ TEST_F(PiecePick, ModelOfFreedEnginePoolsIsOnlyForgotten) {
   queue_answers(answers);
   {
     // The free-all gives back pool blocks only: the grid's own arrays of this model stay behind.
-    LeakIgnored ignored;
+    [[maybe_unused]] LeakIgnored ignored;
     ASSERT_EQ(pick_piece(), 1);
   }
   kez_free_all_pools();  // as the engine is freed when the extension's data goes
