@@ -1,6 +1,7 @@
 // Binary STL (".mdl"): an 80-byte header, a little-endian uint32 facet count, then 50-byte facets
 // (normal and three corners as float32, a uint16 attribute word). Read field by field.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,6 +45,7 @@ class BinaryReader {
     uint64_t count = read_u32(header + 80);
     const uint64_t present = uint64_t(length_ - header_bytes) / uint64_t(record_bytes);
     if (count > present) count = present;
+    reserve(count);
     for (uint64_t n = 1; n <= count; ++n) {
       const int16_t result = read_facet(long(n));
       if (result >= 0) return result;
@@ -53,6 +55,13 @@ class BinaryReader {
   }
 
  private:
+  // Room for the facets the file holds, taken at once when the list is still empty (its growth
+  // step stays as it is); without the room the list grows as it reads.
+  void reserve(uint64_t count) {
+    if (count == 0 || facets_.positions() != 0 || count > uint64_t(UINT32_MAX) - 1) return;
+    if (facets_.set(uint32_t(count), StlFacet{})) facets_.clear();
+  }
+
   // -1 to go on, else the reader's result.
   int16_t read_facet(long number) {
     unsigned char record[record_bytes];
