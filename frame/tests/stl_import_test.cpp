@@ -200,6 +200,31 @@ TEST_F(StlImport, ShortOrForeignFilesAreRefused) {
   EXPECT_EQ(facets.positions(), 0u);
 }
 
+TEST_F(StlImport, BinaryBytesThroughTheAsciiReaderGiveNoFacets) {
+  std::vector<std::array<float, 12>> records;
+  for (int k = 0; k < 40; ++k) records.push_back(flat_facet(float(k) * 0.37f));
+  std::string bytes = mdl_file(40, records);
+  bytes.replace(0, 5, "solid");  // some exporters start the binary header so
+  List<StlFacet> facets(stl_facet_step);
+  EXPECT_EQ(read_ascii(bytes, facets), 1);
+  EXPECT_EQ(facets.positions(), 0u);
+  // Named ".stl", such a file is then refused by the import for having no facets.
+  EXPECT_EQ(import("binary.stl", bytes), 0);
+  EXPECT_EQ(piece.model_built, 0);
+}
+
+TEST_F(StlImport, LargeBinaryFilesAreReadWhole) {
+  std::vector<std::array<float, 12>> records;
+  for (int k = 0; k < 3000; ++k) records.push_back(flat_facet(float(k)));
+  queue_answers("dialog Carvex\nyes\n");
+  List<StlFacet> facets(stl_facet_step);
+  ASSERT_EQ(read_binary(mdl_file(3000, records), facets), 1);
+  ASSERT_EQ(facets.positions(), 3000u);
+  EXPECT_EQ(facets.grow, stl_facet_step);
+  EXPECT_DOUBLE_EQ(facets.get(3000)->corner[0][0], 2.999);
+  EXPECT_DOUBLE_EQ(facets.get(1)->corner[1][0], 0.001);
+}
+
 TEST_F(StlImport, InchFilesAreStoredInMetres) {
   cad_cfg.unit = unit_inch;
   List<StlFacet> facets(stl_facet_step);
