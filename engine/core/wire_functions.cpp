@@ -51,7 +51,8 @@ void join_or_flush_wire(kez_wire*& current, kez_wire*& next, MCX_Lin_List* list)
     current = next;
     return;
   }
-  if (next == nullptr) return;
+  // A wire joined to itself would grow while its own nodes are walked.
+  if (next == nullptr || next == current) return;
   if (current->tail != nullptr && next->head != nullptr && same_point(*current->tail, *next->head)) {
     for (const kez_coords* n = next->head; n->next != nullptr; n = n->next)
       current->add_segment(n->point(), n->next->point());

@@ -21,7 +21,7 @@ void start_profile_nearest(const fm_position& p, kez_wire& wire);
 
 // When current ends where next starts, next's segments are added to current and next is
 // destroyed (set null); otherwise current goes to the list and next becomes current. A null
-// current just takes next; a null next changes nothing.
+// current just takes next; a null next, or next being current, changes nothing.
 void join_or_flush_wire(kez_wire*& current, kez_wire*& next, MCX_Lin_List* list);
 
 // The circle through three points in their plane. 0 when the points are collinear or coincide.

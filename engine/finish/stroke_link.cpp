@@ -1,6 +1,7 @@
 #include "engine/finish/stroke_link.hpp"
 
 #include "engine/core/coords.hpp"
+#include "engine/core/line_hits.hpp"
 #include "engine/core/wire.hpp"
 
 namespace {
@@ -60,4 +61,22 @@ kez_wire* link_along_boundary(const stroke_link_corners& c, const fm_position& n
   }
   link->add_segment(current_end_point, next_start_point);
   return link;
+}
+
+kez_wire* profile_from_stroke_segments(const Hit* current_end, const Hit* next_start,
+                                       const fm_position& next_start_point,
+                                       const fm_position& current_end_point,
+                                       std::int16_t direction, kez_wire* boundary, int walk) {
+  if (current_end == nullptr || current_end->edge == nullptr) return nullptr;
+  const PEDGE2& b = *current_end->edge;
+  if (next_start == nullptr || next_start->edge == nullptr) {
+    kez_wire* link = new kez_wire();
+    link->add_segment(current_end_point, next_start_point);
+    return link;
+  }
+  const PEDGE2& a = *next_start->edge;
+  const stroke_link_corners corners{b.first->point(), b.second->point(), a.first->point(),
+                                    a.second->point()};
+  return link_along_boundary(corners, next_start_point, current_end_point, direction, boundary,
+                             walk);
 }

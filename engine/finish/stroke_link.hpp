@@ -7,6 +7,7 @@
 #include "engine/core/position.hpp"
 
 class kez_wire;
+struct Hit;
 
 // The corners of the boundary segments on which the two stroke ends lie, each in the boundary's
 // point order: B0-B1 holds the current end, A0-A1 the next start.
@@ -28,3 +29,12 @@ kez_wire* link_along_boundary(const stroke_link_corners& corners,
                               const fm_position& next_start_point,
                               const fm_position& current_end_point, std::int16_t direction,
                               kez_wire* boundary, int walk);
+
+// The link between two strokes from their boundary hits: each hit's edge runs from its segment's
+// start to its end in the boundary's point order (B0-B1 for the current end, A0-A1 for the next
+// start); then as link_along_boundary. Null when there is no current end hit (the first stroke);
+// without a next start hit the straight piece. The hits stay the caller's.
+kez_wire* profile_from_stroke_segments(const Hit* current_end, const Hit* next_start,
+                                       const fm_position& next_start_point,
+                                       const fm_position& current_end_point,
+                                       std::int16_t direction, kez_wire* boundary, int walk);

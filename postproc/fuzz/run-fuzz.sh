@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds one post-processor fuzz target with clang's libFuzzer (plus ASan and UBSan) and runs it.
-#   bash postproc/fuzz/run-fuzz.sh TARGET SECONDS      TARGET: load_machine_file | run_template
+#   bash postproc/fuzz/run-fuzz.sh TARGET SECONDS [LIBFUZZER OPTION...]
+#   TARGET: load_machine_file | run_template
 # Needs clang++ and libclang-rt-14-dev. The corpus grows in build-fuzz/corpus-TARGET, seeded from
 # postproc/fuzz/corpus/TARGET; crashes land in build-fuzz/ as crash-* files.
 set -euo pipefail
@@ -23,4 +24,4 @@ case "$target" in
 esac
 cd "$out"
 exec "./fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
-  "corpus-$target"
+  "${@:3}" "corpus-$target"

@@ -75,6 +75,7 @@ TEST(Rays, RayHitsSortedBothWays) {
     if (!c.expected) continue;
     EXPECT_EQ(first->t, c.first_t) << c.name;
     EXPECT_EQ(last->t, c.last_t) << c.name;
+    EXPECT_EQ(first == last, c.xs.size() == 1) << c.name;
     delete first;
     if (last != first) delete last;
   }

@@ -90,6 +90,16 @@ TEST(WireFunctions, JoinOrFlushWire) {
   EXPECT_EQ(current, held);
   EXPECT_EQ(wire_points(*static_cast<kez_wire*>(lin_item_at(&list, 0))).back().x, 3.0);
   delete static_cast<kez_wire*>(lin_item_at(&list, 0));
+  lin_clear(&list);
+
+  // A closed wire handed in as its own successor is left alone.
+  kez_wire* closed = make_wire(square_points(0, 0, 1));
+  kez_wire* same = closed;
+  join_or_flush_wire(current, current, &list);
+  join_or_flush_wire(closed, same, &list);
+  EXPECT_EQ(closed->count, 5);
+  EXPECT_EQ(list.count, 0);
+  delete closed;
   delete current;
   lin_clear(&list);
 }

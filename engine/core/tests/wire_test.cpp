@@ -203,6 +203,12 @@ TEST(WireBox, CachedComputedOnceClearedByTransformZeroWhenEmpty) {
   EXPECT_EQ(wire->box_xy().min_x, 7.0);  // not the box from before the move
   EXPECT_EQ(kez_wire().transform(&shift), nullptr);
 
+  // Nodes appended or removed after the box was computed are not left outside it.
+  wire->append_point(fm_position(20, 30, 0));
+  EXPECT_EQ(wire->box_xy().max_y, 30.0);
+  wire->remove_last();
+  EXPECT_EQ(wire->box_xy().max_y, 5.0);
+
   const kez_box empty = kez_wire().box_xy();
   EXPECT_EQ(empty.area_xy(), 0.0);
   EXPECT_EQ(empty.max_x, 0.0);

@@ -39,6 +39,17 @@ class probe_tool : public tool {
     return all;
   }
 
+  double reference_height = 0.0;  // tip offset
+  double tip_offset() override { return reference_height; }
+
+  // The push pass only records.
+  int drop_on_edges() override {
+    passes.push_back({{list_a.items, list_a.items + list_a.count},
+                      {list_b.items, list_b.items + list_b.count}});
+    retire_candidates();
+    return 0;
+  }
+
   int drop_on_facets() override {
     pass p{{list_a.items, list_a.items + list_a.count}, {list_b.items, list_b.items + list_b.count}};
     passes.push_back(p);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/line_hits.hpp"
 #include "engine/core/wire.hpp"
 
 namespace {
@@ -88,6 +89,27 @@ TEST(StrokeLink, EndsOnBoundaryCornersGiveNoRepeatedPoints) {
   kez_wire* link = link_along_boundary(corners, at(10, 10), at(10, 0), 1, boundary, 1);
   const std::vector<std::pair<double, double>> expected = {{10, 0}, {10, 10}};
   EXPECT_EQ(nodes_of(*link), expected);
+  delete link;
+  delete boundary;
+}
+
+TEST(StrokeLink, FromHitsReadsTheCornersOfTheirSegments) {
+  kez_wire* boundary = wire_of({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+  EXPECT_EQ(profile_from_stroke_segments(nullptr, nullptr, at(0, 6), at(10, 3), 1, boundary, 1),
+            nullptr);
+  Hit end(3, at(10, 0), at(10, 10));   // on the segment (10,0)-(10,10)
+  Hit start(6, at(0, 10), at(0, 0));   // on the segment (0,10)-(0,0)
+  kez_wire* link = profile_from_stroke_segments(&end, &start, at(0, 6), at(10, 3), 1, boundary, 1);
+  const std::vector<std::pair<double, double>> forward = {{10, 3}, {10, 10}, {0, 10}, {0, 6}};
+  EXPECT_EQ(nodes_of(*link), forward);
+  delete link;
+  link = profile_from_stroke_segments(&end, &start, at(0, 6), at(10, 3), 0, boundary, 1);
+  const std::vector<std::pair<double, double>> backward = {{10, 3}, {10, 0}, {0, 0}, {0, 6}};
+  EXPECT_EQ(nodes_of(*link), backward);
+  delete link;
+  link = profile_from_stroke_segments(&end, nullptr, at(0, 6), at(10, 3), 1, boundary, 1);
+  const std::vector<std::pair<double, double>> straight = {{10, 3}, {0, 6}};
+  EXPECT_EQ(nodes_of(*link), straight);
   delete link;
   delete boundary;
 }

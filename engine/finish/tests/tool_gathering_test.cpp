@@ -175,6 +175,33 @@ TEST(ToolGathering, PushGatheringKeepsFacetsOutOfTheBandAside) {
   expect_no_marks(model.grid());
 }
 
+TEST(ToolGathering, PushGatheringTakesVerticesWithinTheBand) {
+  // Reference point 0.5 above a floor at 0, one below its tip: the floor is in the band. The
+  // vertex (20, 20) qualifies only while it lies between contact height - tip offset and the
+  // contact height.
+  struct band_case {
+    double contact_height;
+    bool ring;
+  };
+  const band_case cases[] = {{0.5, true}, {0.0, true}, {-0.5, false}, {1.5, false}};
+  for (const auto& c : cases) {
+    test_model model(plane_triangles(0, 0, 40, 40, 0, 4, 4), 10);
+    probe_tool t(2);
+    t.reference_height = 1.0;
+    place_on(t, model.grid(), 20, 20);
+    t.z = 0.5;
+    t.contact_height = c.contact_height;
+    t.cell_range();
+    t.drop_edges_on_cells(model.grid());
+    int ring = 0;
+    for (const auto& p : t.passes) ring += p.a.empty() ? 0 : 1;
+    EXPECT_EQ(ring, c.ring ? 1 : 0) << c.contact_height;
+    EXPECT_EQ(t.presented().size(), 8u) << c.contact_height;
+    t.clear_candidates();
+    expect_no_marks(model.grid());
+  }
+}
+
 // A floor (face 0) and a vertical wall at x = 20.005 (face 1).
 std::vector<std::vector<test_triangle>> floor_and_wall() {
   const fm_position a(20.005, 0, 0), b(20.005, 40, 0), c(20.005, 40, 10), d(20.005, 0, 10);

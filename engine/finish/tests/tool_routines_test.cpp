@@ -37,6 +37,18 @@ TEST(ToolBase, ConstructionScalesSizesButNotTheStock) {
   EXPECT_EQ(cutter.step_for_slope(0.5), 0.0);
 }
 
+TEST(ToolBase, CuttersLiveInTheToolPool) {
+  tool* cutter = new tool(6, 40, 3, 0, 0, 0, 0, 0, 1, 30, 2, 0, 1);
+  const int free_before = named_pool_free_count(tool::pool());
+  delete cutter;
+  EXPECT_EQ(named_pool_free_count(tool::pool()), free_before + 1);
+  tool* again = new tool(6, 40, 3, 0, 0, 0, 0, 0, 1, 30, 2, 0, 1);
+  EXPECT_EQ(again, cutter);  // last freed, first reused
+  EXPECT_EQ(again->list_a.count, 0);
+  EXPECT_EQ(again->touched.items, nullptr);
+  delete again;
+}
+
 // A cutter whose edge tests answer from a script: edge -> depth (no entry: no contact).
 class scripted_edges : public probe_tool {
  public:
