@@ -8,6 +8,7 @@
 #include "engine/core/model_state.hpp"
 #include "engine/core/named_pool.hpp"
 #include "frame/cam_config.hpp"
+#include "frame/common/new_msg_format.hpp"
 #include "frame/frame_messages.hpp"
 #include "frame/piece_pick.hpp"
 #include "platform/host/host_api.hpp"
@@ -23,7 +24,7 @@ FacetingState state;
 constexpr int face_refused = -1011;
 
 void show_count(int message, int count) {
-  const std::u16string text = host::checked_format16(frame_msg(message), "%d", count);
+  const std::u16string text = msg_format_int(frame_msg(message), count);
   sb_draw_text(0, text.c_str());
 }
 

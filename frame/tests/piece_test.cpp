@@ -209,3 +209,22 @@ TEST_F(PiecePick, ModelOfFreedEnginePoolsIsOnlyForgotten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PiecePick, MessageTextsAreNeverUsedAsFormats) {
+  msg_free(0);
+  folder.file("Hostile.mes", std::string(piece_test::message_table) +
+                                 "85, \"%s%n %d faceted\"\n86, \"%s%s built %d\"\n97, \"%s face %d\"\n");
+  const std::u16string dir = piece_test::wide(folder.path);
+  ASSERT_EQ(msg_load(0, dir.c_str(), u"Hostile.mes"), 1);
+  const double low[3] = {0, 0, 0}, high[3] = {0.01, 0.01, 0.01};
+  const uint32_t a = kernel_make_box(low, high);
+  queue_answers("pick solid " + std::to_string(a) + "\npick none\ndialog \"Piece parameters\"\nok\n");
+  ASSERT_EQ(pick_piece(), 1);
+  EXPECT_TRUE(logged("status 0: %s face 6"));
+  EXPECT_TRUE(logged("status 0: %s%n 12 faceted"));
+  EXPECT_TRUE(logged("status 0: %s%s built 12"));
+}
+
+}  // namespace
