@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/model_state.hpp"
@@ -223,6 +224,27 @@ TEST_F(StlImport, LargeBinaryFilesAreReadWhole) {
   EXPECT_EQ(facets.grow, stl_facet_step);
   EXPECT_DOUBLE_EQ(facets.get(3000)->corner[0][0], 2.999);
   EXPECT_DOUBLE_EQ(facets.get(1)->corner[1][0], 0.001);
+}
+
+TEST_F(StlImport, DamagedFilesNeverBreakTheReaders) {
+  std::mt19937 random(17);  // fixed: the same damage every run
+  const std::string ascii = two_facets("\r\n");
+  const std::string binary = mdl_file(2, {flat_facet(0), flat_facet(1)});
+  const char noise[] = {'\0', '\r', '\n', ' ', '\t', '-', '.', 'e', '9', 'x', char(0xFF)};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes = round % 2 ? ascii : binary;
+    const int changes = 1 + int(random() % 6);
+    for (int k = 0; k < changes; ++k) bytes[random() % bytes.size()] = noise[random() % sizeof noise];
+    if (round % 5 == 0) bytes.resize(random() % bytes.size());
+    List<StlFacet> facets(stl_facet_step);
+    session().steps.clear();  // the binary reader's first question yes, every other no
+    if (round % 2 == 0) queue_answers("dialog Carvex\nyes\n");
+    const int16_t result = round % 2 ? read_ascii(bytes, facets) : read_binary(bytes, facets);
+    EXPECT_TRUE(result == 0 || result == 1);
+    for (uint32_t p = 1; p < facets.len; ++p)
+      for (const auto& corner : facets.get(p)->corner)
+        for (double v : corner) ASSERT_TRUE(std::isfinite(v));
+  }
 }
 
 TEST_F(StlImport, InchFilesAreStoredInMetres) {
