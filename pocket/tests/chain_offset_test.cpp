@@ -90,6 +90,10 @@ const offset_case cases[] = {
     {&rounded, 1, false, 8, 108 + 9 * pi, 24 + 6 * pi, -1, -1, 11, 11, "LALALALA"},
 };
 
+void PrintTo(const offset_case& c, std::ostream* os) {
+  *os << c.shape->name << (c.inward ? " inwards by " : " outwards by ") << c.d;
+}
+
 class ChainOffsetTable : public testing::TestWithParam<offset_case> {};
 
 TEST_P(ChainOffsetTable, PropertiesHoldWhateverStartAndDirection) {

@@ -41,6 +41,8 @@ struct intersect_case {
 
 const double s24 = std::sqrt(24.0);
 
+void PrintTo(const intersect_case& c, std::ostream* os) { *os << c.name; }
+
 class IntersectTable : public testing::TestWithParam<intersect_case> {};
 
 TEST_P(IntersectTable, CodeAndPoints) {

@@ -50,6 +50,8 @@ const offset_case cases[] = {
     {"slot narrower than twice the distance", square(0, 0, 40, 3), {}, 2, 1, 0, 0, {}},
 };
 
+void PrintTo(const offset_case& c, std::ostream* os) { *os << c.name; }
+
 class OffsetFrontEnd : public testing::TestWithParam<offset_case> {
  protected:
   void SetUp() override {

@@ -50,9 +50,7 @@ struct pocket_case {
   int min_passes_per_row_max;  // the most passes one row must have (2 for the L)
 };
 
-struct zigzag_result {
-  std::vector<PktSegment*> elements;
-};
+void PrintTo(const pocket_case& c, std::ostream* os) { *os << c.name; }
 
 class ZigzagPocket : public testing::TestWithParam<pocket_case> {
  protected:
