@@ -241,6 +241,28 @@ TEST_F(PointInsideTest, SameClockGivesSameRaysAndTheProcessRandIsLeftAlone) {
   EXPECT_EQ(std::rand(), expected);
 }
 
+TEST_F(PointInsideTest, UndecidedPointsUseEveryRayAndDecidedOnesStopEarly) {
+  struct counting_source : zz_ray_source {
+    int draws = 0;
+    std::uint32_t seeded = 0;
+    void seed(std::uint32_t s) override {
+      seeded = s;
+      draws = 0;
+    }
+    int next() override {
+      ++draws;
+      return (draws * 1237) % 32768;
+    }
+  };
+  counting_source source;
+  zz_set_ray_source(&source);
+  EXPECT_EQ(zz_point_inside({20, 5, 0}), 1);
+  EXPECT_EQ(source.draws, 327);
+  EXPECT_EQ(source.seeded, 42u);
+  EXPECT_EQ(zz_point_inside({2, 2, 0}), 0);
+  EXPECT_LT(source.draws, 5);
+}
+
 TEST(PointTest, EqualityAndEnds) {
   EXPECT_EQ(zz_points_equal({0, 0, 0}, {0.0000009, 0, 5}), 1);
   EXPECT_EQ(zz_points_equal({0, 0, 0}, {0.000001, 0, 0}), 0);
