@@ -1,6 +1,6 @@
 #include "frame/machining_selection.hpp"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 #include "frame/frame_messages.hpp"
@@ -22,13 +22,20 @@ bool row_cells(uint32_t id, std::u16string cells[columns], uint32_t position) {
   cells[1] = operation.operation()->name;
   const int kind = tool.tool()->kind;
   cells[2] = kind >= tool_ball && kind <= tool_bull ? frame_msg(164 + kind - tool_ball) : u"";
-  char diameter[64];
-  std::snprintf(diameter, sizeof diameter, "%4.5f", convert_from_meter(tool.tool()->diameter));
-  cells[3] = host::from_utf8(diameter);
+  cells[3] = diameter_cell(tool.tool()->diameter);
   return true;
 }
 
 }  // namespace
+
+std::u16string diameter_cell(double metres) {
+  char digits[400];
+  auto r = std::to_chars(digits, digits + sizeof digits - 1, convert_from_meter(metres), std::chars_format::fixed, 5);
+  *r.ptr = 0;
+  std::string cell(digits);
+  if (cell.size() < 4) cell.insert(0, 4 - cell.size(), ' ');  // "%4.5f"
+  return host::from_utf8(cell);
+}
 
 int16_t select_machinings(int16_t multi, List<uint32_t>* out, int16_t preselect) {
   if (!out) return 0;

@@ -59,13 +59,12 @@ int append_block(Post& pp, std::string_view text) {
 }
 
 int PPFormatNumber(Post& pp, int n, double& value, std::string& out) {
+  out.clear();
+  if (n < 1 || n > memory_count) return 0;
   const AddressFormat& f = format_of(pp, n);
   FormattedWord w = format_address(f, value);
   if (f.flags & flag::incremental) {
-    if (w.written == 0) {
-      out.clear();
-      return 0;
-    }
+    if (w.written == 0) return 0;
     pp.mem[n] += w.written;
   }
   out = std::move(w.text);
@@ -74,6 +73,7 @@ int PPFormatNumber(Post& pp, int n, double& value, std::string& out) {
 
 int PPOutputAddress(Post& pp, int n, double& value) {
   const MachineFileHeader& h = pp.mf.header;
+  if (n < 0 || n > memory_count) return error_address;
   if (n == 0) {
     emit(pp);
     return 0;

@@ -14,12 +14,13 @@ inline constexpr int error_output = 2;      // the NC file could not take a bloc
 inline constexpr int error_expression = 6;  // also: a block past its limit, a value too large
 
 // n = 0 emits the block; 1 sets the block-number word; 2 the second word; 3..99 append the
-// address word when the value changed. Returns 0, or error_expression when the word would take
-// the block past its limit (nothing changes then).
+// address word when the value changed. Returns 0; error_expression when the word would take the
+// block past its limit, error_address for another n (nothing changes then).
 int PPOutputAddress(Post& pp, int n, double& value);
 
 // Writes the word of address n for `value` into `out` (an incremental format drops a word whose
-// written value is 0 and moves the memory by the written value). Returns the length.
+// written value is 0 and moves the memory by the written value). Returns the length; 0 for an n
+// outside 1..99.
 int PPFormatNumber(Post& pp, int n, double& value, std::string& out);
 
 // Appends text to the block; error_expression when it would pass the block limit.

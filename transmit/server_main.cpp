@@ -14,6 +14,7 @@ int ServerMain(std::string_view command_line, platform::Clock& clock) {
   worker.notify_window = cl.notify_window;
   worker.archive = cl.archive;
   worker.line_id = cl.line_id;
+  worker.test = cl.test;
   if (!cl.first_quote) ReportAssertion(worker_source, 297);
   else if (!cl.second_quote) ReportAssertion(worker_source, 299);
 
@@ -25,7 +26,6 @@ int ServerMain(std::string_view command_line, platform::Clock& clock) {
     bool settings_exist = false;
     TrxConfig::SettingsFile(cl.machine.c_str(), &settings_exist);
     if (!settings_exist) ReportAssertion(worker_source, 305);
-    worker.test = cl.test;
     RunMachineLine(worker, cl.machine.c_str());
   }
 

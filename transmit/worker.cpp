@@ -10,8 +10,10 @@ void Worker::OpenReportChannels() {
   report_lock_ = platform::NamedMutex::open(report_mutex_name);
 }
 
+platform::NamedSemaphore OpenNamedSemaphore(const char* name) { return platform::NamedSemaphore::open(name); }
+
 bool Worker::OpenStopSemaphore() {
-  stop_ = platform::NamedSemaphore::open(stop_semaphore_name);
+  stop_ = OpenNamedSemaphore(stop_semaphore_name);
   return stop_.valid();
 }
 

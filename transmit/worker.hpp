@@ -16,9 +16,13 @@ inline constexpr const char* report_mutex_name = "REPORTSEMPH";
 inline constexpr const char* stop_semaphore_name = "ESCSEMPH";
 inline constexpr const char* worker_source = "CTXRX\\VELDO";
 
+// Opens the named semaphore `name` (never created); invalid when missing or not this user's.
+platform::NamedSemaphore OpenNamedSemaphore(const char* name);
+
 class Worker {
  public:
   explicit Worker(platform::Clock& clock) : clock_(clock) {}
+  virtual ~Worker() = default;
 
   uint32_t notify_window = 0;  // 0 = none
   int line_id = 0;
@@ -35,9 +39,10 @@ class Worker {
 
   // One report: under the report mutex (at most 1000 ms; a failed wait is assertion 52 and the
   // report goes on), the text into the mailslot, then the message posted to the notify window.
-  void Report(int code, int value = 0, const char* text = nullptr);
+  virtual void Report(int code, int value, const char* text);
+  void Report(int code, int value = 0) { Report(code, value, nullptr); }
   // Throws StopRequest when the stop semaphore is signalled.
-  void CheckStop();
+  virtual void CheckStop();
   // CheckStop, then sleeps `ms`.
   void SleepChecked(uint32_t ms);
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/faceted_model.hpp"
+
 int same_xyz(double ax, double ay, double az, double bx, double by, double bz) {
   return std::fabs(ax - bx) < 1e-6 && std::fabs(ay - by) < 1e-6 && std::fabs(az - bz) < 1e-6;
 }
@@ -26,4 +28,8 @@ int point_on_segment(const fm_position& p, const fm_position& a, const fm_positi
   const double along_b = dx * u.x + dy * u.y;
   const double along_p = wx * u.x + wy * u.y;
   return along_b - along_p > 1e-6 ? 1 : 0;
+}
+
+int point_on_edge(const fm_position& p, const kez_edge_base& e) {
+  return point_on_segment(p, e.first->point(), e.second->point());
 }

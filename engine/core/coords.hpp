@@ -6,6 +6,8 @@
 #include "engine/core/named_pool.hpp"
 #include "engine/core/position.hpp"
 
+struct kez_edge_base;
+
 // Node kinds, carried through copies.
 enum kez_coords_kind : std::uint8_t {
   kez_node_plain = 0,
@@ -51,10 +53,6 @@ int same_point_xy(const kez_coords& a, const kez_coords& b);
 // along the 3D unit direction of b - a.
 int point_on_segment(const fm_position& p, const fm_position& a, const fm_position& b);
 
-// point_on_segment for an edge record given by its two end-point pointers (any records with x,
-// y and z).
-template <class Vertex>
-int point_on_edge(const fm_position& p, const Vertex* first, const Vertex* second) {
-  return point_on_segment(p, fm_position(first->x, first->y, first->z),
-                          fm_position(second->x, second->y, second->z));
-}
+// point_on_segment for an edge record (a mesh edge or a free-standing one) from its first to its
+// second vertex.
+int point_on_edge(const fm_position& p, const kez_edge_base& e);

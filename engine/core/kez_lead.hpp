@@ -8,8 +8,11 @@
 // one sets for a type are not read for it; kez_create_lead clears the whole record first.
 #include <cstdint>
 
+#include "engine/core/lead_clearance.hpp"
 #include "engine/core/named_pool.hpp"
 #include "engine/core/position.hpp"
+
+struct toolpath_seg;
 
 // The lead types (the type field).
 enum kez_lead_type : std::int32_t {
@@ -46,6 +49,34 @@ struct kez_lead {
   std::int32_t flag = 0;               // intermediate leads (types 2-5), profile cut (types 6, 7)
   double arc_tolerance = 0.0;          // chord tolerance of the lead arcs (type 3)
   double clearance_height = 0.0;       // z of the clearance plane
+
+  // Appends to `out` the lead-in moves that go before `segment` (which is not changed): type 0
+  // the plain approach, 1 from the engage point, 2 along the engage vector, 3 the vertical arc
+  // (form 1) or a horizontal arc (form 0; side 0 tries the right one first), 4 to 7 nothing. A
+  // move that fails its clearance test, or an arc that cannot be made, falls back to the plain
+  // approach over the engage distance, the radius for type 3; the fallback sets both engage
+  // distances to that length for good. The points end with the segment's first point, class 0,
+  // after an arc. Nothing when either segment is missing or `segment` has no point.
+  void add_lead_in(const toolpath_seg* segment, toolpath_seg* out, kez_clearance& cutter, int form,
+                   int side);
+  // Appends to `out` the lead-out moves after `segment`, whose last point may become class 5:
+  // as add_lead_in for the exit, with the plain retract as fallback. The last int is not used.
+  void add_lead_out(toolpath_seg* segment, toolpath_seg* out, kez_clearance& cutter, int form,
+                    int unused = 0);
+
+  // The same with a cutter and its grid.
+  template <class Cutter, class Grid>
+  void add_lead_in(const toolpath_seg* segment, toolpath_seg* out, Cutter* cutter, Grid* grid,
+                   int form, int side) {
+    kez_cutter_clearance<Cutter, Grid> clearance(cutter, grid);
+    add_lead_in(segment, out, clearance, form, side);
+  }
+  template <class Cutter, class Grid>
+  void add_lead_out(toolpath_seg* segment, toolpath_seg* out, Cutter* cutter, Grid* grid, int form,
+                    int unused = 0) {
+    kez_cutter_clearance<Cutter, Grid> clearance(cutter, grid);
+    add_lead_out(segment, out, clearance, form, unused);
+  }
 
   KEZ_POOLED(kez_lead)
 };

@@ -35,10 +35,11 @@ void kez_wire::cursor_to_head() {
 }
 
 void kez_wire::link_at_tail(kez_coords* node) {
+  // A box computed before would no longer hold every node.
+  clear_box();
   if (head == nullptr) {
     head = tail = node;
     count = 1;
-    clear_box();
     oriented = 0;
   } else {
     node->prev = tail;
@@ -90,6 +91,7 @@ void kez_wire::add_segment_gap_nodes(const kez_coords& a, const kez_coords& b) {
 
 void kez_wire::remove_last() {
   if (tail == nullptr) return;
+  clear_box();
   kez_coords* gone = tail;
   tail = gone->prev;
   if (tail != nullptr) tail->next = nullptr;

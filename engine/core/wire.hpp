@@ -40,7 +40,8 @@ class kez_wire {
   // straight segment).
   virtual void add_segment_gap_nodes(const kez_coords& a, const kez_coords& b);
   virtual void add_segment_gap(const fm_position& a, const fm_position& b);
-  // Appends a copy of n (owner number and kind kept) unless its point equals the tail.
+  // Appends a copy of n (owner number and kind kept) unless its point equals the tail. A node
+  // appended drops the cached box.
   virtual void append_node(const kez_coords& n);
   // Appends a node of p unless p equals the tail.
   virtual void append_point(const fm_position& p);
@@ -48,7 +49,8 @@ class kez_wire {
   // Frees every node and the box; empty, cursor index -1, oriented flag 0.
   void clear();
   void clear_box();
-  // Frees the tail; the wire may become empty. A cursor on the tail moves to the new tail.
+  // Frees the tail and the cached box; the wire may become empty. A cursor on the tail moves to
+  // the new tail.
   void remove_last();
 
   // Cursor walk; null or 0 when there is nothing to give (the cursor then stays).

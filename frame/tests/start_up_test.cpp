@@ -6,6 +6,7 @@
 
 #include "frame/cam_config.hpp"
 #include "frame/menu_dispatch.hpp"
+#include "frame/post_link.hpp"
 #include "frame/tests/carvex_session.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
@@ -83,6 +84,7 @@ TEST_F(StartUp, DispatchRepeatsOperationsAndMarksModified) {
   EXPECT_EQ(cad_cfg.modified, 1);
   EXPECT_TRUE(host::testing::log_has("box 2"));
   // Post-processor not bound: a box, and the status lines stay.
+  post_link.load_post_processor(u"/nonexistent");
   sb_draw_text(0, u"prompt");
   dispatch_menu_command(22);
   EXPECT_EQ(host::session().status[0], u"prompt");

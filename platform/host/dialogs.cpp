@@ -3,6 +3,8 @@
 // boxes, radio choices, button presses (whose actions may run nested dialogs) and list
 // selections, up to its end step.
 #include <charconv>
+#include <cstdio>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -220,6 +222,59 @@ void apply_step(KuiWidget* root, const ScriptStep& step) {
   }
 }
 
+// Joins pieces of a log line (one string built by appending).
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view p : parts) out.append(p);
+  return out;
+}
+
+// Logs what the dialog shows, so a person writing a script sees its labels and rows.
+void log_contents(KuiWidget* root) {
+  std::vector<KuiWidget*> all;
+  collect(root, all);
+  for (KuiWidget* w : all) {
+    const std::string label = join({"\"", narrow(w->label), "\""});
+    const std::string_view off = enabled(w) ? "" : " (disabled)";
+    switch (w->type) {
+      case KuiWidget::text: host::log_line(join({"  text ", label})); break;
+      case KuiWidget::double_field: {
+        char v[64];
+        auto r = std::to_chars(v, v + sizeof v - 1, w->shown_double);
+        *r.ptr = 0;
+        host::log_line(join({"  field ", label, " = ", v, off}));
+        break;
+      }
+      case KuiWidget::int_field:
+      case KuiWidget::short_field:
+      case KuiWidget::combo: host::log_line(join({"  field ", label, " = ", std::to_string(w->shown_int), off})); break;
+      case KuiWidget::string_field:
+        host::log_line(join({"  field ", label, " = \"", narrow(w->shown_text), "\"", off}));
+        break;
+      case KuiWidget::check_box: host::log_line(join({"  check ", label, w->checked ? " on" : " off", off})); break;
+      case KuiWidget::radio: host::log_line(join({"  radio ", label, w->checked ? " (chosen)" : "", off})); break;
+      case KuiWidget::button: host::log_line(join({"  press ", label, off})); break;
+      case KuiWidget::list_box:
+        for (size_t r = 0; r < w->choices.size(); ++r)
+          host::log_line(join({"  row ", std::to_string(r + 1), ": ", narrow(w->choices[r])}));
+        break;
+      case KuiWidget::list_view: {
+        const size_t rows = w->columns.empty() ? 0 : w->columns.front()->rows.size();
+        for (size_t r = 0; r < rows; ++r) {
+          std::string line = join({"  row ", std::to_string(r + 1), ":"});
+          for (KUI_LIST* column : w->columns) {
+            line.append(" | ");
+            if (r < column->rows.size()) line.append(narrow(column->rows[r]));
+          }
+          host::log_line(line);
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
 }  // namespace
 
 KuiWidget* kui_create_column(KuiWidget* parent, int) { return add(parent, KuiWidget::column, nullptr); }
@@ -339,6 +394,7 @@ int16_t kui_manage_dialog(KuiWidget* root, int kind, const char16_t* title) {
   host::log_line("dialog " + std::to_string(kind) + " \"" + narrow(heading) + "\"");
   auto& steps = host::session().steps;
   if (!root) return 0;
+  log_contents(root);
   if (steps.empty()) return 0;
   if (steps.front().kind != StepKind::dialog || steps.front().label != heading) {
     host::script_error("dialog \"" + narrow(heading) + "\" found the wrong step", &steps.front());

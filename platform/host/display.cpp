@@ -51,6 +51,36 @@ void cl_delete_db_element(KLST* list, uint32_t id) {
 
 void cl_redraw_all() { host::log_line("redraw"); }
 
+void cl_rewind_clist(KLST* list) { cl_delete_clist(list); }
+
+void cl_redraw_clist(KLST* list) {
+  if (list) host::log_line("redraw " + list->name);
+}
+
+int16_t cl_search(KLST* list, const K_POINT* at, double aperture, K_POINT* found) {
+  if (!list || !at) return 0;
+  const KLST::Mark* best = nullptr;
+  double best_distance = aperture;
+  for (const KLST::Mark& m : list->marks) {
+    const double d = std::hypot(m.at.x - at->x, m.at.y - at->y);
+    if (d <= best_distance) {
+      best = &m;
+      best_distance = d;
+    }
+  }
+  if (!best) return 0;
+  if (found) *found = best->at;
+  return 1;
+}
+
+void cl_screen_to_world_point(double x, double y, K_POINT* out) {
+  if (out) *out = {convert_to_meter(x), convert_to_meter(y), 0};
+}
+
+void cl_get_viewport_direction(K_POINT* direction) {
+  if (direction) *direction = {0, 0, -1};
+}
+
 namespace host {
 
 namespace {

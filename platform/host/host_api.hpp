@@ -151,6 +151,16 @@ HOSTAPI void cl_delete_marks(KLST* list, uint32_t parent);
 HOSTAPI void cl_delete_clist(KLST* list);
 HOSTAPI void cl_delete_db_element(KLST* list, uint32_t id);
 HOSTAPI void cl_redraw_all();
+// Starts the list afresh (the host's rewind drops what it holds).
+HOSTAPI void cl_rewind_clist(KLST* list);
+HOSTAPI void cl_redraw_clist(KLST* list);
+// The mark of `list` nearest to `at` within `aperture` (metres, top view): 1 and its position.
+HOSTAPI int16_t cl_search(KLST* list, const K_POINT* at, double aperture, K_POINT* found);
+// Event positions of the stand-in are top-view coordinates in the user's unit; this gives the
+// world point (metres, z 0).
+HOSTAPI void cl_screen_to_world_point(double x, double y, K_POINT* out);
+// The viewing direction of the current view (the top view: -z).
+HOSTAPI void cl_get_viewport_direction(K_POINT* direction);
 
 // ---- The host's model: kernel tags, curves, highlight, geometry ----
 // A kernel tag of a list of doubles (facet options).

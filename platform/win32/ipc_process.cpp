@@ -15,15 +15,22 @@ namespace platform {
 
 namespace {
 
-std::vector<std::string> child_environment(const ProcessSpec& spec) {
+std::vector<std::string> child_environment(const ChildProcess& child) {
+  auto set_by_spec = [&](const std::string& key) {
+    return std::any_of(child.env.begin(), child.env.end(), [&](const auto& kv) { return kv.first == key; });
+  };
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) {
     std::string entry(*e);
-    std::string key = entry.substr(0, entry.find('='));
-    bool replaced = std::any_of(spec.env.begin(), spec.env.end(), [&](const auto& kv) { return kv.first == key; });
-    if (!replaced) env.push_back(entry);
+    if (!set_by_spec(entry.substr(0, entry.find('=')))) env.push_back(entry);
   }
-  for (const auto& [key, value] : spec.env) env.push_back(key + "=" + value);
+  // A key given twice takes its last value.
+  for (size_t i = 0; i < child.env.size(); ++i) {
+    const auto& key = child.env[i].first;
+    bool later = std::any_of(child.env.begin() + static_cast<std::ptrdiff_t>(i) + 1, child.env.end(),
+                             [&](const auto& kv) { return kv.first == key; });
+    if (!later) env.push_back(key + "=" + child.env[i].second);
+  }
   return env;
 }
 
@@ -42,18 +49,18 @@ int decode_status(int status) {
 
 }  // namespace
 
-pid_t start_process(const ProcessSpec& spec) {
-  std::vector<std::string> argv_texts{spec.program};
-  argv_texts.insert(argv_texts.end(), spec.args.begin(), spec.args.end());
-  std::vector<std::string> env_texts = child_environment(spec);
+pid_t start_process(const ChildProcess& child) {
+  std::vector<std::string> argv_texts{child.program};
+  argv_texts.insert(argv_texts.end(), child.args.begin(), child.args.end());
+  std::vector<std::string> env_texts = child_environment(child);
   std::vector<char*> argv = pointers(argv_texts);
   std::vector<char*> envp = pointers(env_texts);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (!spec.working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.working_dir.c_str());
+  if (!child.working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, child.working_dir.c_str());
   pid_t pid = -1;
-  int rc = posix_spawnp(&pid, spec.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int rc = posix_spawnp(&pid, child.program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
 }

@@ -4,6 +4,7 @@
 // program on a file without waiting.
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,15 +12,15 @@
 
 namespace platform {
 
-struct ProcessSpec {
+struct ChildProcess {
   std::string program;                                      // path, or a name searched in PATH
   std::vector<std::string> args;                            // argv[1..]
   std::string working_dir;                                  // "" = the caller's
-  std::vector<std::pair<std::string, std::string>> env;     // set or replaced in the child
+  std::vector<std::pair<std::string, std::string>> env;     // set or replaced in the child (last wins)
 };
 
 // Starts the process; its id, or -1 when it could not be started.
-pid_t start_process(const ProcessSpec& spec);
+pid_t start_process(const ChildProcess& child);
 
 // Waits at most `timeout_ms` (negative: for ever) for the child to end. Its exit status (128 +
 // signal number when killed), or none when it still runs.
@@ -40,6 +41,29 @@ class SpawnLauncher final : public ProcessLauncher {
 
  private:
   std::vector<pid_t> children_;
+};
+
+// A launcher for tests: records each start and runs an optional action in its place.
+class RecordingLauncher final : public ProcessLauncher {
+ public:
+  struct Start {
+    std::string program;
+    std::vector<std::string> argv;  // {program, file}
+  };
+  using Action = std::function<void(const std::string& program, const std::string& file)>;
+
+  explicit RecordingLauncher(int result = 1, Action action = {}) : result_(result), action_(std::move(action)) {}
+  int start(const std::string& program, const std::string& file) override {
+    starts.push_back({program, {program, file}});
+    if (action_) action_(program, file);
+    return result_;
+  }
+
+  std::vector<Start> starts;
+
+ private:
+  int result_;
+  Action action_;
 };
 
 }  // namespace platform

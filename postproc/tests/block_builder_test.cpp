@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -130,6 +132,29 @@ TEST_F(BlockBuilder, ValuesTooLargeForTheFormatAreErrors) {
   EXPECT_EQ(run("$STARTPP\nX=999998 @5X\nX=1E \"next\"\nX=100000000000 @5X", setup),
             "X999998\r\nnext\r\nFORMAT ERROR\r\n");
   EXPECT_EQ(error_codes(), std::vector<int>{6});
+}
+
+TEST_F(BlockBuilder, AddressNumbersOutsideTheTablesAreRefused) {
+  ASSERT_EQ(load(""), 0);
+  double v = 1;
+  std::string word = "old";
+  EXPECT_EQ(PPOutputAddress(pp, 100, v), error_address);
+  EXPECT_EQ(PPOutputAddress(pp, -1, v), error_address);
+  EXPECT_EQ(PPFormatNumber(pp, 0, v, word), 0);
+  EXPECT_EQ(word, "");
+  EXPECT_EQ(PPFormatNumber(pp, 5, v, word), 2);
+  EXPECT_EQ(word, "X1");
+}
+
+TEST_F(BlockBuilder, NcFilesAreCreatedReadableAndWritableByAllThroughTheUmask) {
+  mode_t old = umask(022);
+  NcFile f;
+  ASSERT_TRUE(f.create((dir / "MODE.NC").string()));
+  umask(old);
+  EXPECT_TRUE(f.close());
+  struct stat st{};
+  ASSERT_EQ(stat((dir / "MODE.NC").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST(ContinuationNames, CutAtTheFirstDotOfTheFileName) {

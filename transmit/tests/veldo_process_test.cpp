@@ -63,6 +63,17 @@ TEST(VeldoProcess, APortValueWithoutIndexIsAnOpenError) {
   EXPECT_FALSE(zemo.NextReport(0));
 }
 
+TEST(VeldoProcess, APortThatDoesNotOpenIsReportedWithTheDriverCode) {
+  DncStandIn zemo;
+  zemo.WriteSettings("M1", "");
+  ASSERT_TRUE(zemo.Start({"1234", "1", "3", "\"M1\""}, {{"VELDO_PORT_0", zemo.WorkFile("no such device")}}));
+  auto report = zemo.NextReport(wait_ms);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->code, 1064u);
+  EXPECT_GT(report->lparam, 0);
+  EXPECT_EQ(zemo.WaitExit(wait_ms), 0);
+}
+
 TEST(VeldoProcess, AMachineNameOutsideTheFolderIsRefused) {
   DncStandIn zemo;
   ASSERT_TRUE(zemo.Start({"1234", "1", "3", "\"../M1\""}));

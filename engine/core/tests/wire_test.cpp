@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/faceted_model.hpp"
 #include "engine/core/wire.hpp"
 #include "support/wire_shapes.hpp"
 
@@ -201,6 +202,12 @@ TEST(WireBox, CachedComputedOnceClearedByTransformZeroWhenEmpty) {
   EXPECT_EQ(wire->transform(&shift), wire.get());
   EXPECT_EQ(wire->box_xy().min_x, 7.0);  // not the box from before the move
   EXPECT_EQ(kez_wire().transform(&shift), nullptr);
+
+  // Nodes appended or removed after the box was computed are not left outside it.
+  wire->append_point(fm_position(20, 30, 0));
+  EXPECT_EQ(wire->box_xy().max_y, 30.0);
+  wire->remove_last();
+  EXPECT_EQ(wire->box_xy().max_y, 5.0);
 
   const kez_box empty = kez_wire().box_xy();
   EXPECT_EQ(empty.area_xy(), 0.0);
@@ -444,8 +451,9 @@ TEST(SegmentPredicates, PointOnSegment) {
     EXPECT_EQ(point_on_segment(fm_position(c.p.x, c.p.y, c.p.z), fm_position(0, 0, 0), fm_position(10, 0, 0)),
               c.expected)
         << c.name;
-  const fm_position a(0, 0, 0), b(0, 4, 0);
-  EXPECT_EQ(point_on_edge(fm_position(0, 2, 0), &a, &b), 1);
+  PEDGE2 edge(new PVERTEX(fm_position(0, 0, 0), -1), new PVERTEX(fm_position(0, 4, 0), -1));
+  EXPECT_EQ(point_on_edge(fm_position(0, 2, 0), edge), 1);
+  EXPECT_EQ(point_on_edge(fm_position(0, 5, 0), edge), 0);
 }
 
 }  // namespace

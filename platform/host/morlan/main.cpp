@@ -1,12 +1,13 @@
 // morlan: the stand-in host program. Loads an extension library, calls its entry points in the
 // host's order and runs the menu commands and answers of a script:
 //
-//   morlan [--home DIR] [--log FILE] [--svg FILE] LIBRARY [SCRIPT]
+//   morlan [--home DIR] [--log FILE] [--svg FILE] [--debug FILE] LIBRARY [SCRIPT]
 //
 // Start-up gets DIR (default: the current folder) as the home directory. Each script command
 // runs with the answer lines that follow it; answers it leaves unused are script errors. At the
 // end the extension frees its data; the log (boxes, dialogs, status lines, script errors) goes
-// to FILE or to standard output, the picture of the display lists to the SVG file when asked.
+// to FILE or to standard output, the picture of the display lists to the SVG file and the
+// extension's debug output to the debug file when asked.
 // Exit status: 0 done, 1 the extension or the script could not be loaded, 2 script errors.
 #include <unistd.h>
 
@@ -27,14 +28,14 @@
 namespace {
 
 struct Options {
-  std::string home = ".", log, svg, library, script;
+  std::string home = ".", log, svg, debug, library, script;
 };
 
 bool parse_options(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if ((a == "--home" || a == "--log" || a == "--svg") && i + 1 < argc) {
-      (a == "--home" ? o.home : a == "--log" ? o.log : o.svg) = argv[++i];
+    if ((a == "--home" || a == "--log" || a == "--svg" || a == "--debug") && i + 1 < argc) {
+      (a == "--home" ? o.home : a == "--log" ? o.log : a == "--svg" ? o.svg : o.debug) = argv[++i];
     } else if (!a.empty() && a[0] == '-') {
       return false;
     } else if (o.library.empty()) {
@@ -149,7 +150,7 @@ class Runner {
 int main(int argc, char** argv) {
   Options options;
   if (!parse_options(argc, argv, options)) {
-    std::fprintf(stderr, "usage: morlan [--home DIR] [--log FILE] [--svg FILE] LIBRARY [SCRIPT]\n");
+    std::fprintf(stderr, "usage: morlan [--home DIR] [--log FILE] [--svg FILE] [--debug FILE] LIBRARY [SCRIPT]\n");
     return 1;
   }
   std::vector<host::ScriptCommand> commands;
@@ -175,6 +176,11 @@ int main(int argc, char** argv) {
   for (const host::ScriptCommand& c : commands) runner.run(c);
   runner.finish();
   if (!options.svg.empty() && !host::write_svg(options.svg)) host::script_error("cannot write " + options.svg, nullptr);
+  if (!options.debug.empty()) {
+    std::ofstream out(options.debug, std::ios::binary | std::ios::trunc);
+    out << host::session().debug_output;
+    if (!out) host::script_error("cannot write " + options.debug, nullptr);
+  }
   if (!options.log.empty()) {
     if (!write_log(options.log)) std::fprintf(stderr, "morlan: cannot write %s\n", options.log.c_str());
   } else {

@@ -149,6 +149,23 @@ TEST_F(Database, AppendRefusesPositionsALinkCannotName) {
   EXPECT_EQ(path.AppendGoto(point(0, 0, goto_feed, 0)), 1);
 }
 
+TEST_F(Database, MarksAreFoundWithinTheAperture) {
+  KLST* list = cad_cfg.temporary_list;
+  const K_POINT a{0.01, 0.01, 0}, b{0.02, 0.01, 0};
+  cl_draw_mark(list, &a, 8, 1, 1001);
+  cl_draw_mark(list, &b, 8, 1, 1002);
+  K_POINT at{}, found{};
+  cad_cfg.unit = 0;
+  cl_screen_to_world_point(19, 10, &at);  // 1 mm from b
+  EXPECT_EQ(cl_search(list, &at, 0.002, &found), 1);
+  EXPECT_DOUBLE_EQ(found.x, 0.02);
+  EXPECT_EQ(cl_search(list, &at, 0.0005, &found), 0);
+  cl_delete_marks(list, 1002);
+  EXPECT_EQ(cl_search(list, &at, 0.002, &found), 0);
+  EXPECT_EQ(cl_search(list, &at, 0.02, &found), 1);
+  EXPECT_DOUBLE_EQ(found.x, 0.01);
+}
+
 TEST_F(Database, GotoIs32BytesWithTypeAndLink) {
   K_GOTO g{};
   g.set_type(0x40);

@@ -132,9 +132,9 @@ TEST_F(IpcFolder, WindowMessagesAreTwelveByteLittleEndianRecords) {
 
 TEST_F(IpcFolder, ProcessGetsItsArgumentsFolderAndEnvironmentUnsplit) {
   std::string out = dir_ + "/out.txt";
-  platform::ProcessSpec spec{"sh", {"-c", "pwd > \"$1\"; echo \"$MARK\" >> \"$1\"; exit 7", "sh", out},
-                             dir_, {{"MARK", "a b;c"}}};
-  pid_t pid = platform::start_process(spec);
+  platform::ChildProcess child{"sh", {"-c", "pwd > \"$1\"; echo \"$MARK\" >> \"$1\"; exit 7", "sh", out},
+                             dir_, {{"MARK", "first"}, {"MARK", "a b;c"}}};
+  pid_t pid = platform::start_process(child);
   ASSERT_GT(pid, 0);
   EXPECT_EQ(platform::wait_process(pid, 10000), 7);
   std::ifstream in(out);
@@ -148,6 +148,13 @@ TEST_F(IpcFolder, ProcessGetsItsArgumentsFolderAndEnvironmentUnsplit) {
   platform::SpawnLauncher launcher;
   EXPECT_EQ(launcher.start("/nonexistent/program", "x"), 0);
   EXPECT_NE(launcher.start("true", "some file with blanks"), 0);
+
+  std::string seen;
+  platform::RecordingLauncher fake(0, [&](const std::string& program, const std::string& file) { seen = program + "|" + file; });
+  EXPECT_EQ(fake.start("ED.EXE", "POST.1"), 0);
+  ASSERT_EQ(fake.starts.size(), 1u);
+  EXPECT_EQ(fake.starts[0].argv, (std::vector<std::string>{"ED.EXE", "POST.1"}));
+  EXPECT_EQ(seen, "ED.EXE|POST.1");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <filesystem>
+
 #include "platform/win32/ipc_dir.hpp"
 #include "platform/win32/ipc_mutex.hpp"
 #include "platform/win32/ipc_process.hpp"
@@ -20,6 +22,13 @@ DncStandIn::DncStandIn(StandInOptions options) {
   if (options.report_lock) platform::NamedMutex::create(report_mutex_name);
   if (options.stop_semaphore) stop_ = platform::NamedSemaphore::create(stop_semaphore_name);
   queue_.create(window);
+  std::filesystem::create_directories(drive_ / "NC");
+  std::filesystem::create_directories(drive_ / "UP");
+}
+
+std::string DncStandIn::LineSettings(const std::string& serial_extra, const std::string& remote_extra) {
+  return "[TRASMISSIONE SERIALE]\r\nporta=COM1\r\nbaud=115200\r\n" + serial_extra +
+         "[REMOTO]\r\ndir. inizio ricerca=C:\\NC\\\r\ndir. scarico=C:\\UP\\\r\n" + remote_extra;
 }
 
 DncStandIn::~DncStandIn() {
@@ -53,10 +62,13 @@ void DncStandIn::WriteSettings(const std::string& machine, const std::string& te
 
 bool DncStandIn::Start(const std::vector<std::string>& args,
                        const std::vector<std::pair<std::string, std::string>>& env) {
-  platform::ProcessSpec spec{VeldoProgram(), args, work_.Path(),
-                             {{platform::ipc_dir_variable, ipc_.Path()}, {message_log_variable, MessageLogPath()}}};
-  spec.env.insert(spec.env.end(), env.begin(), env.end());
-  pid_ = platform::start_process(spec);
+  platform::ChildProcess child{VeldoProgram(), args, work_.Path(),
+                             {{platform::ipc_dir_variable, ipc_.Path()},
+                              {message_log_variable, MessageLogPath()},
+                              {"VELDO_PORT_0", pty_.slave_path()},
+                              {"VELDO_DRIVE_C", drive_.Path()}}};
+  child.env.insert(child.env.end(), env.begin(), env.end());
+  pid_ = platform::start_process(child);
   return pid_ > 0;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The DNC main program as the worker sees it: it owns the IPC folder with the mailslot, the report
 // lock, its window's socket and the stop semaphore, writes the machine's settings, starts VELDO and
-// collects what VELDO reports.
+// collects what VELDO reports. VELDO's port COM1 is the slave of a pseudo-terminal whose master
+// plays the machine control, and its drive C: is a folder of the test ("C:\NC\" the search root,
+// "C:\UP\" the upload folder).
 #include <sys/types.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/serial/pty_pair.hpp"
 #include "platform/win32/ipc_mailslot.hpp"
 #include "platform/win32/ipc_semaphore.hpp"
 #include "platform/win32/ipc_window.hpp"
@@ -37,6 +40,15 @@ class DncStandIn {
 
   // Writes "<machine>.TRX" in the work folder.
   void WriteSettings(const std::string& machine, const std::string& text) const;
+  // Settings of a line on COM1 at 115200 baud searching "C:\NC\" and storing into "C:\UP\", with
+  // extra lines for those two sections; other sections can follow.
+  static std::string LineSettings(const std::string& serial_extra = "", const std::string& remote_extra = "");
+
+  // The folder that stands for drive C:, and a file in it ("NC/P1.NC").
+  const std::string& Drive() const { return drive_.Path(); }
+  std::string DriveFile(const std::string& name) const { return drive_ / name; }
+  // The machine control's end of the line.
+  platform::PtyPair& Control() { return pty_; }
 
   // Starts VELDO with these arguments (each one argv entry) and extra environment.
   bool Start(const std::vector<std::string>& args,
@@ -59,6 +71,8 @@ class DncStandIn {
  private:
   TempFolder work_;
   TempFolder ipc_;
+  TempFolder drive_;
+  platform::PtyPair pty_;
   platform::MailslotServer mailslot_;
   platform::WindowMessageQueue queue_;
   platform::NamedSemaphore stop_;

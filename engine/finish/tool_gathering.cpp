@@ -1,0 +1,125 @@
+// Candidate gathering: which facets of a cell a cutter tests at one position.
+#include <cmath>
+#include <initializer_list>
+
+#include "engine/core/faceted_model.hpp"
+#include "engine/finish/tool.hpp"
+
+namespace {
+
+// The vertex at which the facet enters the edge: its first vertex on side A, else its second.
+PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
+  return edge->side_a == facet ? edge->first : edge->second;
+}
+
+bool vertex_marked(const PVERTEX* v) { return (v->flags & 1u) != 0; }
+
+// Closed intervals against the float box, as the model stores it.
+bool box_meets_footprint(const tool& t, const PFACET* f) {
+  return static_cast<double>(f->max_x()) >= t.footprint_min_x &&
+         static_cast<double>(f->min_x()) <= t.footprint_max_x &&
+         static_cast<double>(f->max_y()) >= t.footprint_min_y &&
+         static_cast<double>(f->min_y()) <= t.footprint_max_y;
+}
+
+bool inside_footprint(const tool& t, const PVERTEX* v) {
+  return v->x >= t.footprint_min_x && v->x <= t.footprint_max_x && v->y >= t.footprint_min_y &&
+         v->y <= t.footprint_max_y;
+}
+
+}  // namespace
+
+void tool::add_ring_facets(PVERTEX* vertex, std::uint32_t facet_class_value) {
+  for (int k = 0; k < vertex->edge_count; ++k) {
+    const PEDGE* edge = vertex->edges[k];
+    for (PFACET* f : {edge->side_a, edge->side_b}) {
+      if (f == nullptr || facet_class(*f) != 0) continue;
+      list_a.append(f, 1000);
+      set_facet_class(*f, facet_class_value);
+    }
+  }
+}
+
+int tool::gather_ring_vertex(PFACET* facet) {
+  int result = 0;
+  for (const PEDGE* edge : facet->edge) {
+    PVERTEX* v = winding_vertex(facet, edge);
+    if (vertex_marked(v)) continue;
+    v->flags |= 1u;
+    add_marked_vertex(v);
+    if (inside_footprint(*this, v)) {
+      add_ring_facets(v, tool_class_list_a);
+      result = 1;
+    }
+  }
+  return result;
+}
+
+int tool::gather_ring_vertex_band(PFACET* facet) {
+  int result = 0;
+  const double low = contact_height - tip_offset();
+  for (const PEDGE* edge : facet->edge) {
+    PVERTEX* v = winding_vertex(facet, edge);
+    if (vertex_marked(v)) continue;
+    v->flags |= 1u;
+    add_marked_vertex(v);
+    if (v->z >= low && v->z <= contact_height && inside_footprint(*this, v)) {
+      add_ring_facets(v, tool_class_list_a);
+      result = 1;
+    }
+  }
+  return result;
+}
+
+int tool::facet_out_of_band(const PFACET* facet) {
+  if (z - tip_offset() > static_cast<double>(facet->max_z())) return 1;
+  if (static_cast<double>(facet->min_z()) > z) return 1;
+  return box_meets_footprint(*this, facet) ? 0 : 1;
+}
+
+int tool::drop_on_cell(fm_grid* grid, fm_cell* cell) {
+  int result = 0;
+  const int n = cell->facet_count();
+  for (int i = 0; i < n; ++i) {
+    PFACET* f = cell->facet_at(i);
+    if (std::fabs(f->normal.z) <= 1e-6) {
+      // A vertical facet never lifts the cutter; one of a marked face is a wall to stop at.
+      const FM_FACE* face = grid->face_marks != 0 ? grid->face_at(f->face) : nullptr;
+      if (face != nullptr && face->avoid != 0) {
+        const double d = wall_distance(f);
+        if (d < 0.01 && std::fabs(d) < nearest_wall) nearest_wall = std::fabs(d);
+      }
+      continue;
+    }
+    if (facet_class(*f) != 0) continue;
+    // Facets come highest first: nothing later in the cell can reach the contact.
+    if (contact_height - tip_offset() - static_cast<double>(f->max_z()) > 0.0) break;
+    if (!box_meets_footprint(*this, f)) continue;
+    if (gather_ring_vertex(f) == 0) {
+      list_b.append(f, 1000);
+      set_facet_class(*f, tool_class_list_b);
+    }
+    if (drop_on_facets() != 0) result = 1;
+  }
+  return result;
+}
+
+int tool::drop_on_cell_edges(fm_cell* cell) {
+  int result = 0;
+  const int n = cell->facet_count();
+  for (int i = 0; i < n; ++i) {
+    PFACET* f = cell->facet_at(i);
+    if (facet_class(*f) != 0) continue;
+    if (facet_out_of_band(f) != 0) {
+      add_touched(1, &f);
+      set_facet_class(*f, tool_class_out_of_band);
+      continue;
+    }
+    if (gather_ring_vertex_band(f) == 0) {
+      list_b.append(f, 1000);
+      set_facet_class(*f, tool_class_list_b);
+    }
+    if (drop_on_edges() != 0) result = 1;
+  }
+  return result;
+}
