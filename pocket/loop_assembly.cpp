@@ -12,6 +12,7 @@
 #include "pocket/chain_list.hpp"
 #include "pocket/pkt_params.hpp"
 #include "pocket/region.hpp"
+#include "pocket/start_grid.hpp"
 
 namespace {
 
@@ -90,37 +91,6 @@ void ChainList::place_loop_in_region(MFR_Lin_List& loops_list, int loop_number, 
 }
 
 namespace {
-
-// Start points of the kept pieces on a grid far coarser than any point tolerance, so that
-// the pieces starting at a point are found without scanning them all.
-class start_grid {
- public:
-  explicit start_grid(const std::vector<PktSegment*>& pieces) {
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      const mw_vector p = pieces[i]->start();
-      cells_[key(cell(p.x), cell(p.y))].push_back(static_cast<int>(i));
-    }
-  }
-  // Indices, ascending, of the pieces whose start equals p.
-  std::vector<int> starting_at(const mw_vector& p, const std::vector<PktSegment*>& pieces) const {
-    std::vector<int> out;
-    const std::int64_t cx = cell(p.x), cy = cell(p.y);
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto it = cells_.find(key(cx + dx, cy + dy));
-        if (it == cells_.end()) continue;
-        for (int i : it->second)
-          if (mw_vector::equals(pieces[static_cast<std::size_t>(i)]->start(), p)) out.push_back(i);
-      }
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
- private:
-  static std::int64_t cell(double v) { return static_cast<std::int64_t>(std::floor(v / 1e-2)); }
-  static std::int64_t key(std::int64_t i, std::int64_t j) { return i * 73856093 ^ j * 19349663; }
-  std::unordered_map<std::int64_t, std::vector<int>> cells_;
-};
 
 bool same_shape(const PktSegment* a, const PktSegment* b) {
   const int ka = a->curve->kind(), kb = b->curve->kind();
