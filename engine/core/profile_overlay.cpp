@@ -101,12 +101,12 @@ struct overlay {
   kez_profile* trace(kez_wire* w, kez_coords* n0, kez_coords* n1);
 };
 
-// Collects the crossings on the wire with the larger box, drops those where the wires run
-// together, and inserts the rest into both wires.
+// Collects the crossings on the wire with the larger box (this wire when the areas tie), drops
+// those where the wires run together, and inserts the rest into both wires.
 void overlay::build() {
   kez_wire* collector = self;
   kez_wire* collected = other;
-  self_is_larger = box_area(*self) > box_area(*other);
+  self_is_larger = box_area(*self) >= box_area(*other);
   if (!self_is_larger) std::swap(collector, collected);
   std::vector<fm_position> points;
   int overlap = 0;
