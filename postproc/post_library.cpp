@@ -141,7 +141,7 @@ short exec_menu(PostLibrary& lib, int cmd) {
     case 2: PPLoadOtherMachineFile(lib); return 1;
     case 3: case 4: case 5: case 6: case 7: case 8: case 9:
       // The machine-file editors and the listing are not built yet.
-      show_fixed(lib.pp, u"post-processor", u"This command is not available yet.");
+      show_fixed(lib.pp, u"post-processor", u"This command is not available in this version.");
       return 1;
     default: return 0;
   }

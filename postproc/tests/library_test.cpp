@@ -318,7 +318,7 @@ TEST_F(Library, MenuCommandsNeedTheirBaseAndRange) {
   EXPECT_EQ(count_lines("save file"), 1);
   EXPECT_FALSE(log_has("Open the NC file?"));
   EXPECT_EQ(post.exec_menu(30), 1);
-  EXPECT_TRUE(log_has("box 2 \"post-processor\": This command is not available yet.")) << log_text();
+  EXPECT_TRUE(log_has("box 2 \"post-processor\": This command is not available in this version.")) << log_text();
 }
 
 TEST_F(Library, TheViewerGetsTheFileAsItsOneArgument) {
