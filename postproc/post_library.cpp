@@ -105,7 +105,7 @@ short init_library(PostLibrary& lib) {
   Post& pp = lib.pp;
   // The folder passes through the 8-bit message module byte for byte.
   const std::u16string folder = msg_widen(pp.library_folder);
-  const bool messages = msg_load(0, folder.c_str(), u"NUVEX.MES") == 1;
+  const bool messages = msg_get(0, 0) != nullptr || msg_load(0, folder.c_str(), u"NUVEX.MES") == 1;
   if (!messages) kui_message_box(u"file not found", 2, u"file NUVEX.MES not found");
   // The event names are built in; the constants are set whatever happened above.
   pp.memory_reset = memory_unset;
