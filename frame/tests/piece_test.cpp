@@ -222,9 +222,9 @@ TEST_F(PiecePick, MessageTextsAreNeverUsedAsFormats) {
   const uint32_t a = kernel_make_box(low, high);
   queue_answers("pick solid " + std::to_string(a) + "\npick none\ndialog \"Piece parameters\"\nok\n");
   ASSERT_EQ(pick_piece(), 1);
-  EXPECT_TRUE(logged("status 0: %s face 6"));
-  EXPECT_TRUE(logged("status 0: %s%n 12 faceted"));
-  EXPECT_TRUE(logged("status 0: %s%s built 12"));
+  EXPECT_TRUE(logged("status 0: %s face %d 6"));
+  EXPECT_TRUE(logged("status 0: %s%n %d faceted 12"));
+  EXPECT_TRUE(logged("status 0: %s%s built %d 12"));
 }
 
 }  // namespace
