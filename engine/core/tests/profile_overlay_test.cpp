@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -164,6 +165,32 @@ TEST_F(Overlay, LAgainstRectangle) {
   load(l, r);
   ASSERT_EQ(a.common_area(b, list), 1);
   EXPECT_EQ(loops_differ({polygon({{5, 5}, {20, 5}, {20, 10}, {10, 10}, {10, 15}, {5, 15}})}), "");
+}
+
+// Results of several loops, and a union whose hole is lost.
+TEST_F(Overlay, SeveralLoopsAndLostHoles) {
+  const points u = polygon({{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}});
+  const points bar = polygon({{-5, 20}, {35, 20}, {35, 25}, {-5, 25}});
+  struct {
+    op operation;
+    points first, second;
+    std::vector<double> areas;  // of the loops, in any order
+  } rows[] = {
+      {op::common, u, bar, {50, 50}},
+      {op::subtract, square(0, 0, 30), polygon({{10, -5}, {20, -5}, {20, 35}, {10, 35}}), {300, 300}},
+      // 800 of union and the 100 of the hole below the bar, which the outline encloses.
+      {op::unite, u, bar, {900}},
+  };
+  for (const auto& row : rows) {
+    load(row.first, row.second);
+    EXPECT_EQ(run(row.operation, a, b, list), 1);
+    std::vector<double> got;
+    for (int i = 0; i < list->count; ++i) got.push_back(area(*result(i)));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got.size(), row.areas.size());
+    for (std::size_t i = 0; i < got.size() && i < row.areas.size(); ++i) EXPECT_NEAR(got[i], row.areas[i], 1e-9);
+    clear();
+  }
 }
 
 // Both inputs gain the crossing points as nodes.
