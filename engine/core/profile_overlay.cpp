@@ -3,8 +3,10 @@
 // After the overlay every crossing point is a node of both wires. A trace walks the wires node by
 // node; at a crossing it leaves along the half-edge next to the way back of its arrival, turning
 // counter-clockwise from it for the union (the outer outline) and clockwise for common area and
-// difference. Each trace is bounded by twice the node count of both wires, and each search for a
-// start edge by the number of half-edges; a trace that overruns or finds no way on is dropped.
+// difference. Segments a trace has walked are marked used, and a later trace never starts on one;
+// a crossing is done once its start candidates are spent, so loops that touch at a crossing are
+// each found. Each trace is bounded by twice the node count of both wires, and the search for
+// start edges by the number of half-edges; a trace that overruns or finds no way on is dropped.
 #include "engine/core/profile_overlay.hpp"
 
 #include <cmath>
@@ -177,7 +179,6 @@ kez_profile* overlay::trace(kez_wire* w, kez_coords* n0, kez_coords* n1) {
     kez_coords* to = nullptr;
     const int x = crossing_at(q->point());
     if (x >= 0) {
-      mark_done(x);
       if (!leave(p->point(), q->point(), &next_wire, &from, &to)) break;
     } else {
       to = step(*w, q, forward_on(w));
@@ -340,9 +341,7 @@ int kez_wire::common_area(kez_wire& other, MCX_Lin_List* list) {
       break;
     }
     traced = true;
-    const fm_position start = n->point();
     if (kez_profile* loop = o.trace(w, n, m)) finish_loop(loop, list);
-    o.mark_done(o.crossing_at(start));
   }
   return list->count > on_entry ? 1 : 0;
 }
@@ -403,9 +402,7 @@ std::int16_t kez_wire::subtract(kez_wire& other, MCX_Lin_List* list, int nested_
       return 2;
     }
     traced = true;
-    const fm_position start = n->point();
     kez_profile* loop = o.trace(this, n, m);
-    o.mark_done(o.crossing_at(start));
     if (!loop) continue;
     if (list->count == on_entry || (!loop->same_as(*this) && !loop->same_as(other))) {
       if (cleanup)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,10 @@ TEST_F(Overlay, SeveralLoopsAndLostHoles) {
   } rows[] = {
       {op::common, u, bar, {50, 50}},
       {op::subtract, square(0, 0, 30), polygon({{10, -5}, {20, -5}, {20, 35}, {10, 35}}), {300, 300}},
+      // Three pieces; two of them touch at each corner of the second triangle that lies on an
+      // edge of the first.
+      {op::subtract, polygon({{4, 1}, {8, 1}, {6, 5}}), polygon({{7, 3}, {1, 4}, {7, 1}}),
+       {1.0, 4.4923076923076914 - 1.8 - 1.0, 1.8}},
       // 800 of union and the 100 of the hole below the bar, which the outline encloses.
       {op::unite, u, bar, {900}},
   };
@@ -189,6 +194,139 @@ TEST_F(Overlay, SeveralLoopsAndLostHoles) {
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got.size(), row.areas.size());
     for (std::size_t i = 0; i < got.size() && i < row.areas.size(); ++i) EXPECT_NEAR(got[i], row.areas[i], 1e-9);
+    clear();
+  }
+}
+
+// Rectangles on a coarse grid, so that edges and corners often coincide: the areas of every
+// result match the rectangles' overlap.
+TEST_F(Overlay, GridRectanglesGiveExactAreas) {
+  unsigned seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+  };
+  auto rect = [](int x0, int y0, int x1, int y1) {
+    return polygon({{double(x0), double(y0)}, {double(x1), double(y0)}, {double(x1), double(y1)}, {double(x0), double(y1)}});
+  };
+  for (int trial = 0; trial < 400; ++trial) {
+    int r[2][4];
+    for (auto& q : r) {
+      q[0] = next(4), q[1] = next(4);
+      q[2] = q[0] + 1 + next(4), q[3] = q[1] + 1 + next(4);
+    }
+    const double area_a = double(r[0][2] - r[0][0]) * (r[0][3] - r[0][1]);
+    const double area_b = double(r[1][2] - r[1][0]) * (r[1][3] - r[1][1]);
+    const double w = std::max(0, std::min(r[0][2], r[1][2]) - std::max(r[0][0], r[1][0]));
+    const double h = std::max(0, std::min(r[0][3], r[1][3]) - std::max(r[0][1], r[1][1]));
+    const double overlap = w * h;
+    std::ostringstream name;
+    name << "trial " << trial << ":";
+    for (auto& q : r)
+      for (int v : q) name << ' ' << v;
+    SCOPED_TRACE(name.str());
+    auto total = [&] {
+      double t = 0.0;
+      for (int i = 0; i < list->count; ++i) {
+        EXPECT_TRUE(wire_links_sound(*result(i)));
+        EXPECT_TRUE(result(i)->is_closed());
+        t += area(*result(i));
+      }
+      return t;
+    };
+    load(rect(r[0][0], r[0][1], r[0][2], r[0][3]), rect(r[1][0], r[1][1], r[1][2], r[1][3]));
+    const int common = a.common_area(b, list);
+    EXPECT_EQ(common, overlap > 0 ? 1 : 0);
+    EXPECT_NEAR(total(), overlap, 1e-9);
+    clear();
+    load(rect(r[0][0], r[0][1], r[0][2], r[0][3]), rect(r[1][0], r[1][1], r[1][2], r[1][3]));
+    // Not nested: a second rectangle strictly inside the first leaves nothing to report.
+    const bool hole = r[1][0] > r[0][0] && r[1][2] < r[0][2] && r[1][1] > r[0][1] && r[1][3] < r[0][3];
+    const int rest = a.subtract(b, list, 0, 1);
+    EXPECT_EQ(rest, area_a - overlap > 0 && !hole ? 1 : 2);
+    EXPECT_NEAR(total(), hole ? 0.0 : area_a - overlap, 1e-9);
+    clear();
+    if (overlap > 0) {
+      load(rect(r[0][0], r[0][1], r[0][2], r[0][3]), rect(r[1][0], r[1][1], r[1][2], r[1][3]));
+      EXPECT_EQ(a.unite(b, list, 1), 1);
+      EXPECT_NEAR(total(), area_a + area_b - overlap, 1e-9);
+      clear();
+    }
+  }
+}
+
+// Area of the intersection of two convex counter-clockwise polygons (clipping one by the other).
+double convex_overlap(points subject, const points& clip) {
+  subject.pop_back();
+  for (std::size_t e = 0; e + 1 < clip.size() && !subject.empty(); ++e) {
+    const xyz a = clip[e], b = clip[e + 1];
+    auto side = [&](const xyz& p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    points kept;
+    for (std::size_t i = 0; i < subject.size(); ++i) {
+      const xyz p = subject[i], q = subject[(i + 1) % subject.size()];
+      const double sp = side(p), sq = side(q);
+      if (sp >= 0) kept.push_back(p);
+      if ((sp >= 0) != (sq >= 0)) {
+        const double t = sp / (sp - sq);
+        kept.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), 0});
+      }
+    }
+    subject = kept;
+  }
+  double total = 0.0;
+  for (std::size_t i = 0; i < subject.size(); ++i) {
+    const xyz p = subject[i], q = subject[(i + 1) % subject.size()];
+    total += p.x * q.y - q.x * p.y;
+  }
+  return total / 2;
+}
+
+// Triangles in general position: common area and difference agree with convex clipping, and
+// the union outline with the sum of the areas less the overlap.
+TEST_F(Overlay, TrianglesAgreeWithConvexClipping) {
+  unsigned seed = 777;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+  };
+  auto triangle = [&] {
+    for (;;) {
+      points t = {{double(next(9)), double(next(9))}, {double(next(9)), double(next(9))}, {double(next(9)), double(next(9))}};
+      const double a = (t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (t[1].y - t[0].y);
+      if (std::fabs(a) < 2) continue;  // slivers
+      if (a < 0) std::swap(t[1], t[2]);
+      return polygon(t);
+    }
+  };
+  for (int trial = 0; trial < 2000; ++trial) {
+    const points ta = triangle(), tb = triangle();
+    kez_profile pa, pb;
+    fill_wire(pa, ta);
+    fill_wire(pb, tb);
+    const double area_a = area(pa), area_b = area(pb);
+    const double overlap = convex_overlap(ta, tb);
+    std::ostringstream name;
+    name << "trial " << trial << ": " << point_list_text(ta) << " / " << point_list_text(tb);
+    SCOPED_TRACE(name.str());
+    auto total = [&] {
+      double t = 0.0;
+      for (int i = 0; i < list->count; ++i) t += area(*result(i));
+      return t;
+    };
+    // Touching, nested, or loops so thin that dropping collinear points removes them.
+    if (overlap < 0.5 || area_a - overlap < 0.5 || area_b - overlap < 0.5) continue;
+    load(ta, tb);
+    EXPECT_EQ(a.common_area(b, list), 1);
+    EXPECT_NEAR(total(), overlap, 1e-6);
+    clear();
+    load(ta, tb);
+    EXPECT_EQ(a.subtract(b, list, 1, 0), 1);
+    EXPECT_NEAR(total(), area_a - overlap, 1e-6);
+    clear();
+    load(ta, tb);
+    EXPECT_EQ(a.unite(b, list, 1), 1);
+    // Dropping nearly collinear points (below 0.01) may shave a little off the outline.
+    EXPECT_NEAR(total(), area_a + area_b - overlap, 0.01);
     clear();
   }
 }
