@@ -303,3 +303,55 @@ TEST(DrivePathMessage, AnEntryIsAFormatOnlyWithOneConversionOfItsKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pattern of the wire-drive type whose probes run across a 45 degree ramp.
+class ramp_pattern : public driver {
+ public:
+  explicit ramp_pattern(double probe_length)
+      : driver(nullptr, 0.01, 5.0, 0.05, 0, 0, driver_wire_drive, 0), length(probe_length) {}
+  kez_wire* probe_curve(const fm_position& point, double) override {
+    kez_wire* w = new kez_wire();
+    w->add_segment(point, fm_position(point.x + length, point.y, point.z));
+    return w;
+  }
+  double length;
+};
+
+// Cusp control of a wire drive reads the probe's middle points; a probe of two points uses its
+// last two, one of a single point gives no slope.
+TEST(CuspControl, AWireDriveProbeOfTwoPointsUsesItsLastTwo) {
+  recording_frame frame;
+  // z = x over 0..20
+  std::vector<test_triangle> ramp = {{{0, -10, 0}, {20, -10, 20}, {20, 10, 20}},
+                                     {{0, -10, 0}, {20, 10, 20}, {0, 10, 0}}};
+  test_model model(ramp, 5.0, 5.0);
+  point_cutter cutter(40.0, 2.0, 0.5);
+  cutter.grid_origin_x = model.grid()->origin.x;
+  cutter.grid_origin_y = model.grid()->origin.y;
+  cutter.cell_size = model.grid()->cell_size;
+  cutter.slope_step = 1.0;
+  toolpath_seg stroke;
+  for (double x : {5.0, 10.0}) {
+    auto* c = new cutter_location(fm_position(x, 0, x), fm_position(x, 0, x), 0);
+    stroke.append(c);
+  }
+  struct row {
+    double probe_length;
+    double expected;  // the step over given back
+  } rows[] = {
+      {0.1, std::tan(std::atan(1.0)) * (1.0 + std::atan(1.0))},  // a short probe: two points
+      {1e-9, 5.0},  // one point: slope 0, step 0, the default step over
+  };
+  for (const row& r : rows) {
+    ramp_pattern pattern(r.probe_length);
+    set_step_from_scallop(cutter, pattern);
+    EXPECT_NEAR(slope_adaptive_step(&stroke, &cutter, model.grid(), &pattern), r.expected, 1e-6)
+        << r.probe_length;
+    EXPECT_EQ(kez_param_get_int(kez_params().external_tp_display), 1);
+  }
+  stroke.free_points();
+}
+
+}  // namespace

@@ -252,6 +252,15 @@ TEST_F(ParallelRoad, TheStartPointComesFromTheParametersOnlyAsDoubles) {
   kez_param_set_double(&kez_params().start_z, 0.0);
 }
 
+TEST_F(ParallelRoad, AnIntegerSetOnTheDoubleStartXChangesNothing) {
+  test_model plate(plane_triangles(-10, -10, 110, 70, 5.0, 12, 8), 10.0);
+  kez_param_set_int(&kez_params().start_x, 25);
+  fm_toolpath* tp = run(plate.grid(), {});
+  ASSERT_NE(tp, nullptr);
+  EXPECT_EQ(lead.start_point.x, 0.0);
+  release(tp);
+}
+
 TEST_F(ParallelRoad, EscapeGivesNoToolpath) {
   test_model plate(plane_triangles(-10, -10, 110, 70, 5.0, 12, 8), 10.0);
   frame.escape_script = {0, 0, 1};
