@@ -1,6 +1,5 @@
 #include "frame/engine_link.hpp"
 
-#include "engine/core/named_pool.hpp"
 #include "engine/rough/engine_lifecycle.hpp"
 #include "frame/common/new_msg.hpp"
 #include "frame/engine_services.hpp"
@@ -30,9 +29,6 @@ void build_engine_messages() {
   table.set(22, nullptr);
 }
 
-// The engine's own start entry comes with its interface; until then the engine keeps no state
-// that needs starting.
-int16_t start_engine() { return 1;
-}
+int16_t start_engine() { return int16_t(kez_init_engine_data()); }
 
-void free_engine() { kez_free_all_pools(); }
+void free_engine() { kez_free_engine_data(); }

@@ -69,7 +69,7 @@ int FormatProgram(const char* source, const char* output, int number, const TrxC
   Stringa line;
   if (!in.ReadLine(line)) {
     std::fclose(out);
-    return format_empty_source;
+    return in.IoError() ? format_failed : format_empty_source;
   }
   CompileElement(config.head.View(), number).Write(out);
   CompileElement(config.program_start.View(), number).Write(out);
@@ -92,7 +92,7 @@ int FormatProgram(const char* source, const char* output, int number, const TrxC
 
   elements.program_end.Write(out);
   elements.tail.Write(out);
-  const bool ok = !std::ferror(out);
+  const bool ok = !std::ferror(out) && !in.IoError();  // a source that could not be read whole never goes
   return std::fclose(out) == 0 && ok ? format_written : format_failed;
 }
 

@@ -12,7 +12,7 @@ namespace transmit {
 // Results of FormatProgram.
 inline constexpr int format_written = 1;
 inline constexpr int format_empty_source = 0;  // the output exists and is empty; it is still sent
-inline constexpr int format_failed = -1;       // the source did not open or the output was not created
+inline constexpr int format_failed = -1;       // the source did not open or read, or the output failed
 
 // Writes `source` (read as text) to `output` (binary, replaced; mode 0666 less the umask): "testa"
 // and "inizio programma" compiled with `number`, every line framed by the line elements and the

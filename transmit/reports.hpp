@@ -1,6 +1,6 @@
 #pragma once
-// Report codes posted to the DNC main program's window (the user-message base 1024 + 30..41), and
-// the two kinds of exception that end a transfer.
+// Report codes posted to the DNC main program's window (the user-message base 1024 + 30..41), the
+// transfer error codes and the stop request.
 namespace transmit {
 
 enum ReportCode : int {

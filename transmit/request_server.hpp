@@ -27,7 +27,7 @@ class RequestServer {
   // Reads the received file of `port_index`; `line_error` is the line's error code after the
   // reception (not 0: the text was cut short, and an upload is not stored). True for a request.
   bool ParseRequest(int port_index, int line_error);
-  bool ParseRequest(const SerialLine& line) { return ParseRequest(line.Port(), line.ErrorCode()); }
+  bool ParseRequest(const SerialLine& line) { return ParseRequest(line.Config().port, line.ErrorCode()); }
 
   SendQueue& Queue() { return queue_; }
   void QueueFile(std::string_view path, int number) { queue_.Append(path, number); }

@@ -2,6 +2,7 @@
 
 #include "platform/serial/termios_serial_driver.hpp"
 #include "transmit/assertion.hpp"
+#include "transmit/line_handler_worker_host.hpp"
 #include "transmit/program_format.hpp"
 #include "transmit/server_main.hpp"
 
@@ -31,21 +32,21 @@ void ServeLoop(Worker& worker, MachineLine& m) {
   } catch (const StopRequest&) {
     m.line.OnStop();
     if (worker.test) ShowMessage("VELDO", "Semaforo !!!!");
-  } catch (int code) {
-    worker.Report(RPT_ERROR, code);
+  } catch (int error) {
+    worker.Report(RPT_ERROR, error);
   }
 }
 
 void RunMachineLine(Worker& worker, const char* machine) {
-  const TrxConfig config(machine);
   platform::TermiosSerialDriver driver(platform::serial_device_from_environment, platform::modem_lines_from_ipc);
-  SerialLine line(config, driver, worker);
+  WorkerLineHost host(worker);
+  SerialLine line(machine, driver, host);
   if (line.ErrorCode() != 0) {
     worker.Report(RPT_OPEN_ERROR, line.ErrorCode());
     return;
   }
-  RequestServer server(config, worker, machine);
-  MachineLine m{config, line.Elements(), line, server, machine};
+  RequestServer server(line.Config(), worker, machine);
+  MachineLine m{line.Config(), line.Elements(), line, server, machine};
   ServeLoop(worker, m);
 }
 

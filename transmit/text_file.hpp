@@ -50,6 +50,8 @@ class TextFile {
   bool Reopen(Mode mode) { return Open(name_.c_str(), mode); }
   void Close();
   bool Failed() const { return failed_; }
+  // True when reading or writing hit an error of the system (not the end of the file).
+  bool IoError() const { return file_ && std::ferror(file_); }
   bool IsOpen() const { return file_ != nullptr; }
 
   // The next line (at most 1023 characters), optionally without its leading blanks; false at the end.

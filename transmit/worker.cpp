@@ -35,4 +35,9 @@ void Worker::CheckStop() {
   if (stop_.try_wait()) throw StopRequest{};
 }
 
+void Worker::SleepChecked(uint32_t ms) {
+  CheckStop();
+  clock_.sleep_ms(ms);
+}
+
 }  // namespace transmit

@@ -6,7 +6,6 @@
 #include "platform/win32/ipc_clock.hpp"
 #include "platform/win32/ipc_mutex.hpp"
 #include "platform/win32/ipc_semaphore.hpp"
-#include "transmit/line_handler_host.hpp"
 #include "transmit/mail_slot.hpp"
 #include "transmit/reports.hpp"
 
@@ -20,9 +19,10 @@ inline constexpr const char* worker_source = "CTXRX\\VELDO";
 // Opens the named semaphore `name` (never created); invalid when missing or not this user's.
 platform::NamedSemaphore OpenNamedSemaphore(const char* name);
 
-class Worker : public LineHost {
+class Worker {
  public:
   explicit Worker(platform::Clock& clock) : clock_(clock) {}
+  virtual ~Worker() = default;
 
   uint32_t notify_window = 0;  // 0 = none
   int line_id = 0;
@@ -39,12 +39,12 @@ class Worker : public LineHost {
 
   // One report: under the report mutex (at most 1000 ms; a failed wait is assertion 52 and the
   // report goes on), the text into the mailslot, then the message posted to the notify window.
-  void Report(int code, int value, const char* text) override;
+  virtual void Report(int code, int value, const char* text);
   void Report(int code, int value = 0) { Report(code, value, nullptr); }
   // Throws StopRequest when the stop semaphore is signalled.
-  void CheckStop() override;
-  uint64_t NowMs() override { return clock_.now_ms(); }
-  void Sleep(uint32_t ms) override { clock_.sleep_ms(ms); }
+  virtual void CheckStop();
+  // CheckStop, then sleeps `ms`.
+  void SleepChecked(uint32_t ms);
 
  private:
   platform::Clock& clock_;

@@ -45,6 +45,14 @@ int lead_arc_to_point(const fm_position& m, double r, const fm_position& p, doub
   return lead_arc_from_point(m, r, s, degrees, tolerance, w);
 }
 
+// The plan direction from a to b; the zero vector when b lies above or below a. The horizontal
+// arcs are laid out in plan, so that they reach the segment's end point also on a slope.
+kez_unit_vector plan_direction(const fm_position& a, const fm_position& b) {
+  return kez_unit_vector(b.x - a.x, b.y - a.y, 0.0);
+}
+
+bool is_zero(const kez_unit_vector& d) { return d.x == 0.0 && d.y == 0.0; }
+
 // Centres at radius r to the right and to the left of the plan direction d from p.
 fm_position right_of(const fm_position& p, const kez_unit_vector& d, double r) {
   return {p.x + r * d.y, p.y - r * d.x, p.z};
@@ -132,9 +140,9 @@ void kez_lead::add_lead_in(const toolpath_seg* segment, toolpath_seg* out, kez_c
             return;
           }
         } else {
-          const kez_unit_vector d(kez_vector(f, point_at(segment, 1)));
+          const kez_unit_vector d = plan_direction(f, point_at(segment, 1));
           for (bool right : {side == 0, side != 0}) {
-            if (horizontal_lead_in(*this, f, d, right, w) == 0) break;
+            if (is_zero(d) || horizontal_lead_in(*this, f, d, right, w) == 0) break;
             if (wire_is_clear(w, cutter) != 0) {
               lead_in_points(w, h, out);
               append_lead_point(out, f, kez_class_cut);
@@ -188,10 +196,10 @@ void kez_lead::add_lead_out(toolpath_seg* segment, toolpath_seg* out, kez_cleara
           }
         } else {
           last->set_point_class(kez_class_before_retract);
-          const kez_unit_vector d(kez_vector(point_at(segment, n - 2), l));
+          const kez_unit_vector d = plan_direction(point_at(segment, n - 2), l);
           for (bool right : {true, false}) {
             int clear = 0;
-            if (horizontal_lead_out(*this, l, d, right, cutter, w, clear) == 0) break;
+            if (is_zero(d) || horizontal_lead_out(*this, l, d, right, cutter, w, clear) == 0) break;
             if (clear != 0) {
               lead_out_points(w, h, out);
               return;

@@ -1,5 +1,6 @@
 #include "platform/host/checked_format.hpp"
 
+#include <charconv>
 #include <clocale>
 #include <locale.h>
 #include <cstdio>
@@ -52,7 +53,7 @@ std::string escape_percent(std::string_view text) {
 
 // Formats in the C locale: the values of a message are never written with a local decimal
 // separator.
-static std::string format_c_locale(const char* format, va_list args) {
+std::string format_c_locale(const char* format, va_list args) {
   locale_t c_locale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
   locale_t previous = c_locale ? uselocale(c_locale) : locale_t(0);
   va_list copy;
@@ -86,8 +87,8 @@ std::string vchecked_format(std::string_view text, const char* expected, va_list
       values += std::to_string(va_arg(copy, int));
     } else if (k == 'f') {
       char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "%g", va_arg(copy, double));
-      values += buffer;
+      auto r = std::to_chars(buffer, buffer + sizeof buffer, va_arg(copy, double), std::chars_format::general, 6);
+      values.append(buffer, r.ptr);
     } else if (k == 's') {
       const char* s = va_arg(copy, const char*);
       values += s ? s : "";

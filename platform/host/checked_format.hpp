@@ -20,6 +20,9 @@ HOSTAPI bool format_matches(std::string_view text, std::string_view expected);
 // `text` with every '%' doubled, so it prints as it stands.
 HOSTAPI std::string escape_percent(std::string_view text);
 
+// printf of a format the caller owns, in the C locale whatever the process's locale is.
+HOSTAPI std::string format_c_locale(const char* format, va_list args);
+
 HOSTAPI std::string vchecked_format(std::string_view text, const char* expected, va_list args);
 HOSTAPI std::string checked_format(std::string_view text, const char* expected, ...);
 HOSTAPI std::u16string checked_format16(std::u16string_view text, const char* expected, ...);

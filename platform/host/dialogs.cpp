@@ -240,7 +240,8 @@ void log_contents(KuiWidget* root) {
       case KuiWidget::text: host::log_line(join({"  text ", label})); break;
       case KuiWidget::double_field: {
         char v[64];
-        std::snprintf(v, sizeof v, "%.10g", w->shown_double);
+        auto r = std::to_chars(v, v + sizeof v - 1, w->shown_double);
+        *r.ptr = 0;
         host::log_line(join({"  field ", label, " = ", v, off}));
         break;
       }

@@ -68,10 +68,8 @@ void sb_delete_text(int line) {
 void debug_printf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  char buffer[2048];
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  session().debug_output += host::format_c_locale(format, args);
   va_end(args);
-  session().debug_output += buffer;
 }
 
 void kui_wait_cursor(int on) { session().wait_cursor = on ? 1 : 0; }
@@ -108,10 +106,9 @@ int16_t kui_message_box(const char16_t* title, int kind, const char16_t* text) {
 int16_t kui_printf_box(const char16_t* title, int kind, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  char buffer[2048];
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  const std::string text = host::format_c_locale(format, args);
   va_end(args);
-  host::log_line("box " + std::to_string(kind) + " \"" + narrow(title) + "\": " + buffer);
+  host::log_line("box " + std::to_string(kind) + " \"" + narrow(title) + "\": " + text);
   if (kind != 8) return 1;
   const host::ScriptStep* step = take_step(host::StepKind::answer, "question box");
   return step && step->value == "yes" ? 2 : 0;

@@ -137,6 +137,8 @@ TEST_F(FormatProgramTest, FailuresAreToldApartFromAnEmptySource) {
 
   EXPECT_EQ(FormatProgram((dir_ / "EMPTY.NC").c_str(), (dir_ / "no/such/dir.TMP").c_str(), -1, config, elements),
             format_failed);
+  EXPECT_EQ(FormatProgram(dir_.Path().c_str(), out.c_str(), -1, config, elements), format_failed)
+      << "a source that cannot be read is no empty program";
 
   WriteFile(dir_ / "CR.NC", "G0 X1\r\r\n\x1Atrailing junk");
   EXPECT_EQ(FormatProgram((dir_ / "CR.NC").c_str(), out.c_str(), -1, config, elements), format_written);

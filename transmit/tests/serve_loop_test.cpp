@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/serial/fake_serial_driver.hpp"
+#include "transmit/line_handler_worker_host.hpp"
 #include "transmit/serve_loop.hpp"
 #include "transmit/tests/support/temp_folder.hpp"
 
@@ -62,10 +63,11 @@ class ServeLoopTest : public ::testing::Test {
   void TearDown() override { unsetenv("VELDO_DRIVE_C"); }
 
   void Run() {
-    SerialLine line(config_, driver_, worker_);
+    WorkerLineHost host(worker_);
+    SerialLine line(config_, driver_, host);
     ASSERT_EQ(line.ErrorCode(), 0);
-    RequestServer server(config_, worker_, "M1");
-    MachineLine m{config_, line.Elements(), line, server, "M1"};
+    RequestServer server(line.Config(), worker_, "M1");
+    MachineLine m{line.Config(), line.Elements(), line, server, "M1"};
     ServeLoop(worker_, m);
   }
 

@@ -227,6 +227,26 @@ TEST_F(LeadMoves, HorizontalArcsBothBlockedFallBack) {
   EXPECT_EQ(lead.start_engage_distance, 4);
 }
 
+TEST_F(LeadMoves, HorizontalArcsAreLaidOutInPlan) {
+  use_arcs(5, 90);
+  cut->free_points();
+  cut->points = new MCX_Lin_List;
+  for (const fm_position& p : {fm_position(10, 0, 0), fm_position(20, 0, -10), fm_position(30, 0, -10)})
+    append_lead_point(cut, p, kez_class_cut);
+  lead.add_lead_in(cut, out, floor, 0, 0);  // a 45-degree descent: the arc still ends at F
+  expect_arc_lead_in(5, -5, 0);
+  for (int i = 1; i + 1 < out->count(); ++i) EXPECT_NEAR(std::hypot(at(i).x - 10, at(i).y + 5), 5, 1e-9);
+  // A first step straight down has no plan direction: no horizontal arc.
+  cut->free_points();
+  cut->points = new MCX_Lin_List;
+  for (const fm_position& p : {fm_position(10, 0, 0), fm_position(10, 0, -5), fm_position(30, 0, -5)})
+    append_lead_point(cut, p, kez_class_cut);
+  floor.floor_z = -10;
+  empty_out();
+  lead.add_lead_in(cut, out, floor, 0, 0);
+  expect_plain_lead_in(5);
+}
+
 TEST_F(LeadMoves, HorizontalLeadOutTestsEveryNodeButL) {
   use_arcs(5, 90);
   for (int i = 0; i < 2; ++i) {

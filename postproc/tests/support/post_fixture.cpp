@@ -78,7 +78,7 @@ PostFixture::PostFixture() {
   dir = fs::temp_directory_path() / ("postproc_" + std::string(info->test_suite_name()) + "_" + info->name());
   fs::remove_all(dir);
   fs::create_directories(dir);
-  load_messages(fs::temp_directory_path());
+  load_messages(dir);
   pp.host = &host;
   pp.library_folder = dir.string();
 }
