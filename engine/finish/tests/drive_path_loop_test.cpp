@@ -257,6 +257,26 @@ TEST_F(DrivePathLoop, LimitedStrokesRunFromTheFirstToTheLastContact) {
   release(tp);
 }
 
+// With face marks, a stroke whose every contact lies on a face marked to be avoided is skipped
+// and does not count in the progress lines.
+TEST_F(DrivePathLoop, StrokesOnlyOverAMarkedFaceAreSkipped) {
+  test_model faces({plane_triangles(-10, -10, 110, 30, 5.0, 12, 4),
+                    plane_triangles(-10, 30, 110, 70, 5.0, 12, 4)},
+                   10.0);
+  faces.grid()->face_marks = 1;
+  faces.grid()->face_at(0)->avoid = 1;
+  frame.messages.set(11, "%d");
+  fm_toolpath* tp = drive_path_loop(0, 0, 0, faces.grid(), &cutter, pattern(0, 0), method);
+  ASSERT_NE(tp, nullptr);
+  const auto lines = strokes(tp);
+  ASSERT_EQ(lines.size(), 7u);  // y = 30.1 ... 55.1 and the last line at 57.55
+  for (const auto& l : lines)
+    for (const fm_position& p : l) EXPECT_GT(p.y, 30.0);
+  ASSERT_GE(frame.lines.size(), 3u);
+  EXPECT_EQ(frame.lines[frame.lines.size() - 4], "7");
+  release(tp);
+}
+
 TEST_F(DrivePathLoop, CuspControlNarrowsTheStepOverForTheFollowingStrokes) {
   kez_param_set_int(&kez_params().cusp_control, 1);
   cutter.slope_step = 2.0;  // 2 on a flat plate, below the step over of 5
