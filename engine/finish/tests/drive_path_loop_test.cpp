@@ -277,6 +277,33 @@ TEST_F(DrivePathLoop, StrokesOnlyOverAMarkedFaceAreSkipped) {
   release(tp);
 }
 
+// A stroke stopped by a marked face loses its last point and the points within the trim
+// distance before it.
+TEST_F(DrivePathLoop, AStrokeStoppedAtAMarkedFaceIsTrimmedBack) {
+  test_model faces({plane_triangles(-10, -10, 110, 30, 5.0, 12, 4),
+                    plane_triangles(-10, 30, 110, 70, 5.0, 12, 4)},
+                   10.0);
+  faces.grid()->face_marks = 1;
+  faces.grid()->face_at(1)->avoid = 1;
+  cutter.check_clearance = 2.0;
+  fm_toolpath* tp = drive_path_loop(0, 0, 0, faces.grid(), &cutter, pattern(0, 0, 0, 90.0), method);
+  ASSERT_NE(tp, nullptr);
+  int strokes_seen = 0;
+  for (int i = 0; i < tp->segment_count(); ++i) {
+    toolpath_seg* s = tp->segment_at(i);
+    double top = -1e9;
+    int n = 0;
+    for (int j = 0; j < s->count(); ++j)
+      if (cutting(s->at(j))) top = std::max(top, s->at(j)->position.y), ++n;
+    if (n < 2) continue;  // thinned: a straight stroke keeps its two ends
+    ++strokes_seen;
+    EXPECT_LT(top, 28.0 + 1e-9);
+    EXPECT_GT(top, 27.5);
+  }
+  EXPECT_GE(strokes_seen, 20);
+  release(tp);
+}
+
 TEST_F(DrivePathLoop, CuspControlNarrowsTheStepOverForTheFollowingStrokes) {
   kez_param_set_int(&kez_params().cusp_control, 1);
   cutter.slope_step = 2.0;  // 2 on a flat plate, below the step over of 5
