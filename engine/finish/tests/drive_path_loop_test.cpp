@@ -257,6 +257,37 @@ TEST_F(DrivePathLoop, LimitedStrokesRunFromTheFirstToTheLastContact) {
   release(tp);
 }
 
+// Limited zig-zag strokes are linked straight from the end of one to the start of the next.
+TEST_F(DrivePathLoop, LimitedZigZagStrokesAreLinkedStraight) {
+  test_model narrow(plane_triangles(20, -10, 80, 70, 5.0, 6, 8), 10.0);
+  kez_transf t;
+  kez_transf::set_identity(&t);
+  auto* p = new parallel_stroke(boundary, t, 5.0, 0.0, 0.01, 0.05, 1, 1, 1, 1);
+  p->set_direction(0);
+  p->toggle_direction();
+  fm_toolpath* tp = drive_path_loop(0, 0, 0, narrow.grid(), &cutter, p, method);
+  delete p;
+  ASSERT_NE(tp, nullptr);
+  ASSERT_EQ(tp->segment_count(), 2 * 13 - 1);
+  for (int i = 1; i < tp->segment_count(); i += 2) {
+    toolpath_seg* before = tp->segment_at(i - 1);
+    toolpath_seg* link = tp->segment_at(i);
+    toolpath_seg* after = tp->segment_at(i + 1);
+    ASSERT_GE(link->count(), 2);
+    const fm_position& b = before->at(before->count() - 1)->position;
+    const fm_position& f = after->at(0)->position;
+    EXPECT_NEAR(std::fabs(b.x - f.x), 0.0, 1e-6);  // zig-zag: the next stroke starts above
+    for (int j = 0; j < link->count(); ++j) {
+      const fm_position& q = link->at(j)->position;
+      EXPECT_NEAR(q.x, b.x, 1e-6);
+      EXPECT_GE(q.y, b.y - 1e-9);
+      EXPECT_LE(q.y, f.y + 1e-9);
+      EXPECT_EQ(q.z, 5.0);
+    }
+  }
+  release(tp);
+}
+
 // With face marks, a stroke whose every contact lies on a face marked to be avoided is skipped
 // and does not count in the progress lines.
 TEST_F(DrivePathLoop, StrokesOnlyOverAMarkedFaceAreSkipped) {
