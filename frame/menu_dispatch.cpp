@@ -2,6 +2,7 @@
 
 #include "frame/frame_messages.hpp"
 #include "frame/machining_selection.hpp"
+#include "frame/operation_commands.hpp"
 #include "frame/piece.hpp"
 #include "frame/post_link.hpp"
 #include "platform/host/host_api.hpp"
@@ -18,7 +19,6 @@ void post_processor_missing() { kui_message_box(frame_msg(243), 2, frame_msg(244
 // Commands of later parts of the frame.
 int16_t import_stl() { return command_not_available(); }
 int16_t pick_piece() { return command_not_available(); }
-int16_t define_operation(unsigned) { return command_not_available(); }
 
 }  // namespace
 
