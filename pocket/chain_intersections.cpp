@@ -4,6 +4,7 @@
 #include "pocket/pkt_intersect.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 PKT_POOL_DEFINE(ChainList)
@@ -27,14 +28,18 @@ void ChainList::find_box_overlaps(MFR_Lin_List& segments) {
   for (PktSegment* seg : s) seg->candidates.lin_clear();
   // Sweep along x: only pairs whose x intervals come within the slack are tested.
   std::vector<int> by_low(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) by_low[static_cast<std::size_t>(i)] = i;
-  std::sort(by_low.begin(), by_low.end(),
-            [&](int a, int b) { return s[a]->box.x.low < s[b]->box.x.low; });
+  std::vector<double> low(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    by_low[static_cast<std::size_t>(i)] = i;
+    // A box without a number overlaps nothing; keep the ordering strict.
+    low[static_cast<std::size_t>(i)] = std::isnan(s[i]->box.x.low) ? HUGE_VAL : s[i]->box.x.low;
+  }
+  std::sort(by_low.begin(), by_low.end(), [&](int a, int b) { return low[a] < low[b]; });
   std::vector<std::vector<int>> found(static_cast<std::size_t>(n));
   for (std::size_t p = 0; p < by_low.size(); ++p) {
     const int i = by_low[p];
     const double reach = s[i]->box.x.high + 1e-5;
-    for (std::size_t q = p + 1; q < by_low.size() && s[by_low[q]]->box.x.low <= reach; ++q) {
+    for (std::size_t q = p + 1; q < by_low.size() && low[by_low[q]] <= reach; ++q) {
       const int j = by_low[q];
       const int lo = i < j ? i : j, hi = i < j ? j : i;
       // Neighbours of one chain meet at their shared end; across the seam between two

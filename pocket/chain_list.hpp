@@ -1,6 +1,9 @@
 #pragma once
 // The record that holds one pocket's chains through offsetting and loop assembly, and the
 // library's process-wide state around it.
+#include <unordered_set>
+#include <vector>
+
 #include "pocket/crossing_index.hpp"
 #include "pocket/intersection_point.hpp"
 #include "pocket/mfr_lin_list.hpp"
@@ -38,6 +41,12 @@ struct ChainList {
   int select_kept_segments();
   void assemble_loops();
   void close_loops();
+  // The walk of close_loops over the kept pieces (old assembly method).
+  void walk_loops();
+  void accept_or_reject(const std::vector<PktSegment*>& candidate, bool* first_accepted,
+                        PktChain** last_source, Region** region_parent, int* loop_number,
+                        std::unordered_set<PktSegment*>& consumed,
+                        std::unordered_set<PktSegment*>& in_loop);
   void make_loop_chain(MFR_Lin_List& loop_pieces, MFR_Lin_List& loops_list, int loop_number);
   void place_loop_in_region(MFR_Lin_List& loops_list, int loop_number, PktChain* last_source,
                             bool new_region);

@@ -2,12 +2,17 @@
 // a chain of each loop and placing it into a Region.
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "pocket/chain_list.hpp"
 #include "pocket/pkt_params.hpp"
 #include "pocket/region.hpp"
+#include "pocket/start_grid.hpp"
 
 namespace {
 
@@ -85,6 +90,25 @@ void ChainList::place_loop_in_region(MFR_Lin_List& loops_list, int loop_number, 
   loop->region = pkt_region;
 }
 
+namespace {
+
+bool same_shape(const PktSegment* a, const PktSegment* b) {
+  const int ka = a->curve->kind(), kb = b->curve->kind();
+  if (ka == 0 && kb == 0) return true;
+  return ka == 1 && kb == 1 &&
+         std::fabs(static_cast<PktArc*>(a->curve)->radius -
+                   static_cast<PktArc*>(b->curve)->radius) < 1e-6;
+}
+
+std::vector<PktSegment*> items_of(MFR_Lin_List& list) {
+  std::vector<PktSegment*> out;
+  out.reserve(static_cast<std::size_t>(list.count));
+  for (int i = 0; i < list.count; ++i) out.push_back(lin_at<PktSegment>(list, i));
+  return out;
+}
+
+}  // namespace
+
 void ChainList::close_loops() {
   MFR_Lin_List& K = kept;
   loops.lin_clear();
@@ -92,26 +116,20 @@ void ChainList::close_loops() {
       lin_at<PktSegment>(K, 1)->curve->kind() == 0)
     return;
 
-  // Pairs of pieces that run over each other in opposite directions cancel out.
+  // Pairs of pieces that run over each other in opposite directions cancel out (a piece
+  // whose ends are equal cancels with itself).
   {
-    std::vector<PktSegment*> k;
-    for (int i = 0; i < K.count; ++i) k.push_back(lin_at<PktSegment>(K, i));
+    const std::vector<PktSegment*> k = items_of(K);
+    const start_grid starts(k);
     std::unordered_set<PktSegment*> noted;
-    for (std::size_t i = 0; i < k.size(); ++i) {
-      for (std::size_t j = i; j < k.size(); ++j) {
-        PktSegment *A = k[i], *B = k[j];
-        const int ka = A->curve->kind(), kb = B->curve->kind();
-        bool same_shape = ka == 0 && kb == 0;
-        if (ka == 1 && kb == 1)
-          same_shape = std::fabs(static_cast<PktArc*>(A->curve)->radius -
-                                 static_cast<PktArc*>(B->curve)->radius) < 1e-6;
-        if (same_shape && mw_vector::equals(A->start(), B->end()) &&
-            mw_vector::equals(B->start(), A->end())) {
+    for (PktSegment* A : k)
+      for (int j : starts.starting_at(A->end(), k)) {
+        PktSegment* B = k[static_cast<std::size_t>(j)];
+        if (same_shape(A, B) && mw_vector::equals(A->start(), B->end())) {
           noted.insert(A);
           noted.insert(B);
         }
       }
-    }
     if (!noted.empty()) {
       K.lin_clear();
       for (PktSegment* p : k)
@@ -121,98 +139,119 @@ void ChainList::close_loops() {
 
   const double saved_tol = pkt_point_tol;
   pkt_point_tol = 1e-4;
-  if (!pkt_param_get_flag("new_assembly_method")) {
-    int processed = 0, s = 0, loop_number = 0;
-    PktChain* last_source = nullptr;
-    Region* region_parent = nullptr;
-    bool first_accepted = true;
-    int n = K.count;
-    std::unordered_set<PktSegment*> consumed, in_loop;
-    MFR_Lin_List candidate;
-    while (K.count > 0 && processed < n) {
-      candidate.lin_clear();
-      candidate.lin_append(K.lin_item(s));
-      const mw_vector first = lin_at<PktSegment>(candidate, 0)->start();
-      bool closed = false;
-      for (int k = 0; k < n && !closed; ++k) {
-        if (candidate.count != k + 1) break;  // stuck
-        const mw_vector end = lin_at<PktSegment>(candidate, k)->end();
-        for (int q = 0; q < K.count; ++q) {
-          PktSegment* Q = lin_at<PktSegment>(K, q);
-          if (!mw_vector::equals(Q->start(), end)) continue;
-          if (mw_vector::equals(end, first)) {
-            closed = true;
-            break;
-          }
-          if (!in_loop.count(Q) && !candidate.lin_find(Q)) {
-            candidate.lin_append(Q);
-            break;
-          }
+  if (!pkt_param_get_flag("new_assembly_method")) walk_loops();
+  pkt_point_tol = saved_tol;
+}
+
+void ChainList::walk_loops() {
+  MFR_Lin_List& K = kept;
+  std::vector<PktSegment*> k = items_of(K);
+  auto grid = std::make_unique<start_grid>(k);
+  int processed = 0, s = 0, loop_number = 0;
+  PktChain* last_source = nullptr;
+  Region* region_parent = nullptr;
+  bool first_accepted = true;
+  int n = K.count;
+  std::unordered_set<PktSegment*> consumed, in_loop;
+  std::vector<PktSegment*> candidate;
+  std::unordered_set<PktSegment*> in_candidate;
+  while (!k.empty() && processed < n) {
+    candidate.assign(1, k[static_cast<std::size_t>(s)]);
+    in_candidate = {candidate[0]};
+    const mw_vector first = candidate[0]->start();
+    bool closed = false;
+    for (int step = 0; step < n && !closed; ++step) {
+      if (static_cast<int>(candidate.size()) != step + 1) break;  // stuck
+      const mw_vector end = candidate.back()->end();
+      // The pieces starting where this one ends, in list order: the first closes the loop
+      // when the end is the loop's first point, else the first free one is taken.
+      for (int q : grid->starting_at(end, k)) {
+        if (mw_vector::equals(end, first)) {
+          closed = true;
+          break;
         }
-      }
-      int taken = 0;
-      if (!closed) {
-        for (int i = 0; i < candidate.count; ++i) {
-          PktSegment* p = lin_at<PktSegment>(candidate, i);
-          K.lin_remove_item(p);
-          append_once(discarded, p);
-          consumed.insert(p);
+        PktSegment* Q = k[static_cast<std::size_t>(q)];
+        if (!in_loop.count(Q) && !in_candidate.count(Q)) {
+          candidate.push_back(Q);
+          in_candidate.insert(Q);
+          break;
         }
-      } else {
-        std::vector<PktChain*> sources;
-        for (int i = 0; i < candidate.count; ++i) {
-          PktChain* src = source_chain(lin_at<PktSegment>(candidate, i));
-          bool have = false;
-          for (PktChain* c : sources) have = have || c == src;
-          if (src && !have) sources.push_back(src);
-        }
-        bool all_island = true, listed = false, touching = false;
-        for (PktChain* c : sources) {
-          if (c->kind == 0) all_island = false;
-          if (to_drop.lin_find(c)) listed = true;
-          if (c->kind == 1 && island_touches_boundary(c)) touching = true;
-        }
-        const bool island_only = all_island && (listed || touching);
-        if (all_island && !listed && !touching) {
-          for (int i = 0; i < candidate.count; ++i) {
-            PktSegment* p = lin_at<PktSegment>(candidate, i);
-            append_once(discarded, p);
-            consumed.insert(p);
-          }
-        } else {
-          bool new_region = false;
-          PktChain* src = source_chain(lin_at<PktSegment>(candidate, 0));
-          if (first_accepted && !island_only) {
-            last_source = src;
-          } else if (src == last_source || island_only) {
-            auto* region = new Region();
-            if (!region_parent) region_parent = pkt_region;
-            if (region_parent) region_parent->children.lin_insert_at(region, 0);
-            pkt_region = region;
-            new_region = true;
-          } else {
-            last_source = src;
-          }
-          first_accepted = false;
-          make_loop_chain(candidate, loops, loop_number);
-          place_loop_in_region(loops, loop_number, last_source, new_region);
-          for (int i = 0; i < candidate.count; ++i) {
-            PktSegment* p = lin_at<PktSegment>(candidate, i);
-            consumed.insert(p);
-            in_loop.insert(p);
-          }
-          ++loop_number;
-        }
-        taken = candidate.count;
-      }
-      processed += taken;
-      n = K.count;
-      if (processed < n) {
-        s = 0;
-        while (s < K.count && consumed.count(lin_at<PktSegment>(K, s))) ++s;
-        if (s == K.count) break;
       }
     }
+    int taken = 0;
+    if (!closed) {
+      for (PktSegment* p : candidate) {
+        append_once(discarded, p);
+        consumed.insert(p);
+      }
+      std::vector<PktSegment*> rest;
+      for (PktSegment* p : k)
+        if (!in_candidate.count(p)) rest.push_back(p);
+      k.swap(rest);
+      K.lin_clear();
+      for (PktSegment* p : k) K.lin_append(p);
+      grid = std::make_unique<start_grid>(k);
+    } else {
+      taken = static_cast<int>(candidate.size());
+      accept_or_reject(candidate, &first_accepted, &last_source, &region_parent, &loop_number,
+                       consumed, in_loop);
+    }
+    processed += taken;
+    n = K.count;
+    if (processed < n) {
+      s = 0;
+      while (s < n && consumed.count(k[static_cast<std::size_t>(s)])) ++s;
+      if (s == n) break;
+    }
   }
-  pkt_point_tol = saved_tol;
+}
+
+void ChainList::accept_or_reject(const std::vector<PktSegment*>& candidate, bool* first_accepted,
+                                 PktChain** last_source, Region** region_parent,
+                                 int* loop_number, std::unordered_set<PktSegment*>& consumed,
+                                 std::unordered_set<PktSegment*>& in_loop) {
+  std::vector<PktChain*> sources;
+  for (PktSegment* p : candidate) {
+    PktChain* src = source_chain(p);
+    if (src && std::find(sources.begin(), sources.end(), src) == sources.end())
+      sources.push_back(src);
+  }
+  bool all_island = true, listed = false, touching = false;
+  for (PktChain* c : sources) {
+    if (c->kind == 0) all_island = false;
+    if (to_drop.lin_find(c)) listed = true;
+    if (c->kind == 1 && island_touches_boundary(c)) touching = true;
+  }
+  if (all_island && !listed && !touching) {
+    // An island ring on its own is no loop to cut.
+    for (PktSegment* p : candidate) {
+      append_once(discarded, p);
+      consumed.insert(p);
+    }
+    return;
+  }
+  const bool island_only = all_island;
+  bool new_region = false;
+  PktChain* src = source_chain(candidate.front());
+  if (*first_accepted && !island_only) {
+    *last_source = src;
+  } else if (src == *last_source || island_only) {
+    auto* region = new Region();
+    if (!*region_parent) *region_parent = pkt_region;
+    if (*region_parent) (*region_parent)->children.lin_insert_at(region, 0);
+    pkt_region = region;
+    new_region = true;
+  } else {
+    *last_source = src;
+  }
+  *first_accepted = false;
+  MFR_Lin_List pieces;
+  for (PktSegment* p : candidate) pieces.lin_append(p);
+  make_loop_chain(pieces, loops, *loop_number);
+  place_loop_in_region(loops, *loop_number, *last_source, new_region);
+  for (PktSegment* p : candidate) {
+    consumed.insert(p);
+    in_loop.insert(p);
+  }
+  ++*loop_number;
 }

@@ -93,6 +93,15 @@ struct offset_run {
   // The crossing search at an overlapping corner.  Returns true when it trimmed; *Bp is then
   // the replacement of B' (possibly null).
   bool trim(PktSegment* B, PktSegment** Bp);
+  // The corner between A and the next input element B, whose offset is Bp.
+  void join(PktSegment* B, PktSegment* Bp);
+  // The corner between the last input element and F.
+  void close();
+  // Closing corner whose offsets cross: both are cut back to the crossing.
+  void trim_closing(PktSegment* H, PktSegment* G);
+  // Closing corner whose offsets overlap without crossing: an arc, or lines for a small gap.
+  PktSegment* bridge_closing(PktSegment* H, PktSegment* G, const mw_vector& V);
+  PktSegment* replacement(PktCurve* c, PktSegment* input);
 };
 
 bool offset_run::trim(PktSegment* B, PktSegment** Bp) {
@@ -189,6 +198,134 @@ void bridge_small_gap(PktSegment* a, PktSegment* b, double d, int side, MFR_Lin_
   }
 }
 
+namespace {
+
+PktSegment* offset_run::replacement(PktCurve* c, PktSegment* input) {
+  auto* s = new PktSegment(c, 0, 0);
+  s->set_side(side);
+  s->input_segment = input;
+  if (input) input->offset_segment = s;
+  return s;
+}
+
+void offset_run::join(PktSegment* B, PktSegment* Bp) {
+  MFR_Lin_List& offsets = chain.offsets;
+  if (!Ap) Ap = static_cast<PktSegment*>(offsets.last());
+  if (!Ap) {
+    // A trim left nothing to join from: B' opens the contour.
+    Bp->refresh_box();
+    append(Bp);
+    A = B;
+    Ap = Bp;
+    return;
+  }
+  const int ct = A->corner_type(*B, side, chain);
+  const mw_vector V = A->end();
+  PktSegment* corner = nullptr;
+  if (ct == 0) {
+    auto* arc = new PktArc(Ap->end(), Bp->start(), V, side == 1 ? 2 : 1);
+    if (arc->length() < 0.1) {
+      delete arc;
+      bridge_small_gap(Ap, Bp, d, side, offsets);
+    } else {
+      corner = new PktSegment(arc, 0, 0);
+    }
+  } else if (ct == 1 && !trim(B, &Bp)) {
+    PktCurve* c = pkt_param_get_flag("insert_arc")
+                      ? static_cast<PktCurve*>(
+                            new PktArc(Ap->end(), Bp->start(), V, side == 1 ? 1 : 2))
+                      : new PktLine(Ap->end(), Bp->start());
+    corner = new PktSegment(c, 1, 0);
+  }
+  if (corner) append_corner(corner);
+  if (Bp) {
+    Bp->refresh_box();
+    append(Bp);
+    Ap = Bp;
+  }
+  A = B;
+}
+
+void offset_run::trim_closing(PktSegment* H, PktSegment* G) {
+  MFR_Lin_List& offsets = chain.offsets;
+  const int n = pkt_inter_count;
+  if (n <= 0) return;
+  const mw_vector m0(pkt_inter_points[0].x, pkt_inter_points[0].y, 0);
+  const mw_vector m1(pkt_inter_points[1].x, pkt_inter_points[1].y, 0);
+  PktCurve* new_h = nullptr;
+  PktCurve* new_g = nullptr;
+  if (n == 1) {
+    if (!mw_vector::equals(m0, H->start())) new_h = sub_curve(*H->curve, H->start(), m0);
+    if (!mw_vector::equals(m0, G->end())) new_g = sub_curve(*G->curve, m0, G->end());
+  } else if (chain.input.count == 2) {
+    new_h = sub_curve(*H->curve, m1, m0);
+    new_g = sub_curve(*G->curve, m0, m1);
+  }
+  PktSegment* h_input = H->input_segment;
+  PktSegment* g_input = G->input_segment;
+  remove_near_end(offsets, H);
+  offsets.lin_remove_item(G);
+  drop_offset(H);
+  drop_offset(G);
+  if (new_h) offsets.lin_append(replacement(new_h, h_input));
+  if (new_g) offsets.lin_insert_at(replacement(new_g, g_input), 0);
+}
+
+PktSegment* offset_run::bridge_closing(PktSegment* H, PktSegment* G, const mw_vector& V) {
+  if (distance(H->end(), G->start()) > 0.1)
+    return new PktSegment(new PktArc(H->end(), G->start(), V, side == 1 ? 1 : 2), 1, 0);
+  mw_vector W;
+  if (!perpendicular_foot(H->start(), H->end(), G->start(), &W))
+    return new_line(H->end(), G->start(), 0);
+  const mw_vector h_start = H->start(), g_start = G->start();
+  remove_near_end(chain.offsets, H);
+  drop_offset(H);
+  if (distance(W, G->end()) <= 0.001) return new_line(h_start, g_start, 0);
+  if (!mw_vector::equals(h_start, W)) {
+    PktSegment* s = new_line(h_start, W, 0);
+    s->set_side(side);
+    chain.offsets.lin_append(s);
+  }
+  return new_line(W, g_start, 0);
+}
+
+void offset_run::close() {
+  MFR_Lin_List& input = chain.input;
+  PktSegment* L = static_cast<PktSegment*>(input.last());
+  const int ct = (L && F && L->curve && F->curve) ? L->corner_type(*F, side, chain) : 2;
+  if (ct != 0 && ct != 1) return;
+  // H: the offset nearest before the end; G: the offset nearest after F.
+  PktSegment* H = nullptr;
+  for (int i = input.count - 1; i >= 0 && !H; --i) {
+    PktSegment* e = lin_at<PktSegment>(input, i);
+    if (e->offset_segment && e->offset_segment->curve) H = e->offset_segment;
+  }
+  PktSegment* G = nullptr;
+  int f_index = 0;
+  input.lin_find(F, &f_index);
+  for (int i = f_index; i < input.count && !G; ++i) G = lin_at<PktSegment>(input, i)->offset_segment;
+  if (!H || !G) return;
+  const mw_vector V = L->end();
+  PktSegment* closing = nullptr;
+  if (ct == 0) {
+    closing = new PktSegment(new PktArc(H->end(), G->start(), V, side == 1 ? 2 : 1), 0, 0);
+  } else if (H != G) {
+    if (G->curve->intersect(*H->curve) == 1)
+      trim_closing(H, G);
+    else
+      closing = bridge_closing(H, G, V);
+  }
+  if (!closing) return;
+  if (mw_vector::equals(closing->start(), closing->end())) {
+    delete closing;
+    return;
+  }
+  closing->set_side(side);
+  chain.offsets.lin_append(closing);
+}
+
+}  // namespace
+
 int PktChain::offset(double d, int side) {
   const double tol = pkt_point_tol;
   offsets.lin_clear();
@@ -236,131 +373,9 @@ int PktChain::offset(double d, int side) {
         run.A = B;
         continue;
       }
-      if (!run.Ap) run.Ap = static_cast<PktSegment*>(offsets.last());
-      if (!run.Ap) {
-        // A trim left nothing to join from: B' opens the contour.
-        Bp->refresh_box();
-        run.append(Bp);
-        run.A = B;
-        run.Ap = Bp;
-        continue;
-      }
-      const int ct = run.A->corner_type(*B, side, *this);
-      const mw_vector V = run.A->end();
-      PktSegment* corner = nullptr;
-      if (ct == 0) {
-        auto* arc = new PktArc(run.Ap->end(), Bp->start(), V, side == 1 ? 2 : 1);
-        if (arc->length() < 0.1) {
-          delete arc;
-          bridge_small_gap(run.Ap, Bp, d, side, offsets);
-        } else {
-          corner = new PktSegment(arc, 0, 0);
-        }
-      } else if (ct == 1) {
-        if (!run.trim(B, &Bp)) {
-          PktCurve* c = pkt_param_get_flag("insert_arc")
-                            ? static_cast<PktCurve*>(
-                                  new PktArc(run.Ap->end(), Bp->start(), V, side == 1 ? 1 : 2))
-                            : new PktLine(run.Ap->end(), Bp->start());
-          corner = new PktSegment(c, 1, 0);
-        }
-      }
-      if (corner) run.append_corner(corner);
-      if (Bp) {
-        Bp->refresh_box();
-        run.append(Bp);
-        run.Ap = Bp;
-      }
-      run.A = B;
+      run.join(B, Bp);
     }
-    // Closing corner between the last input element and F.
-    PktSegment* L = static_cast<PktSegment*>(input.last());
-    PktSegment* F = run.F;
-    const int ct = (L && F && L->curve && F->curve) ? L->corner_type(*F, side, *this) : 2;
-    if (ct == 0 || ct == 1) {
-      PktSegment* H = nullptr;
-      for (int i = input.count - 1; i >= 0 && !H; --i) {
-        PktSegment* e = lin_at<PktSegment>(input, i);
-        if (e->offset_segment && e->offset_segment->curve) H = e->offset_segment;
-      }
-      PktSegment* G = nullptr;
-      int f_index = 0;
-      input.lin_find(F, &f_index);
-      for (int i = f_index; i < input.count && !G; ++i)
-        G = lin_at<PktSegment>(input, i)->offset_segment;
-      const mw_vector V = L->end();
-      PktSegment* closing = nullptr;
-      if (H && G && ct == 0) {
-        closing = new PktSegment(new PktArc(H->end(), G->start(), V, side == 1 ? 2 : 1), 0, 0);
-      } else if (H && G && H != G) {
-        const int code = G->curve->intersect(*H->curve);
-        if (code == 1) {
-          const int n = pkt_inter_count;
-          const mw_vector m0(pkt_inter_points[0].x, pkt_inter_points[0].y, 0);
-          const mw_vector m1(pkt_inter_points[1].x, pkt_inter_points[1].y, 0);
-          if (n > 0) {
-            PktCurve* new_h = nullptr;
-            PktCurve* new_g = nullptr;
-            if (n == 1) {
-              if (!mw_vector::equals(m0, H->start())) new_h = sub_curve(*H->curve, H->start(), m0);
-              if (!mw_vector::equals(m0, G->end())) new_g = sub_curve(*G->curve, m0, G->end());
-            } else if (input.count == 2) {
-              new_h = sub_curve(*H->curve, m1, m0);
-              new_g = sub_curve(*G->curve, m0, m1);
-            }
-            PktSegment* h_input = H->input_segment;
-            PktSegment* g_input = G->input_segment;
-            remove_near_end(offsets, H);
-            offsets.lin_remove_item(G);
-            drop_offset(H);
-            drop_offset(G);
-            if (new_h) {
-              auto* s = new PktSegment(new_h, 0, 0);
-              s->set_side(side);
-              s->input_segment = h_input;
-              if (h_input) h_input->offset_segment = s;
-              offsets.lin_append(s);
-            }
-            if (new_g) {
-              auto* s = new PktSegment(new_g, 0, 0);
-              s->set_side(side);
-              s->input_segment = g_input;
-              if (g_input) g_input->offset_segment = s;
-              offsets.lin_insert_at(s, 0);
-            }
-          }
-        } else if (distance(H->end(), G->start()) > 0.1) {
-          closing = new PktSegment(new PktArc(H->end(), G->start(), V, side == 1 ? 1 : 2), 1, 0);
-        } else {
-          mw_vector W;
-          if (perpendicular_foot(H->start(), H->end(), G->start(), &W)) {
-            const mw_vector h_start = H->start(), g_start = G->start();
-            remove_near_end(offsets, H);
-            drop_offset(H);
-            if (distance(W, G->end()) > 0.001) {
-              if (!mw_vector::equals(h_start, W)) {
-                PktSegment* s = new_line(h_start, W, 0);
-                s->set_side(side);
-                offsets.lin_append(s);
-              }
-              closing = new_line(W, g_start, 0);
-            } else {
-              closing = new_line(h_start, g_start, 0);
-            }
-          } else {
-            closing = new_line(H->end(), G->start(), 0);
-          }
-        }
-      }
-      if (closing) {
-        if (mw_vector::equals(closing->start(), closing->end())) {
-          delete closing;
-        } else {
-          closing->set_side(side);
-          offsets.lin_append(closing);
-        }
-      }
-    }
+    run.close();
   }
   for (int i = 0; i < offsets.count; ++i) lin_at<PktSegment>(offsets, i)->chain = this;
   return 1;

@@ -96,6 +96,7 @@ mw_vector sort_start;
 mw_vector sort_centre;
 double sort_start_angle = 0.0;
 int sort_direction = 0;
+int sort_kind = 0;
 
 const mw_vector& point_of(const void* item) {
   return (*static_cast<IntersectionPoint* const*>(item))->position;
@@ -156,6 +157,35 @@ int compare_on_circle(const void* a, const void* b) {
   return 0;
 }
 
+namespace {
+
+// The tolerant comparators leave the order of close points open; they are put in their exact
+// order, so that no piece runs against its element.
+double exact_key(const void* item) {
+  const mw_vector& p = point_of(item);
+  if (sort_kind == 0) {
+    const mw_vector d = p - sort_start;
+    return d.x * d.x + d.y * d.y;
+  }
+  if (sort_kind == 1) return distance_along(snapped_angle(p, sort_centre));
+  const double a = std::atan2(p.y - sort_centre.y, p.x - sort_centre.x);
+  return sort_direction == 2 ? a : -a;
+}
+
+int with_exact_ties(int tolerant, const void* a, const void* b) {
+  if (tolerant != 0) return tolerant;
+  const double ka = exact_key(a), kb = exact_key(b);
+  return ka < kb ? -1 : ka > kb ? 1 : 0;
+}
+
+int line_order(const void* a, const void* b) { return with_exact_ties(compare_on_line(a, b), a, b); }
+int arc_order(const void* a, const void* b) { return with_exact_ties(compare_on_arc(a, b), a, b); }
+int circle_order(const void* a, const void* b) {
+  return with_exact_ties(compare_on_circle(a, b), a, b);
+}
+
+}  // namespace
+
 void PktSegment::split_at_intersections(MFR_Lin_List& out) {
   if (!curve) return;
   if (crossings.count == 0)
@@ -197,8 +227,8 @@ void PktSegment::split_many(MFR_Lin_List& out) {
   sort_direction = dir;
   sort_start_angle = snapped_angle(s, c);
   const int kind = curve->kind();
-  sort_lin_list(crossings, kind == 0 ? compare_on_line : kind == 1 ? compare_on_arc
-                                                                   : compare_on_circle);
+  sort_kind = kind;
+  sort_lin_list(crossings, kind == 0 ? line_order : kind == 1 ? arc_order : circle_order);
   auto emit = [&](PktCurve* piece_curve) {
     PktSegment* piece = make_piece(*this, piece_curve);
     inherit_links(piece, this);

@@ -72,8 +72,22 @@ int boundary_walk(PktSegment** pieces, zzSegment* P, zzSegment* S, int k, int i,
     pieces[0] = nullptr;
     return 0;
   };
+  // The pieces must join end to start from P's hit on: an island re-packed from the pieces
+  // outside another island's offset is an open chain, and a walk across its ends would cut
+  // through that island.  Adds a piece unless it leaves a gap; false when it does.
+  mw_vector reached = hP;
+  auto add = [&](PktSegment* piece) {
+    if (!piece) return true;
+    if (!zz_points_equal(reached, piece->start())) {
+      delete piece;
+      return false;
+    }
+    reached = piece->end();
+    pieces[count++] = piece;
+    return true;
+  };
   const element_geometry gP = geometry_of(*EP);
-  if (PktSegment* first = piece_of(*EP, hP, backward ? gP.s : gP.e)) pieces[count++] = first;
+  add(piece_of(*EP, hP, backward ? gP.s : gP.e));
   int j = zz_wrap_index(i, backward ? 1 : -1, n);
   bool met = false;
   while (j != i) {
@@ -91,14 +105,14 @@ int boundary_walk(PktSegment** pieces, zzSegment* P, zzSegment* S, int k, int i,
       whole = arc_piece(g.e, g.s, g.c, g.dir == 1 ? 2 : 1);
     else if (g.dir != 0)
       whole = arc_piece(g.s, g.e, g.c, g.dir);
-    if (whole) pieces[count++] = whole;
+    if (!add(whole)) return fail();
     j = zz_wrap_index(j, backward ? 1 : -1, n);
   }
   // A walk around the whole chain that never met S's element ends on another chain.
   if (!met) return fail();
   if (count == 39) return fail();
   const element_geometry gS = geometry_of(*ES);
-  if (PktSegment* last = piece_of(*ES, backward ? gS.e : gS.s, hS)) pieces[count++] = last;
+  if (!add(piece_of(*ES, backward ? gS.e : gS.s, hS))) return fail();
   if (count < zz_piece_slots) pieces[count] = nullptr;
   return 1;
 }

@@ -20,8 +20,9 @@ int zz_at_element_end(const PktCurve& curve, const mw_vector& p);
 // seeded from a clock in seconds at every call.  Both can be replaced, for tests.
 struct zz_ray_source {
   std::uint32_t state = 1;
-  void seed(std::uint32_t s) { state = s; }
-  int next();  // 0 .. 32767
+  virtual ~zz_ray_source() = default;
+  virtual void seed(std::uint32_t s) { state = s; }
+  virtual int next();  // 0 .. 32767
 };
 using zz_seconds_clock = long (*)();
 void zz_set_clock(zz_seconds_clock clock);  // null: the system clock

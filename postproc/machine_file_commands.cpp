@@ -12,10 +12,7 @@ void show_box(Post& pp, int kind, int title, int text) {
 
 }  // namespace
 
-std::u16string message_text(int n) {
-  const char16_t* t = msg_get(0, static_cast<short>(n));
-  return t ? std::u16string(t) : std::u16string();
-}
+std::u16string message_text(int n) { return msg_text(0, static_cast<short>(n)); }
 
 void reset_memories_and_variables(Post& pp) {
   for (int n = 1; n <= memory_count; ++n) pp.mem[n] = pp.memory_reset;

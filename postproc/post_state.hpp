@@ -55,7 +55,8 @@ struct Post {
   std::string base_path;
 };
 
-// The text of message `n` of the library's table, empty when none is loaded.
+// The text of message `n` of the library's table; the placeholder text when it has none or no
+// table is loaded.
 std::u16string message_text(int n);
 
 }  // namespace post

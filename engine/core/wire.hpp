@@ -5,11 +5,17 @@
 //
 // The cursor is a single position that every walking operation moves (searches, box, orientation,
 // equality): callers put it back with first_node or first_segment before they walk.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/box.hpp"
 #include "engine/core/coords.hpp"
 #include "engine/core/named_pool.hpp"
 #include "engine/core/position.hpp"
 #include "engine/core/transform.hpp"
+
+class kez_profile;
+struct MCX_Lin_List;
 
 class kez_wire {
  public:
@@ -118,6 +124,32 @@ class kez_wire {
   // Drops each middle node q of consecutive p, q, r with |(p - q) x (p - r)| below 0.01, except
   // nodes of kind 11 and 22. Head and tail stay; the box is left as it was.
   void remove_collinear();
+
+  // Overlay of two closed, counter-clockwise, differently numbered wires in XY (profile_overlay.cpp).
+  // Both wires change: the crossing points become nodes of both, boxes are cached and same_as may
+  // reverse them. Results are new kez_profiles appended to list; every trace is bounded.
+  //
+  // The outline of the union (holes are lost). 1 when this call appended something; 0 when it
+  // did not (with keep_apart_flag 1 also for wires that do not overlap or only touch).
+  int unite(kez_wire& other, MCX_Lin_List* list, int keep_apart_flag);
+  // The regions common to both; 1 when this call appended something, else 0.
+  int common_area(kez_wire& other, MCX_Lin_List* list);
+  // The regions of this wire outside other: 2 when nothing of this wire remains (the same wires,
+  // this wire inside other, nothing traced), 1 when list received the result, and 1 with nothing
+  // appended when, with nested_flag 1, other lies inside this wire. With cleanup the loops lose
+  // their collinear points and need more than three nodes, else two.
+  std::int16_t subtract(kez_wire& other, MCX_Lin_List* list, int nested_flag, int cleanup);
+  // The XY crossings of segment s1-s2 with this wire's segments, appended to points unless
+  // already there (3D, 1e-6); each takes the z of this wire's segment start.
+  void segment_crossings(const fm_position& s1, const fm_position& s2, std::vector<fm_position>& points);
+  // *overlap = boxes_overlap(other); 0 at once when they do not overlap. Else the crossings of
+  // other's segments with this wire go to points; 1.
+  int collect_crossings(kez_wire& other, std::vector<fm_position>& points, int* overlap);
+  // 1 when the left side of segment a-b lies inside the wire (its midpoint, cast to the left).
+  static int segment_side_inside(const fm_position& a, const fm_position& b, const kez_wire& wire);
+  // Removes the collinear points of a profile of more than three nodes and appends it to list
+  // when more than three remain; otherwise destroys it.
+  static void finish_loop(kez_profile* profile, MCX_Lin_List* list);
 
   KEZ_POOLED(kez_wire)
 

@@ -140,6 +140,11 @@ const char16_t* msg_get(short table, short number) {
   return offset == 0 ? missing_text : s->texts.data() + offset;
 }
 
+const char16_t* msg_text(short table, short number) {
+  const char16_t* text = msg_get(table, number);
+  return text ? text : placeholder;
+}
+
 void msg_free(short table) {
   MessageSlot* s = slot_of(table);
   if (s == nullptr || !s->loaded) return;

@@ -19,5 +19,8 @@ int msg_atoi(const char16_t* text);
 // has no text. Valid until the table is freed.
 const char16_t* msg_get(short table, short number);
 
+// The same, never null: an unloaded table gives the placeholder text as well.
+const char16_t* msg_text(short table, short number);
+
 // Releases a loaded table; an unloaded one is left alone.
 void msg_free(short table);

@@ -16,11 +16,11 @@ using namespace pocket_test;
 struct outline {
   const char* name;
   xy start;
-  std::vector<element_spec> elements;
+  std::vector<element_shape> elements;
 };
 
-element_spec to(double x, double y) { return {{x, y}}; }
-element_spec arc_to(double x, double y, double cx, double cy, int dir) {
+element_shape to(double x, double y) { return {{x, y}}; }
+element_shape arc_to(double x, double y, double cx, double cy, int dir) {
   return {{x, y}, true, {cx, cy}, dir};
 }
 
@@ -38,7 +38,7 @@ const outline rounded{"rounded square",
 
 // The element list of an outline started at element k, forwards or backwards.
 PktChain* build(const outline& o, int k, bool backwards) {
-  std::vector<element_spec> e = o.elements;
+  std::vector<element_shape> e = o.elements;
   std::vector<xy> starts;  // start point of every element
   xy at = o.start;
   for (const auto& el : e) {
@@ -46,15 +46,15 @@ PktChain* build(const outline& o, int k, bool backwards) {
     at = el.to;
   }
   const int n = static_cast<int>(e.size());
-  std::vector<element_spec> rotated;
+  std::vector<element_shape> rotated;
   for (int i = 0; i < n; ++i) rotated.push_back(e[(i + k) % n]);
   xy start = starts[k];
   if (backwards) {
-    std::vector<element_spec> rev;
+    std::vector<element_shape> rev;
     std::vector<xy> rstarts;
     for (int i = 0; i < n; ++i) rstarts.push_back(starts[(i + k) % n]);
     for (int i = n - 1; i >= 0; --i) {
-      element_spec r = rotated[i];
+      element_shape r = rotated[i];
       r.to = rstarts[i];
       if (r.arc) r.direction = r.direction == 1 ? 2 : 1;
       rev.push_back(r);
@@ -89,6 +89,10 @@ const offset_case cases[] = {
     {&rounded, 1, true, 8, 60 + pi, 24 + 2 * pi, 1, 1, 9, 9, "LALALALA"},
     {&rounded, 1, false, 8, 108 + 9 * pi, 24 + 6 * pi, -1, -1, 11, 11, "LALALALA"},
 };
+
+void PrintTo(const offset_case& c, std::ostream* os) {
+  *os << c.shape->name << (c.inward ? " inwards by " : " outwards by ") << c.d;
+}
 
 class ChainOffsetTable : public testing::TestWithParam<offset_case> {};
 

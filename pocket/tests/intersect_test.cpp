@@ -9,7 +9,7 @@
 
 namespace {
 
-struct curve_spec {
+struct curve_shape {
   int kind;  // 0 line, 1 arc, 2 circle
   mw_vector a, b, centre;
   double radius;
@@ -22,24 +22,26 @@ struct curve_spec {
   }
 };
 
-curve_spec line(double x0, double y0, double x1, double y1) {
+curve_shape line(double x0, double y0, double x1, double y1) {
   return {0, {x0, y0, 0}, {x1, y1, 0}, {}, 0, 0};
 }
-curve_spec arc(double x0, double y0, double x1, double y1, double cx, double cy, int dir) {
+curve_shape arc(double x0, double y0, double x1, double y1, double cx, double cy, int dir) {
   return {1, {x0, y0, 0}, {x1, y1, 0}, {cx, cy, 0}, 0, dir};
 }
-curve_spec circle(double cx, double cy, double r, int dir = 2) {
+curve_shape circle(double cx, double cy, double r, int dir = 2) {
   return {2, {}, {}, {cx, cy, 0}, r, dir};
 }
 
 struct intersect_case {
   const char* name;
-  curve_spec self, other;
+  curve_shape self, other;
   int code;
   std::vector<std::pair<double, double>> points;  // in buffer order; empty list: count 0
 };
 
 const double s24 = std::sqrt(24.0);
+
+void PrintTo(const intersect_case& c, std::ostream* os) { *os << c.name; }
 
 class IntersectTable : public testing::TestWithParam<intersect_case> {};
 

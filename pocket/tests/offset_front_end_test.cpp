@@ -50,6 +50,8 @@ const offset_case cases[] = {
     {"slot narrower than twice the distance", square(0, 0, 40, 3), {}, 2, 1, 0, 0, {}},
 };
 
+void PrintTo(const offset_case& c, std::ostream* os) { *os << c.name; }
+
 class OffsetFrontEnd : public testing::TestWithParam<offset_case> {
  protected:
   void SetUp() override {
@@ -284,6 +286,53 @@ TEST_F(FrontEndTest, ProfileOffsetFreesWhatItMade) {
   for (const char* pool : {"PktSegment", "PktLine", "PktArc", "PktChain", "ChainList",
                            "IntersectionPoint", "Region", "ToolpathStage"})
     EXPECT_EQ(after.diff(before, pool), 0) << pool;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pocket_test;
+
+// A fine wavy outline whose deep offset has crossings a few micrometres apart on one element:
+// every piece of the result lies at the distance, and the ring is whole.
+TEST(FineOutlineTest, DeepOffsetOfAWavyOutlineLiesAtTheDistance) {
+  const int n = 10000;
+  const double d = 27;
+  std::vector<xy> p(n);
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * pkt_pi * i / n;
+    const double r = 100 + 2 * std::sin(40 * a);
+    p[i] = {r * std::cos(a), r * std::sin(a)};
+  }
+  pkt_param_reset_defaults();
+  pkt_new_chain_list(1);
+  feed_pocket(p, {});
+  pkt_offset_chains(10.0, 0, 0, 1, d);
+  const auto pieces = contour_pieces();
+  double length = 0, lo = 1e300, hi = 0;
+  for (PktSegment* s : pieces) {
+    length += s->curve->length();
+    const mw_vector q = s->curve->point_at(0.5);
+    // The nearest input segments lie within a small angle of the sample.
+    double a = std::atan2(q.y, q.x);
+    if (a < 0) a += 2 * pkt_pi;
+    const int c = static_cast<int>(a / (2 * pkt_pi) * n);
+    double best = 1e300;
+    for (int j = c - 800; j <= c + 800; ++j) {
+      const int i0 = ((j % n) + n) % n, i1 = (i0 + 1) % n;
+      PktLine edge({p[i0].x, p[i0].y, 0}, {p[i1].x, p[i1].y, 0});
+      best = std::min(best, distance_to_curve(edge, q));
+    }
+    lo = std::min(lo, best);
+    hi = std::max(hi, best);
+  }
+  EXPECT_GT(pieces.size(), 1000u);
+  EXPECT_NEAR(lo, d, 1e-6);
+  EXPECT_NEAR(hi, d, 1e-6);
+  EXPECT_EQ(join_contours(pieces).size(), 1u);
+  EXPECT_NEAR(length, 453.02, 0.01);
+  pkt_free_all(1);
 }
 
 }  // namespace

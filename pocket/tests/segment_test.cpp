@@ -73,6 +73,15 @@ TEST(SegmentSplitTest, PiecesInTravelOrder) {
   }
 }
 
+TEST(SegmentSplitTest, PointsTooCloseForTheTolerantOrderStillGiveForwardPieces) {
+  // 0.01 and 0.01002 from the start: their squared distances differ by far less than the
+  // tolerance, so only their exact order tells which comes first.
+  PktSegment s(new PktLine({0, 0, 0}, {10, 0, 0}), 0, 0);
+  const auto got = split(s, {{0.01002, 0, 0}, {0.01, 0, 0}});
+  ASSERT_EQ(got.size(), 3u);
+  for (const auto& [a, b] : got) EXPECT_LT(a.x, b.x);
+}
+
 TEST(SegmentSplitTest, CircleCutOnceStaysWholeAndTwiceGivesTwoArcs) {
   PktSegment s(new PktCircle({0, 0, 0}, 1, 2), 0, 0);
   std::vector<IntersectionPoint*> points = {new IntersectionPoint(0, 1, 0)};

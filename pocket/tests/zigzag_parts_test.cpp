@@ -241,6 +241,28 @@ TEST_F(PointInsideTest, SameClockGivesSameRaysAndTheProcessRandIsLeftAlone) {
   EXPECT_EQ(std::rand(), expected);
 }
 
+TEST_F(PointInsideTest, UndecidedPointsUseEveryRayAndDecidedOnesStopEarly) {
+  struct counting_source : zz_ray_source {
+    int draws = 0;
+    std::uint32_t seeded = 0;
+    void seed(std::uint32_t s) override {
+      seeded = s;
+      draws = 0;
+    }
+    int next() override {
+      ++draws;
+      return (draws * 1237) % 32768;
+    }
+  };
+  counting_source source;
+  zz_set_ray_source(&source);
+  EXPECT_EQ(zz_point_inside({20, 5, 0}), 1);
+  EXPECT_EQ(source.draws, 327);
+  EXPECT_EQ(source.seeded, 42u);
+  EXPECT_EQ(zz_point_inside({2, 2, 0}), 0);
+  EXPECT_LT(source.draws, 5);
+}
+
 TEST(PointTest, EqualityAndEnds) {
   EXPECT_EQ(zz_points_equal({0, 0, 0}, {0.0000009, 0, 5}), 1);
   EXPECT_EQ(zz_points_equal({0, 0, 0}, {0.000001, 0, 0}), 0);
@@ -383,6 +405,39 @@ TEST_F(LinkingTest, ZigzagRestoresTheAssemblyMethodAndFreesOnce) {
       EXPECT_EQ(pkt_pool_double_frees(), 0) << before << " " << free_pieces;
       pkt_pool_set_tracking(false);
     }
+  }
+}
+
+TEST_F(LinkingTest, TwoRowsOnTheSameElementsInBothModes) {
+  for (int mode : {2, 3}) {
+    pkt_new_chain_list(1);
+    PktChain* chain = polygon_chain({{0, 0}, {10, 0}, {10, 2}, {0, 2}});
+    pkt_chain_list->working.lin_append(chain);
+    PktSegment* right = lin_at<PktSegment>(chain->input, 1);
+    PktSegment* left = lin_at<PktSegment>(chain->input, 3);
+    auto* s1 = new zzSegment(new zzIntrPoint(0, 1.5), new zzIntrPoint(10, 1.5), left, right);
+    auto* s2 = new zzSegment(new zzIntrPoint(0, 0.5), new zzIntrPoint(10, 0.5), left, right);
+    s1->next_linked = s2;
+    zz_all_segments().lin_append(s1);
+    zz_all_segments().lin_append(s2);
+    if (mode == 2) zz_link_passes(0.0, 2);
+    else zz_link_passes_alternating(0.0, 2);
+    MFR_Lin_List& r = pkt_chain_list->results;
+    std::vector<int> kinds_seen;
+    for (int i = 0; i < r.count; ++i) kinds_seen.push_back(lin_at<PktSegment>(r, i)->link_kind);
+    const std::vector<int> expected =
+        mode == 2 ? std::vector<int>{1, 2, 0, 1, 0, 0} : std::vector<int>{1, 2, 0, 0, 0};
+    EXPECT_EQ(kinds_seen, expected) << mode;
+    // The boundary piece runs along the left edge (one way) or the right edge (alternating),
+    // and the second pass runs back in alternating mode.
+    PktSegment* boundary = lin_at<PktSegment>(r, r.count - 2);
+    EXPECT_NEAR(boundary->start().x, mode == 2 ? 0 : 10, 1e-12);
+    EXPECT_NEAR(boundary->end().y, 0.5, 1e-12);
+    PktSegment* pass2 = lin_at<PktSegment>(r, r.count - 1);
+    EXPECT_NEAR(pass2->start().x, mode == 2 ? 0 : 10, 1e-12);
+    pkt_chain_list->working.lin_clear();
+    delete_chain(chain);
+    pkt_free_all(0);
   }
 }
 

@@ -50,9 +50,7 @@ struct pocket_case {
   int min_passes_per_row_max;  // the most passes one row must have (2 for the L)
 };
 
-struct zigzag_result {
-  std::vector<PktSegment*> elements;
-};
+void PrintTo(const pocket_case& c, std::ostream* os) { *os << c.name; }
 
 class ZigzagPocket : public testing::TestWithParam<pocket_case> {
  protected:
@@ -87,7 +85,9 @@ TEST_P(ZigzagPocket, PassesStayInsideRowsAreOneStepApartAndLinksJoinThem) {
   int passes = 0;
   for (int i = 0; i < results.count; ++i) {
     PktSegment* e = lin_at<PktSegment>(results, i);
-    if (i > 0) {
+    // An approach in alternating mode ends at the start hit of a pass that is then cut from
+    // its end hit; only there may the path jump (the jump is no cut).
+    if (i > 0 && lin_at<PktSegment>(results, i - 1)->link_kind != 2) {
       const mw_vector prev = lin_at<PktSegment>(results, i - 1)->end();
       EXPECT_NEAR(std::hypot(prev.x - e->start().x, prev.y - e->start().y), 0, 1e-6)
           << "element " << i << " does not start where the last one ended";
@@ -142,6 +142,12 @@ const pocket_case cases[] = {
     {"island at 0 alternating", rect(0, 0, 30, 30), {rect(10, 10, 20, 20)}, 1, 0.9, 0, 3, 2},
     {"island at 45 one way", rect(0, 0, 30, 30), {rect(10, 10, 20, 20)}, 1, 0.9, 45, 2, 2},
     {"island at 90 alternating", rect(0, 0, 30, 30), {rect(10, 10, 20, 20)}, 1, 0.9, 90, 3, 2},
+    {"merging islands at 0 alternating", rect(0, 0, 50, 40),
+     {rect(16.7, 9, 26.4, 14), rect(26.3, 16.6, 39, 29.2)}, 3.06, 0.7, 0, 3, 2},
+    {"merging islands at 30 alternating", rect(0, 0, 50, 40),
+     {rect(16.7, 9, 26.4, 14), rect(26.3, 16.6, 39, 29.2)}, 3.06, 0.7, 30, 3, 2},
+    {"merging islands at 120 one way", rect(0, 0, 50, 40),
+     {rect(16.7, 9, 26.4, 14), rect(26.3, 16.6, 39, 29.2)}, 3.06, 0.7, 120, 2, 2},
     {"L at 0 alternating", ell, {}, 1, 0.8, 0, 3, 1},
     {"L at 135 alternating", ell, {}, 1, 0.8, 135, 3, 2},
     {"L at 90 one way", ell, {}, 1, 0.8, 90, 2, 1},

@@ -102,6 +102,7 @@ TEST_F(MessageFile, MalformedBytesNeverBreakTheTable) {
 
 TEST_F(MessageFile, LoadStatesAndUnloadedTables) {
   EXPECT_EQ(msg_get(0, 1), nullptr);
+  EXPECT_EQ(std::u16string(msg_text(0, 1)), u"message not available");  // never null
   EXPECT_EQ(msg_load(0, u"/nonexistent/folder", u"none.mes"), 0);
   EXPECT_EQ(msg_get(0, 1), nullptr);
   ASSERT_EQ(load("1, first\n"), 1);
@@ -117,14 +118,19 @@ TEST_F(MessageFile, LoadStatesAndUnloadedTables) {
   msg_free(0);
 }
 
-TEST(MessageFormat, OnlyOneIntegerConversionIsSubstituted) {
+// A text is a format only when its one conversion takes an integer; any other text is shown as
+// it stands, the value after it.
+TEST(MessageFormat, OnlyATextWithOneIntegerConversionIsAFormat) {
   struct Case { std::u16string text, want; } cases[] = {
       {u"error %d", u"error 6"},
-      {u"error %3d of %d", u"error 6 of %d"},
-      {u"%s at %n %d%%", u"%s at %n 6%"},
-      {u"no conversion", u"no conversion"},
-      {u"trailing %", u"trailing %"},
+      {u"error %3d%%", u"error   6%"},
       {u"%ld!", u"6!"},
+      {u"error %3d of %d", u"error %3d of %d 6"},
+      {u"%s at %n %d%%", u"%s at %n %d%% 6"},
+      {u"%f", u"%f 6"},
+      {u"no conversion", u"no conversion 6"},
+      {u"trailing %", u"trailing % 6"},
+      {u"caf\u00e9 %d", u"caf\u00e9 6"},
   };
   for (const auto& c : cases) EXPECT_EQ(msg_format_int(c.text, 6), c.want);
 }

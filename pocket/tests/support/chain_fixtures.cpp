@@ -18,10 +18,10 @@ PktChain* polygon_chain(const std::vector<xy>& points, int kind, int id) {
   return chain;
 }
 
-PktChain* element_chain(xy start, const std::vector<element_spec>& elements, int kind) {
+PktChain* element_chain(xy start, const std::vector<element_shape>& elements, int kind) {
   auto* chain = new PktChain(kind, 1, 0.0);
   mw_vector at(start.x, start.y, 0);
-  for (const element_spec& e : elements) {
+  for (const element_shape& e : elements) {
     const mw_vector to(e.to.x, e.to.y, 0);
     PktCurve* c = e.arc ? static_cast<PktCurve*>(
                               new PktArc(at, to, mw_vector(e.centre.x, e.centre.y, 0), e.direction))

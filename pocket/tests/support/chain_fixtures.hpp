@@ -12,7 +12,7 @@ struct xy {
 };
 
 // One element of a test outline: a line to the next point, or an arc through a centre.
-struct element_spec {
+struct element_shape {
   xy to;
   bool arc = false;
   xy centre{0, 0};
@@ -22,7 +22,7 @@ struct element_spec {
 // A chain of lines through the points (closed back to the first one).
 PktChain* polygon_chain(const std::vector<xy>& points, int kind = 0, int id = 1);
 // A closed chain from a start point and elements.
-PktChain* element_chain(xy start, const std::vector<element_spec>& elements, int kind = 0);
+PktChain* element_chain(xy start, const std::vector<element_shape>& elements, int kind = 0);
 // The same chain rotated to start at element k, optionally traversed backwards.
 std::vector<xy> rotate_points(std::vector<xy> points, int k, bool backwards);
 // Deletes a chain with its input, offset and piece segments.

@@ -1,0 +1,42 @@
+#include "engine/finish/cutter_factory.hpp"
+
+#include <cmath>
+
+#include "engine/core/engine_parameters.hpp"
+#include "engine/finish/ball_cutter.hpp"
+#include "engine/finish/flat_cutter.hpp"
+
+double kez_tool_tip_offset = 0.0;
+
+namespace {
+
+// Also refuses a size that is not a number.
+bool too_small(double size) { return !(size >= kez_min_tool_size); }
+
+}  // namespace
+
+tool* make_ball_tool(double diameter, double shank_length, double clearance_height,
+                     double feed_distance, double stock, double scallop, double scale) {
+  if (too_small(diameter) || too_small(shank_length)) return nullptr;
+  if (stock < 0.001 && diameter / 2.0 - std::fabs(stock) < 1e-6) return nullptr;
+  ball* cutter = new ball(diameter, shank_length, diameter / 2.0, stock, 0, 0, 0, 0, 1,
+                          clearance_height, feed_distance, scallop, scale);
+  kez_tool_tip_offset = cutter->tip_offset();
+  cutter->type_code = tool_ball;
+  return cutter;
+}
+
+tool* make_flat_tool(double diameter, double shank_length, double clearance_height,
+                     double feed_distance, double stock, double scallop, double scale) {
+  kez_param_set_int(&kez_params().cusp_control, 0);
+  if (too_small(diameter) || too_small(shank_length)) return nullptr;
+  if (stock > 0.001) return nullptr;  // the bull-nose shape
+  if (diameter + 2.0 * stock < 1e-6) return nullptr;
+  const double o = stock * 0.7071067811865;
+  const double grown = diameter + 2.0 * o;
+  flat* cutter = new flat(grown, shank_length, grown / 2.0 - o, o, 0, 0, 0, 0, 1,
+                          clearance_height, feed_distance, scallop, scale);
+  kez_tool_tip_offset = cutter->tip_offset();
+  cutter->type_code = tool_flat;
+  return cutter;
+}

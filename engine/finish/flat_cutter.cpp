@@ -1,0 +1,232 @@
+#include "engine/finish/flat_cutter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine_parameters.hpp"
+#include "engine/core/faceted_model.hpp"
+#include "engine/core/frame_services.hpp"
+#include "engine/core/toolpath.hpp"
+#include "engine/finish/ball_cutter_stepping.hpp"
+
+namespace {
+
+double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
+
+PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
+  return edge->side_a == facet ? edge->first : edge->second;
+}
+
+int point_class_of(int type) {
+  if (type == 4) return kez_class_gap;
+  if (type == 1) return kez_class_cut;
+  return kez_class_clearance;
+}
+
+std::int32_t face_number(const PFACET* facet) { return static_cast<std::int16_t>(facet->face); }
+
+// The flat counts every new point; it draws when the count meets disp_cloc_seg with the display
+// on.
+void flat_display(const toolpath_seg* segment, double scale) {
+  ++kez_pending_draw_count;
+  if (kez_param_get_flag(kez_params().external_tp_display) == 0) return;
+  if (kez_pending_draw_count != kez_param_get_int(kez_params().disp_cloc_seg)) return;
+  const int count = segment->count();
+  draw_debug_points(segment, std::max(count - kez_pending_draw_count - 1, 0), count, scale);
+  kez_pending_draw_count = 0;
+}
+
+void emit_regular(tool& cutter, toolpath_seg* segment, int code) {
+  static_cast<flat&>(cutter).emit_location(segment, code);
+}
+
+void emit_boundary(tool& cutter, toolpath_seg* segment, const fm_position& point,
+                   const fm_position& contact, int code) {
+  static_cast<flat&>(cutter).emit_location_at(segment, point, contact, code);
+}
+
+const stepping_hooks flat_hooks{1, emit_regular, emit_boundary};
+
+}  // namespace
+
+flat::flat(double diameter_value, double shank_length_value, double third_length,
+           double stock_thickness_value, std::int32_t unused_a, std::int32_t unused_b,
+           std::int32_t unused_c, std::int32_t unused_d, std::int32_t unused_e,
+           double clearance_height_value, double feed_distance_value, double scallop_value,
+           double scale_value)
+    : tool(diameter_value, shank_length_value, third_length, stock_thickness_value, unused_a,
+           unused_b, unused_c, unused_d, unused_e, clearance_height_value, feed_distance_value,
+           scallop_value, scale_value) {
+  radius = diameter_value * scale_value * 0.5;
+  step_radius = radius;
+  squared_radius = radius * radius;
+  type_code = tool_flat;
+}
+
+int flat::edge_contact(PEDGE* edge, PFACET* facet) {
+  if (edge->flags != 0) return 0;
+  edge->flags = 1;
+  add_marked_edge(edge);
+  const PVERTEX* v0 = edge->first;
+  const PVERTEX* v1 = edge->second;
+  const kez_vector d(v0->point(), v1->point());
+  kez_unit_vector u(d);
+  if (edge->side_b == facet) u.set(-u.x, -u.y, -u.z);
+  if (std::fabs(u.z) < 0.0001) {
+    candidate_depth = kez_clearance_z - v0->z;
+    return edge_near(edge);
+  }
+  if (std::fabs(std::fabs(u.z) - 1.0) < 0.0001) return 0;
+  const double a = x - v0->x, b = y - v0->y;
+  const double l = u.x * u.x + u.y * u.y;
+  const double h = -2.0 * (u.x * a + u.y * b);
+  const double disc = h * h - 4.0 * l * (a * a + b * b - squared_radius);
+  double t1, t2;
+  if (std::fabs(disc) < 1e-5) {
+    t1 = t2 = -h / (2.0 * l);
+  } else {
+    if (disc < 0.0) return 0;
+    const double root = std::sqrt(disc);
+    t1 = (root - h) / (2.0 * l);
+    t2 = -(h + root) / (2.0 * l);
+  }
+  auto height_at = [&](double t) {
+    if (std::fabs(d.x) > 1e-6) return v0->z + t * (d.z / d.x) * u.x;
+    return v0->z + t * (d.z / d.y) * u.y;
+  };
+  const double h1 = height_at(t1), h2 = height_at(t2);
+  const double t = h2 >= h1 ? t2 : t1;
+  const double height = h2 >= h1 ? h2 : h1;
+  candidate_contact_point.set(snapped(v0->x + t * u.x), snapped(v0->y + t * u.y), snapped(height));
+  if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
+  candidate_depth = kez_clearance_z - height;
+  return 1;
+}
+
+int flat::facet_plane_contact(tool& cutter, PFACET* facet) {
+  kez_vector n = facet->normal;
+  const PVERTEX* p0 = facet->corner(0);
+  double a = -(n.x * p0->x + n.y * p0->y + n.z * p0->z);
+  if (n.z <= -1e-6) {
+    n = negate_vector(n);
+    a = -a;
+  }
+  const double s = std::sqrt(std::max(1.0 - n.z * n.z, 0.0));
+  const double r = cutter.radius;
+  cutter.candidate_depth =
+      (kez_clearance_z * n.z + n.x * cutter.x + n.y * cutter.y - r * s + a) / n.z;
+  const double zc = kez_clearance_z - cutter.candidate_depth;
+  if (s > 1e-6)
+    cutter.candidate_contact_point.set(snapped(cutter.x - r * n.x / s),
+                                       snapped(cutter.y - r * n.y / s), snapped(zc));
+  else
+    cutter.candidate_contact_point.set(snapped(cutter.x), snapped(cutter.y), snapped(zc));
+  return facet->classify_point_xy(cutter.candidate_contact_point);
+}
+
+int flat::facet_contact(tool& cutter, PFACET* facet) {
+  PEDGE* const* e = facet->edge;
+  switch (facet_plane_contact(cutter, facet)) {
+    case 0: return 1;
+    case 1: return cutter.edge_contact(e[2], facet);
+    case 2: return cutter.edge_contact(e[1], facet);
+    case 4: return cutter.edge_contact(e[0], facet);
+    case 3: return cutter.edge_pair_contact(e[1], e[2], facet);
+    case 5: return cutter.edge_pair_contact(e[2], e[0], facet);
+    case 6: return cutter.edge_pair_contact(e[0], e[1], facet);
+    default: return 0;
+  }
+}
+
+int flat::vertex_in_disc(tool& cutter, const PVERTEX* vertex) {
+  cutter.candidate_depth = 999990.0;
+  const double dx = cutter.x - vertex->x, dy = cutter.y - vertex->y;
+  if (!(cutter.squared_radius - dx * dx - dy * dy >= 0.0)) return 0;
+  cutter.candidate_depth = kez_clearance_z - vertex->z;
+  return 1;
+}
+
+int flat::vertex_contacts(tool& cutter, PFACET* facet) {
+  int result = 0;
+  for (const PEDGE* edge : facet->edge) {
+    PVERTEX* v = winding_vertex(facet, edge);
+    if ((v->flags & 1u) != 0) continue;
+    v->flags |= 1u;
+    cutter.add_marked_vertex(v);
+    if (v->z > cutter.contact_height && vertex_in_disc(cutter, v) != 0 &&
+        cutter.best_depth >= cutter.candidate_depth) {
+      cutter.best_depth = cutter.candidate_depth;
+      cutter.contact_height = kez_clearance_z - cutter.best_depth;
+      cutter.candidate_contact_point.set(snapped(v->x), snapped(v->y), snapped(v->z));
+      cutter.contact_point = cutter.candidate_contact_point;
+      cutter.contact_facet = facet;
+      result = 1;
+    }
+  }
+  return result;
+}
+
+int flat::drop_on_facet_list(int count, PFACET** facets) {
+  int result = 0;
+  for (int i = 0; i < count; ++i) {
+    PFACET* f = facets[i];
+    if (vertex_contacts(*this, f) != 0) result = 1;
+    if (facet_contact(*this, f) != 0 && best_depth > candidate_depth) {
+      best_depth = candidate_depth;
+      contact_height = kez_clearance_z - best_depth;
+      contact_point = candidate_contact_point;
+      contact_facet = f;
+      result = 1;
+    }
+  }
+  return result;
+}
+
+int flat::drop_on_facets() {
+  reset_vertex_marks();
+  clear_edge_marks();
+  int result = 0;
+  if (list_a.count > 0)
+    result = drop_on_facet_list(list_a.count, list_a.items);
+  else if (list_b.count > 0)
+    result = drop_on_facet_list(list_b.count, list_b.items);
+  retire_candidates();
+  return result;
+}
+
+int flat::cut_at(driver* pattern, fm_grid* grid, toolpath_seg*, toolpath_seg* segment,
+                 int no_stop, int& go_on, int& wall_stop) {
+  return stepping_cut_at(*this, flat_hooks, pattern, grid, segment, no_stop, go_on, wall_stop);
+}
+
+int flat::cut_at_link(driver* pattern, fm_grid* grid, toolpath_seg*, toolpath_seg* segment,
+                      int no_stop, int& go_on, int& wall_stop) {
+  return stepping_cut_at_link(*this, flat_hooks, pattern, grid, segment, no_stop, go_on,
+                              wall_stop);
+}
+
+double flat::step_for_slope(double angle) { return scallop / std::tan(angle); }
+
+void flat::emit_location(toolpath_seg* segment, int type) {
+  if (record_flag == 0) return;
+  const std::int32_t face = type != 0 && contact_facet != nullptr ? face_number(contact_facet) : -1;
+  cutter_location* location = new cutter_location(
+      fm_position(x, y, contact_height + stock_thickness), contact_point, face);
+  location->flags = 0;
+  location->set_point_class(point_class_of(type));
+  segment->append(location);
+  flat_display(segment, scale);
+}
+
+void flat::emit_location_at(toolpath_seg* segment, const fm_position& point,
+                            const fm_position& contact, int type) {
+  if (record_flag == 0) return;
+  const std::int32_t face =
+      type != 0 && previous_contact_facet != nullptr ? face_number(previous_contact_facet) : -1;
+  cutter_location* location = new cutter_location(
+      fm_position(point.x, point.y, point.z + stock_thickness), contact, face);
+  location->flags = 0;
+  location->set_point_class(point_class_of(type));
+  segment->append(location);
+  flat_display(segment, scale);
+}

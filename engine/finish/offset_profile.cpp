@@ -1,0 +1,240 @@
+#include "engine/finish/offset_profile.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/arc_elements.hpp"
+#include "engine/core/engine_parameters.hpp"
+#include "engine/core/profile_lists.hpp"
+#include "pocket/pkt_front_end.hpp"
+#include "pocket/pkt_params.hpp"
+
+namespace {
+
+// Ends of open loops closer than this are closed by a segment (second way).
+constexpr double kez_offset_gap_closing = 0.001;
+
+fm_position position_of(const mw_vector& v) { return {v.x, v.y, v.z}; }
+
+// Chord tolerance of the arc polylines; never below 1e-6, so that a zero tolerance cannot ask
+// for an unbounded number of points.
+double arc_tolerance() { return std::max(kez_param_get_double(kez_params().ftol), 1e-6); }
+
+void mark_last(kez_profile& p, std::uint8_t kind) {
+  if (p.tail) p.tail->kind = kind;
+}
+
+// Appends one library curve to the profile: a line as a segment, an arc as its polyline with
+// arc node kinds 1 (start), 2 (inner) and 3 (end); circles add nothing.
+void add_curve(kez_profile& p, const PktCurve* curve) {
+  if (!curve) return;
+  mw_vector s, e, c;
+  double r = 0.0;
+  int dir = 1;
+  curve->geometry(&s, &e, &c, &r, &dir);
+  if (curve->kind() == 0) {
+    p.add_segment_gap(position_of(s), position_of(e));
+    return;
+  }
+  if (curve->kind() != 1) return;
+  kez_fillet arc(position_of(c), position_of(s), position_of(e), dir == 2 ? 1 : 0, 0);
+  arc_polyline points;
+  if (!arc.arc_to_polyline(points, arc_tolerance(), dir == 1 ? 0 : 1)) return;
+  if (p.count >= 2) mark_last(p, kez_node_arc_start);
+  for (int i = 0; i + 1 < points.count(); ++i) {
+    p.add_segment_gap(points.nodes[i], points.nodes[i + 1]);
+    mark_last(p, kez_node_arc_inner);
+  }
+  mark_last(p, kez_node_arc_end);
+}
+
+void feed_and_offset(const kez_wire& wire, double d, short side) {
+  pkt_new_chain_list(1);
+  pkt_begin_chain(1, 0, 0.0);
+  for (const kez_coords* n = wire.head; n && n->next; n = n->next)
+    pkt_add_line(n->x, n->y, n->next->x, n->next->y);
+  pkt_end_chain();
+  pkt_offset_chains(10.0, 0.0, 0.0, side, d);
+}
+
+void collect_region_loops(Region* r, MCX_Lin_List* into, int* count) {
+  for (int i = 0; i < r->loops.count; ++i) {
+    lin_append(into, r->loops.lin_item(i));
+    ++*count;
+  }
+  for (int i = 0; i < r->children.count; ++i)
+    collect_region_loops(lin_at<Region>(r->children, i), into, count);
+}
+
+void close_profile(kez_profile& p) {
+  if (!p.is_closed()) p.add_segment(p.tail->point(), p.head->point());
+}
+
+bool opposite_pieces(const PktCurve* a, const PktCurve* b) {
+  if (!a || !b || a->kind() != b->kind() || a->kind() == 2) return false;
+  mw_vector as, ae, ac, bs, be, bc;
+  double ar = 0.0, br = 0.0;
+  int adir = 0, bdir = 0;
+  a->geometry(&as, &ae, &ac, &ar, &adir);
+  b->geometry(&bs, &be, &bc, &br, &bdir);
+  if (!mw_vector::equals(as, be) || !mw_vector::equals(ae, bs)) return false;
+  return a->kind() == 0 || std::fabs(ar - br) < 1e-6;
+}
+
+// The pieces of the true offset: split pieces of the working chains with counter and mark 0.
+std::vector<PktSegment*> true_offset_pieces() {
+  std::vector<PktSegment*> pieces;
+  if (!pkt_chain_list) return pieces;
+  MFR_Lin_List& working = pkt_chain_list->working;
+  for (int c = 0; c < working.count; ++c) {
+    MFR_Lin_List& split = lin_at<PktChain>(working, c)->pieces;
+    for (int i = 0; i < split.count; ++i) {
+      PktSegment* s = lin_at<PktSegment>(split, i);
+      if (s->counter == 0 && s->mark == 0) pieces.push_back(s);
+    }
+  }
+  return pieces;
+}
+
+mw_vector end_of(const PktSegment* s);
+mw_vector start_of(const PktSegment* s);
+
+// Removes opposite pairs (and pieces opposite to themselves, such as zero-length lines): each
+// piece, in order, with the first piece from itself on that is still there and opposite to it.
+// Candidates are found through the pieces sorted by start x.
+void drop_opposite_pairs(std::vector<PktSegment*>& pieces) {
+  const std::size_t n = pieces.size();
+  std::vector<double> start_x(n);
+  std::vector<std::size_t> by_x(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    start_x[i] = start_of(pieces[i]).x;
+    by_x[i] = i;
+  }
+  std::stable_sort(by_x.begin(), by_x.end(), [&](std::size_t a, std::size_t b) { return start_x[a] < start_x[b]; });
+  std::vector<bool> gone(n, false);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (gone[i]) continue;
+    const double x = end_of(pieces[i]).x;
+    auto lo = std::lower_bound(by_x.begin(), by_x.end(), x - 1e-6,
+                               [&](std::size_t k, double v) { return start_x[k] < v; });
+    std::size_t match = n;
+    for (auto it = lo; it != by_x.end() && start_x[*it] < x + 1e-6; ++it) {
+      const std::size_t j = *it;
+      if (j < i || j >= match || gone[j]) continue;
+      if (opposite_pieces(pieces[i]->curve, pieces[j]->curve)) match = j;
+    }
+    if (match < n) gone[i] = gone[match] = true;
+  }
+  std::vector<PktSegment*> kept;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!gone[i]) kept.push_back(pieces[i]);
+  pieces.swap(kept);
+}
+
+mw_vector end_of(const PktSegment* s) {
+  mw_vector e;
+  if (s->curve) s->curve->end_point(&e);
+  return e;
+}
+
+mw_vector start_of(const PktSegment* s) {
+  mw_vector b;
+  if (s->curve) s->curve->start_point(&b);
+  return b;
+}
+
+bool closed_loop(const kez_profile& p) { return p.count > 1 && p.is_closed(); }
+
+double end_gap(const kez_profile& p) {
+  return std::hypot(p.tail->x - p.head->x, p.tail->y - p.head->y);
+}
+
+}  // namespace
+
+MCX_Lin_List& offset_result_list() {
+  static MCX_Lin_List list;  // a plain object: the pool frees must never reach it
+  return list;
+}
+
+void offset_profile_old(const kez_wire& wire, double d, short side, int* count) {
+  feed_and_offset(wire, d, side);
+  *count = 0;
+  Toolpath& tp = pkt_toolpath();
+  for (int j = 0; j < tp.count(); ++j) {
+    MFR_Lin_List* result = tp.list_at(j);
+    for (int i = 0; result && i < result->count; ++i)
+      collect_region_loops(lin_at<Region>(*result, i), &offset_result_list(), count);
+  }
+}
+
+void offset_profile_new(const kez_wire& wire, double d, short side, MCX_Lin_List* out) {
+  const int first_new = out->count;
+  feed_and_offset(wire, d, side);
+  std::vector<PktSegment*> pieces = true_offset_pieces();
+  drop_opposite_pairs(pieces);
+
+  MCX_Lin_List* open = new MCX_Lin_List();
+  std::vector<bool> taken(pieces.size(), false);
+  std::size_t first = 0;  // every piece before it is taken
+  for (;;) {
+    while (first < pieces.size() && taken[first]) ++first;
+    if (first == pieces.size()) break;
+    auto* p = new kez_profile();
+    add_curve(*p, pieces[first]->curve);
+    mw_vector end = end_of(pieces[first]);
+    taken[first] = true;
+    // The scan goes on from where the last piece was found and never goes back to the head.
+    for (std::size_t k = first + 1; !closed_loop(*p) && k < pieces.size(); ++k) {
+      if (taken[k] || !mw_vector::equals(start_of(pieces[k]), end)) continue;
+      add_curve(*p, pieces[k]->curve);
+      end = end_of(pieces[k]);
+      taken[k] = true;
+    }
+    lin_append(closed_loop(*p) ? out : open, p);
+  }
+
+  if (open->count > 1) join_profiles(open);
+  for (int i = 0; i < open->count; ++i) {
+    auto* p = static_cast<kez_profile*>(lin_item_at(open, i));
+    if (p->count >= 4 && closed_loop(*p)) {
+      lin_append(out, p);
+    } else if (p->count >= 4 && end_gap(*p) < kez_offset_gap_closing) {
+      close_profile(*p);
+      lin_append(out, p);
+    } else {
+      delete p;
+    }
+  }
+  lin_destroy(open);
+
+  const kez_vector up(0.0, 0.0, 1.0);
+  for (int i = first_new; i < out->count; ++i) {
+    auto* p = static_cast<kez_profile*>(lin_item_at(out, i));
+    if (p->needs_reversal(up)) p->reverse();
+  }
+}
+
+std::int16_t offset_profile(const kez_wire& wire, double d, short side, MCX_Lin_List* out) {
+  if (pkt_param_get_flag("new_assembly_method")) {
+    offset_profile_new(wire, d, side, out);
+  } else {
+    int count = 0;
+    offset_profile_old(wire, d, side, &count);
+    MCX_Lin_List& loops = offset_result_list();
+    for (int i = 0; i < loops.count; ++i) {
+      auto* chain = static_cast<PktChain*>(lin_item_at(&loops, i));
+      auto* p = new kez_profile();
+      for (int k = 0; k < chain->input.count; ++k) add_curve(*p, lin_at<PktSegment>(chain->input, k)->curve);
+      if (p->count >= 4) {
+        close_profile(*p);
+        lin_append(out, p);
+      } else {
+        delete p;
+      }
+    }
+    while (loops.count) lin_pop(&loops);
+  }
+  pkt_free_all(1);
+  return 1;
+}

@@ -1,0 +1,193 @@
+#pragma once
+// Shared pieces of the cutter tests: a cutter put on a model's grid, one drop from scratch, a
+// bumpy height-field mesh from a fixed seed, and drops computed directly on a triangle list
+// (every triangle, no grid, no marks) against which the grid-based drops are checked.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/engine_parameters.hpp"
+#include "engine/core/faceted_model.hpp"
+#include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/finish/tool.hpp"
+
+inline void put_on_grid(tool& cutter, const fm_grid* grid) {
+  cutter.grid_origin_x = grid->origin.x;
+  cutter.grid_origin_y = grid->origin.y;
+  cutter.cell_size = grid->cell_size;
+}
+
+// The highest contact height of a drop at (x, y); -99999.0 for none.
+inline double drop_at(tool& cutter, fm_grid* grid, double x, double y) {
+  cutter.x = x;
+  cutter.y = y;
+  cutter.nearest_wall = 99999.0;
+  cutter.drop_here(grid);
+  return cutter.contact_height;
+}
+
+// Sets kez_clearance_z for a test and puts it back.
+class scoped_reference_height {
+ public:
+  explicit scoped_reference_height(double h) : saved_(kez_clearance_z) { kez_clearance_z = h; }
+  ~scoped_reference_height() { kez_clearance_z = saved_; }
+  scoped_reference_height(const scoped_reference_height&) = delete;
+  scoped_reference_height& operator=(const scoped_reference_height&) = delete;
+
+ private:
+  double saved_;
+};
+
+// A small deterministic generator (the same numbers on every platform).
+class test_random {
+ public:
+  explicit test_random(std::uint64_t seed) : state_(seed) {}
+  // Uniform in [lo, hi).
+  double uniform(double lo, double hi) {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return lo + (hi - lo) * static_cast<double>(state_ >> 11) / 9007199254740992.0;
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// An n x n height field over [0, size]^2 with random heights in [0, amplitude) and a random
+// diagonal in every square, wound upwards.
+inline std::vector<test_triangle> bumpy_triangles(int n, double size, double amplitude,
+                                                  std::uint64_t seed) {
+  test_random random(seed);
+  std::vector<double> h((n + 1) * (n + 1));
+  for (double& v : h) v = random.uniform(0, amplitude);
+  auto p = [&](int i, int j) { return fm_position(size * i / n, size * j / n, h[i + (n + 1) * j]); };
+  std::vector<test_triangle> out;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const fm_position a = p(i, j), b = p(i + 1, j), c = p(i + 1, j + 1), d = p(i, j + 1);
+      if (random.uniform(0, 1) < 0.5) {
+        out.push_back({a, b, c});
+        out.push_back({a, c, d});
+      } else {
+        out.push_back({a, b, d});
+        out.push_back({b, c, d});
+      }
+    }
+  }
+  return out;
+}
+
+namespace brute {
+
+struct v3 {
+  double x, y, z;
+};
+inline v3 of(const fm_position& p) { return {p.x, p.y, p.z}; }
+
+// The maximum of a concave function on [lo, hi] by golden-section search.
+template <class F>
+double concave_max(F f, double lo, double hi) {
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  double a = lo, b = hi;
+  double c = b - g * (b - a), d = a + g * (b - a);
+  double fc = f(c), fd = f(d);
+  for (int k = 0; k < 200 && b - a > 1e-15; ++k) {
+    if (fc < fd) {
+      a = c, c = d, fc = fd, d = a + g * (b - a), fd = f(d);
+    } else {
+      b = d, d = c, fd = fc, c = b - g * (b - a), fc = f(c);
+    }
+  }
+  return std::max({f(lo), f(hi), fc, fd});
+}
+
+// The parameter range of the segment a + s (b - a), s in [0, 1], within XY distance r of (x, y);
+// false when it misses.
+inline bool segment_in_circle(const v3& a, const v3& b, double x, double y, double r, double& s0,
+                              double& s1) {
+  const double dx = b.x - a.x, dy = b.y - a.y, ox = a.x - x, oy = a.y - y;
+  const double qa = dx * dx + dy * dy, qb = 2 * (ox * dx + oy * dy), qc = ox * ox + oy * oy - r * r;
+  if (qa < 1e-300) {
+    if (qc > 0) return false;
+    s0 = 0, s1 = 1;
+    return true;
+  }
+  const double disc = qb * qb - 4 * qa * qc;
+  if (disc < 0) return false;
+  const double root = std::sqrt(disc);
+  s0 = std::max(0.0, (-qb - root) / (2 * qa));
+  s1 = std::min(1.0, (-qb + root) / (2 * qa));
+  return s0 <= s1;
+}
+
+// The unit upward normal of the triangle; false for a vertical one.
+inline bool upward_normal(const test_triangle& t, v3& n) {
+  const v3 a = of(t.a), b = of(t.b), c = of(t.c);
+  v3 m{(b.y - a.y) * (c.z - a.z) - (b.z - a.z) * (c.y - a.y),
+       (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z),
+       (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)};
+  const double len = std::sqrt(m.x * m.x + m.y * m.y + m.z * m.z);
+  if (m.z < 0) m = {-m.x, -m.y, -m.z};
+  n = {m.x / len, m.y / len, m.z / len};
+  return n.z > 1e-9;
+}
+
+inline bool inside_xy(const test_triangle& t, double x, double y) {
+  auto side = [](const fm_position& p, const fm_position& q, double px, double py) {
+    return (q.x - p.x) * (py - p.y) - (q.y - p.y) * (px - p.x);
+  };
+  const double s1 = side(t.a, t.b, x, y), s2 = side(t.b, t.c, x, y), s3 = side(t.c, t.a, x, y);
+  return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+}
+
+inline double plane_z(const test_triangle& t, const v3& n, double x, double y) {
+  return t.a.z - (n.x * (x - t.a.x) + n.y * (y - t.a.y)) / n.z;
+}
+
+// The centre height of a sphere of radius r dropped on the triangles at (x, y): the highest of
+// p.z + sqrt(r^2 - rho^2) over every point p of every triangle; -99999.0 when none is in reach.
+inline double ball_drop(const std::vector<test_triangle>& triangles, double x, double y, double r) {
+  double best = -99999.0;
+  for (const test_triangle& t : triangles) {
+    const v3 corner[3] = {of(t.a), of(t.b), of(t.c)};
+    for (int k = 0; k < 3; ++k) {
+      const v3 a = corner[k], b = corner[(k + 1) % 3];
+      double s0, s1;
+      if (!segment_in_circle(a, b, x, y, r, s0, s1)) continue;
+      auto f = [&](double s) {
+        const double px = a.x + s * (b.x - a.x) - x, py = a.y + s * (b.y - a.y) - y;
+        return a.z + s * (b.z - a.z) + std::sqrt(std::max(0.0, r * r - px * px - py * py));
+      };
+      best = std::max(best, concave_max(f, s0, s1));
+    }
+    v3 n;
+    if (!upward_normal(t, n)) continue;
+    const double cx = x - r * n.x, cy = y - r * n.y;  // where the sphere touches the plane
+    if (inside_xy(t, cx, cy)) best = std::max(best, plane_z(t, n, x, y) + r / n.z);
+  }
+  return best;
+}
+
+// The height of a flat disc of radius r dropped on the triangles at (x, y): the highest point of
+// every triangle within XY distance r; -99999.0 when none is in reach.
+inline double flat_drop(const std::vector<test_triangle>& triangles, double x, double y, double r) {
+  double best = -99999.0;
+  for (const test_triangle& t : triangles) {
+    const v3 corner[3] = {of(t.a), of(t.b), of(t.c)};
+    for (int k = 0; k < 3; ++k) {
+      const v3 a = corner[k], b = corner[(k + 1) % 3];
+      double s0, s1;
+      if (!segment_in_circle(a, b, x, y, r, s0, s1)) continue;
+      best = std::max({best, a.z + s0 * (b.z - a.z), a.z + s1 * (b.z - a.z)});
+    }
+    v3 n;
+    if (!upward_normal(t, n)) continue;
+    const double s = std::sqrt(n.x * n.x + n.y * n.y);
+    const double px = s > 1e-12 ? x - r * n.x / s : x, py = s > 1e-12 ? y - r * n.y / s : y;
+    if (inside_xy(t, px, py)) best = std::max(best, plane_z(t, n, px, py));
+    if (inside_xy(t, x, y)) best = std::max(best, plane_z(t, n, x, y));
+  }
+  return best;
+}
+
+}  // namespace brute

@@ -1,0 +1,9 @@
+#pragma once
+// The questions and boxes of the triangle-file readers, all titled with message 76.
+#include <cstdint>
+
+// A host question (dialog kind 260) with the text of `message`; true when answered yes.
+bool ask_import_question(int message);
+
+// A box with the text of `message` and a number (a line or facet number).
+void show_import_error(int message, long number);
