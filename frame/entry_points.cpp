@@ -9,6 +9,8 @@
 #include "frame/frame_messages.hpp"
 #include "frame/menu_dispatch.hpp"
 #include "frame/piece.hpp"
+#include "frame/piece_pick.hpp"
+#include "frame/tool_dialog.hpp"
 #include "frame/post_link.hpp"
 #include "platform/host/host_api.hpp"
 
@@ -91,7 +93,8 @@ CARVEX_EXPORT int16_t KcExtMenuExec(int cmd) {
 }
 
 CARVEX_EXPORT void KcExtFreeData() {
-  reset_piece();
+  reset_piece_and_model();
+  release_tools();
   free_engine();
   msg_free(0);
 }

@@ -4,6 +4,8 @@
 #include "frame/machining_selection.hpp"
 #include "frame/operation_commands.hpp"
 #include "frame/piece.hpp"
+#include "frame/piece_pick.hpp"
+#include "frame/stl_import.hpp"
 #include "frame/post_link.hpp"
 #include "platform/host/host_api.hpp"
 
@@ -15,10 +17,6 @@ int16_t command_not_available() {
 namespace {
 
 void post_processor_missing() { kui_message_box(frame_msg(243), 2, frame_msg(244)); }
-
-// Commands of later parts of the frame.
-int16_t import_stl() { return command_not_available(); }
-int16_t pick_piece() { return command_not_available(); }
 
 }  // namespace
 
@@ -45,10 +43,7 @@ void dispatch_menu_command(unsigned cmd) {
   do {
     repeat = 0;
     switch (cmd) {
-      case 1:
-        reset_piece();
-        import_stl();
-        break;
+      case 1: import_stl(piece); break;  // keeps the current piece when the import fails
       case 2: pick_piece(); break;
       case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
         repeat = define_operation(cmd);
