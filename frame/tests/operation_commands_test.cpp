@@ -8,7 +8,10 @@
 #include "engine/core/toolpath.hpp"
 #include "engine/rough/method_var.hpp"
 #include "frame/engine_services.hpp"
+#include "frame/piece_pick.hpp"
 #include "frame/tests/operation_test_support.hpp"
+#include "frame/tool_dialog.hpp"
+#include "platform/kernel/solid_kernel.hpp"
 
 namespace {
 
@@ -224,6 +227,76 @@ TEST_F(OperationCommand, StartPointFromThePickOrTheBoxCorner) {
   EXPECT_DOUBLE_EQ(kez_param_get_double(kez_params().engage_z), 30.0);
   queue_answers("dialog \"Parallel planes\"\ncheck \"Pick a start point\" on\nok\npick none\n");
   EXPECT_EQ(define_operation(3), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The frame's own piece and tool parts (only the engine's finishing entries stand in): a box
+// solid picked as the piece, the tool from the tool dialog, and the stored path on the box top.
+class OperationOnPiece : public operation_test::OperationSession {
+ protected:
+  void SetUp() override {
+    OperationSession::SetUp();
+    kernel_reset();
+    msg_free(0);  // the shipped message file: the labels a user sees
+    ASSERT_EQ(msg_load(0, operation_test::wide(std::string(CARVEX_SOURCE_DIR) + "/frame/data").c_str(), u"Carvex.mes"), 1);
+    install_fake_engine();
+    const OperationContext fake = operation_context();
+    reset_operation_context();
+    OperationContext& c = operation_context();
+    c.parallel_method = fake.parallel_method;
+    c.profile_from_points = fake.profile_from_points;
+    c.parallel_driver = fake.parallel_driver;
+    c.drive_path_toolpath = fake.drive_path_toolpath;
+    c.free_driver = fake.free_driver;
+    c.free_cutter = fake.free_cutter;
+    c.finish_cutter = fake.finish_cutter;
+    cam_config.grid_size = 0.002;
+    cam_config.machining_tolerance = 0.00001;
+    cam_config.max_angle_error = 5 * degrees_to_radians;
+    cam_config.ball_diameter = 0.006;
+    cam_config.tool_feed_rate = 1.2;
+    reset_piece_and_model();
+  }
+  void TearDown() override {
+    reset_piece_and_model();
+    release_tools();
+    kernel_reset();
+    OperationSession::TearDown();
+  }
+};
+
+TEST_F(OperationOnPiece, PickedBoxPieceAndDialogToolReachTheHostToolpath) {
+  const double low[3] = {0, 0, 0}, high[3] = {0.04, 0.03, 0.02};
+  const uint32_t solid = kernel_make_box(low, high);
+  engine.path = {{40, 30, 20}, {0, 30, 20}, {0, 28, 20}};
+  engine.classes = {0, 0, 0};
+  queue_answers("pick solid " + std::to_string(solid) +
+                "\npick none\ndialog \"Piece parameters\"\nok\n"
+                "dialog \"Tool\"\nok\ndialog \"Parallel planes\"\nradio \"Use the step\"\nset \"Step over\" 2\nok\n");
+  ASSERT_EQ(pick_piece(), 1);
+  ASSERT_EQ(define_operation(3), 1);
+  EXPECT_NE(field_line("X max").find("= 40"), std::string::npos) << field_line("X max");
+  EXPECT_DOUBLE_EQ(engine.diameter, 6.0);  // the configured ball-end tool
+  List<uint32_t> ids(4);
+  DB_attribute_get_machining_list(&ids);
+  ASSERT_EQ(ids.positions(), 1u);
+  K_TOOLPATH stored;
+  ASSERT_EQ(DB_get_toolpath(*ids.get(1), &stored), 1);
+  ASSERT_EQ(stored.points->positions(), 4u);  // three on the top and the rise
+  for (uint32_t p = 1; p <= 3; ++p) EXPECT_DOUBLE_EQ(stored.points->get(p)->z, 0.02);
+  EXPECT_DOUBLE_EQ(stored.points->get(4)->z, 0.03);
+  uint32_t operation_id = 0, tool_id = 0;
+  DB_get_machining_operation(*ids.get(1), &operation_id);
+  DB_get_operation_tool(operation_id, &tool_id);
+  K_MACH_ELEM tool_element;
+  ASSERT_EQ(DB_attribute_get_mach_element(tool_id, nullptr, &tool_element), 1);
+  ASSERT_NE(tool_element.tool(), nullptr);
+  EXPECT_DOUBLE_EQ(tool_element.tool()->diameter, 0.006);
+  EXPECT_EQ(stored.points->get(1)->feed, tool_element.tool()->feed);  // cutting at the tool's feed
+  EXPECT_GT(stored.points->get(1)->feed, 0.0f);
 }
 
 }  // namespace
