@@ -117,7 +117,6 @@ int16_t ParallelPlanesMethod::edit_advanced() {
 }
 
 int16_t ParallelPlanesMethod::edit_parameters(ToolShape* shape) {
-  tool = shape;
   if (cam_config.use_defaults) {
     reset();
     values.step = values.scallop = values.angle = 0;
