@@ -46,8 +46,6 @@ void prepare_chain(PktChain* c, int side) {
   if ((c->kind == 0 && o == 2) || (c->kind == 1 && o == 1 && side != 2)) c->reverse();
 }
 
-void remove_chain(MFR_Lin_List& list, PktChain* c) { list.lin_remove_item(c); }
-
 }  // namespace
 
 void pkt_reset_step() {
@@ -68,7 +66,7 @@ void pkt_reset_step() {
     }
     while (list->discarded.count) delete static_cast<PktSegment*>(list->discarded.lin_pop());
   }
-  while (list->to_drop.count) remove_chain(list->working, static_cast<PktChain*>(list->to_drop.lin_pop()));
+  while (list->to_drop.count) list->working.lin_remove_item(list->to_drop.lin_pop());
   for (int i = list->working.count - 1; i >= 0; --i)
     if (lin_at<PktChain>(list->working, i)->kind == 0) list->working.lin_remove_at(i);
 }

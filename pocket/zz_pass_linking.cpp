@@ -72,13 +72,14 @@ void link_along_boundary(Link build, zzSegment* p, zzSegment* s, double angle, i
   emit_link(first, second, pieces);
 }
 
-zzSegment* previous_pass(zzSegment* s, PktSegment* element, const zzIntrPoint& h,
-                         double angle, int corner) {
+// The pass that last ended on the element or on one of the next 38 along its chain: forward
+// when the boundary at the hit runs against or across the advance of the scan lines, else
+// backward.
+zzSegment* previous_pass(PktSegment* element, const zzIntrPoint& h, double angle, int corner) {
   if (!element || !element->curve) return nullptr;
   const int sense = zz_walk_sense(*element, h, angle, corner);
   int c = 0, i = 0;
   if (!zz_locate_element(element, &c, &i)) return nullptr;
-  (void)s;
   MFR_Lin_List& elements = lin_at<PktChain>(pkt_chain_list->working, c)->input;
   const int n = elements.count;
   for (int j = 0; j < 39; ++j) {
@@ -127,12 +128,12 @@ zzSegment* zz_pass_ended_on(PktSegment* element) {
 }
 
 zzSegment* zz_find_previous_pass(zzSegment* s, PktSegment* element, double angle, int corner) {
-  return previous_pass(s, element, *s->start, angle, corner);
+  return previous_pass(element, *s->start, angle, corner);
 }
 
 zzSegment* zz_find_previous_pass_back(zzSegment* s, PktSegment* element, double angle,
                                       int corner) {
-  return previous_pass(s, element, *s->end, angle, corner);
+  return previous_pass(element, *s->end, angle, corner);
 }
 
 void zz_walk_one_way(zzSegment* s, double angle, int corner) {
