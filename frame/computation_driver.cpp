@@ -25,6 +25,23 @@ ConversionSettings conversion_settings(const MachiningMethod* op, const ToolShap
   return s;
 }
 
+namespace {
+
+// The cutter and the pattern generator keep memory of their own outside the engine pools, so
+// they are freed on every way out; the other engine objects of a failed computation wait for the
+// pools' release.
+struct EngineObjects {
+  ::tool* cutter = nullptr;
+  driver* generator = nullptr;
+  ~EngineObjects() {
+    OperationContext& c = operation_context();
+    if (generator && c.free_driver) c.free_driver(generator);
+    if (cutter && c.free_cutter) c.free_cutter(cutter);
+  }
+};
+
+}  // namespace
+
 int16_t compute_operation(const ToolShape* shape, MachiningMethod& op, const Polyline* polyline) {
   OperationContext& c = operation_context();
   reset_debug_points();
@@ -34,15 +51,15 @@ int16_t compute_operation(const ToolShape* shape, MachiningMethod& op, const Pol
 
   method_var* record = nullptr;
   if (!op.setup_method(shape, &record) || !record) return computation_error(46);
-  ::tool* cutter = nullptr;
-  if (!c.finish_cutter || !c.finish_cutter(shape, record, &cutter) || !cutter) return computation_error(47);
-  driver* generator = nullptr;
-  if (!op.setup_boundary(polyline, record, &generator) || !generator) return computation_error(49);
+  EngineObjects made;
+  if (!c.finish_cutter || !c.finish_cutter(shape, record, &made.cutter) || !made.cutter) return computation_error(47);
+  if (!op.setup_boundary(polyline, record, &made.generator) || !made.generator) return computation_error(49);
 
   sb_draw_text(0, frame_msg(98));
   fm_toolpath* result = nullptr;
   fm_grid* grid = c.piece_grid ? c.piece_grid() : nullptr;
-  if (!c.drive_path_toolpath || !c.drive_path_toolpath(grid, cutter, generator, record, &result) || !result)
+  if (!c.drive_path_toolpath || !c.drive_path_toolpath(grid, made.cutter, made.generator, record, &result) ||
+      !result)
     return computation_error(50);
 
   sb_draw_text(0, frame_msg(99));
@@ -58,8 +75,10 @@ int16_t compute_operation(const ToolShape* shape, MachiningMethod& op, const Pol
   path.DrawInCl(id, 0);
 
   if (c.free_toolpath) c.free_toolpath(result);
-  if (c.free_driver) c.free_driver(generator);
-  if (c.free_cutter) c.free_cutter(cutter);
+  if (c.free_driver) c.free_driver(made.generator);
+  if (c.free_cutter) c.free_cutter(made.cutter);
+  made.generator = nullptr;
+  made.cutter = nullptr;
   if (c.free_method) c.free_method(record);
   return 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Computation drivers: one defined operation and the current tool through the engine into a host
 // machining with its toolpath, drawn. Failures of the engine's inputs and of the generation are
-// shown (title message 24); the engine objects made so far then wait for the pools' release.
+// shown (title message 24).
 #include <cstdint>
 
 #include "frame/operation.hpp"
