@@ -60,3 +60,12 @@ tool* make_grown_flat_tool(double diameter, double shank_length, double clearanc
   cutter->type_code = tool_flat;
   return cutter;
 }
+
+tool* make_flat_or_grown_tool(double diameter, double shank_length, double clearance_height,
+                              double feed_distance, double stock, double scallop, double scale) {
+  if (stock > 0.001)
+    return make_grown_flat_tool(diameter, shank_length, clearance_height, feed_distance, stock,
+                                scale);
+  return make_flat_tool(diameter, shank_length, clearance_height, feed_distance, stock, scallop,
+                        scale);
+}

@@ -24,3 +24,7 @@ tool* make_bull_tool(double diameter, double shank_length, double corner_radius,
 // null for these allowances; callers of the flat factory take this path for them.
 tool* make_grown_flat_tool(double diameter, double shank_length, double clearance_height,
                            double feed_distance, double stock, double scale);
+
+// The whole flat factory: the grown flat for an allowance above 0.001, else make_flat_tool.
+tool* make_flat_or_grown_tool(double diameter, double shank_length, double clearance_height,
+                              double feed_distance, double stock, double scallop, double scale);
