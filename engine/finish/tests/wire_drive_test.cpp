@@ -286,3 +286,72 @@ TEST(WireDriveBall, AroundABoxOnAPlateTheBallTouchesTheWallAndRollsRoundTheCorne
   delete wire;
   delete c;
 }
+
+TEST(WireDrivePush, ArcNodesPushTowardsTheCentreUnlessTheArcHasNone) {
+  kez_profile* square = contour(square_points(0, 0, 40), 1);
+  w_drive* wire = make_w_drive(square, 1.0, 0.01, 4.0, 1, 0);
+  accepting_cutter cutter;  // diameter 6: the arc radius is 25/48 x 6 = 3.125
+  kez_coords a(fm_position(0, 0, 0)), b(fm_position(2, 0, 0)), far(fm_position(10, 0, 0));
+  a.kind = kez_node_arc_start;
+  const kez_vector towards = wire->push_at(cutter, a, b, 1, 0, false);
+  EXPECT_NEAR(towards.x, 0, 1e-9);
+  EXPECT_NEAR(towards.y, -1, 1e-9) << "the centre lies right of the chord for side 1";
+  const kez_vector along = wire->push_at(cutter, a, b, 0.5, -0.5, false);
+  EXPECT_GT(along.x, 0.1) << "from a point off the chord the push points at the centre";
+  struct row {
+    const kez_coords* end;
+    double x, y;
+    std::uint8_t kind;
+    bool arc_corners;
+  };
+  // A chord longer than the arc's diameter; a point on the centre; a corner mark outside advance.
+  const double centre_y = -std::sqrt(3.125 * 3.125 - 1.0);
+  for (const row& r : {row{&far, 5, 0, kez_node_arc_start, false},
+                       row{&b, 1, centre_y, kez_node_arc_start, false},
+                       row{&b, 1, 0, kez_node_corner_b, false}}) {
+    a.kind = r.kind;
+    const kez_vector n = wire->push_at(cutter, a, *r.end, r.x, r.y, r.arc_corners);
+    EXPECT_NEAR(n.x, 0, 1e-9);
+    EXPECT_NEAR(n.y, -1, 1e-9);
+    EXPECT_NEAR(n.z, 0, 1e-9);
+  }
+  delete wire;
+  delete square;
+}
+
+TEST(WireDriveBall, WithoutContactThePositionIsACutWhereItStandsAndNoMinimumStepStillEnds) {
+  const std::vector<test_triangle> plate = plane_triangles(-20, -20, 60, 60, 0.0, 4, 4);
+  std::vector<test_triangle> triangles = plate;
+  const std::vector<test_triangle> box = box_triangles({0, 0, 0}, {20, 20, 10});
+  triangles.insert(triangles.end(), box.begin(), box.end());
+  for (const bool with_box : {false, true}) {
+    SCOPED_TRACE(with_box);
+    test_model model(with_box ? triangles : plate, 5.0);
+    wire_ball cutter(6.0);
+    put_on_grid(cutter, model.grid());
+    cutter.z = 5.0;
+    // A square 5 beside the box, pushed towards it (side 0), with no minimum forward step.
+    kez_profile* c = contour(square_points(-5, -5, 30, 5), 0);
+    w_drive* wire = make_w_drive(c, 1.0, 0.0, 1.0, transition_walker, 0);
+    ASSERT_EQ(wire->start(&cutter), 1);
+    cutter.x = wire->current.x;
+    cutter.y = wire->current.y;
+    toolpath_seg segment;
+    ASSERT_EQ(drive_wire(&cutter, model.grid(), wire, 0, &segment), 1);
+    ASSERT_GT(segment.count(), 100);
+    ASSERT_LT(segment.count(), 5000);
+    if (!with_box) {
+      for (int k = 0; k < segment.count(); ++k) {
+        const kez_cutter_tip* p = segment.at(k);
+        EXPECT_EQ(p->point_class(), kez_class_cut);
+        EXPECT_NEAR(p->position.z, 2.0, 1e-9);
+        // On the contour itself: nothing was touched, nothing pushed.
+        EXPECT_NEAR(std::max(std::fabs(p->position.x - 10), std::fabs(p->position.y - 10)), 15.0,
+                    1e-6);
+      }
+    }
+    segment.free_points();
+    delete wire;
+    delete c;
+  }
+}
