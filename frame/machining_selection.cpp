@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "frame/frame_messages.hpp"
 #include "platform/host/host_api.hpp"
@@ -47,6 +48,8 @@ int16_t select_machinings(int16_t multi, List<uint32_t>* out, int16_t preselect)
   auto release = [&] {
     for (KUI_LIST* column : list) kui_li_free(column);
   };
+  // The id of each row, so a row never names another machining's position.
+  std::vector<uint32_t> row_ids;
   for (uint32_t p = 1; p < ids.len; ++p) {
     const uint32_t* id = ids.get(p);
     if (!id) continue;
@@ -58,7 +61,8 @@ int16_t select_machinings(int16_t multi, List<uint32_t>* out, int16_t preselect)
     for (int c = 0; c < columns; ++c) kui_li_append(list[c], cells[c].c_str());
     const bool tick = multi && (preselect == preselect_all ||
                                 (preselect == preselect_shown && DB_attribute_is_toolpath_visible(*id)));
-    if (tick) kui_li_set(list[0], int(p - 1), 1);
+    if (tick) kui_li_set(list[0], int(row_ids.size()), 1);
+    row_ids.push_back(*id);
   }
   KuiWidget* root = kui_create_column(nullptr, 0);
   kui_create_listview(root, list, columns, 15);
@@ -74,8 +78,7 @@ int16_t select_machinings(int16_t multi, List<uint32_t>* out, int16_t preselect)
   // Only rows that name a machining are taken; with `multi` 0 only the first ticked row.
   int16_t appended = 0;
   for (; row >= 0; row = multi ? kui_li_get_next_setted(list[0]) : -1)
-    if (const uint32_t* id = ids.get(uint32_t(row) + 1))
-      if (out->append(*id)) appended = 1;
+    if (size_t(row) < row_ids.size() && out->append(row_ids[size_t(row)])) appended = 1;
   release();
   return appended;
 }

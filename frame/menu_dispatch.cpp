@@ -1,7 +1,9 @@
 #include "frame/menu_dispatch.hpp"
 
 #include "frame/frame_messages.hpp"
+#include "frame/machining_commands.hpp"
 #include "frame/machining_selection.hpp"
+#include "frame/operation_commands.hpp"
 #include "frame/piece.hpp"
 #include "frame/piece_pick.hpp"
 #include "frame/stl_import.hpp"
@@ -16,9 +18,6 @@ int16_t command_not_available() {
 namespace {
 
 void post_processor_missing() { kui_message_box(frame_msg(243), 2, frame_msg(244)); }
-
-// Commands of later parts of the frame.
-int16_t define_operation(unsigned) { return command_not_available(); }
 
 }  // namespace
 
@@ -56,8 +55,14 @@ void dispatch_menu_command(unsigned cmd) {
         command_not_available();  // temporary project export and the verifier
         repeat = 0;
         break;
-      case 15: case 16: case 20: command_not_available(); break;
-      case 17: case 18: case 19:
+      case 15: show_toolpaths(); break;
+      case 16: hide_machinings(); break;
+      case 20: command_not_available(); break;
+      case 17:
+        delete_machinings();
+        cad_cfg.modified = 1;
+        break;
+      case 18: case 19:
         command_not_available();
         cad_cfg.modified = 1;
         break;

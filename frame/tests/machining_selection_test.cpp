@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/common/new_msg.hpp"
 #include "frame/menu_dispatch.hpp"
 #include "frame/post_link.hpp"
 #include "platform/host/host_api.hpp"
@@ -14,9 +15,10 @@ using host::session;
 using host::testing::queue_answers;
 
 // Stores a machining with a tool of `diameter` metres; its id.
-uint32_t add_machining(double diameter, uint32_t* tool_id_out = nullptr) {
+uint32_t add_machining(double diameter, uint32_t* tool_id_out = nullptr, uint8_t kind = tool_ball) {
   auto* tool = new K_TOOL;
   tool->diameter = diameter;
+  tool->kind = kind;
   K_MACH_ELEM tool_element(tool);
   uint32_t tool_id = 0, op_id = 0, id = 0;
   DB_append_mach_element(nullptr, &tool_element, 0, &tool_id);
@@ -87,6 +89,23 @@ TEST_F(Selection, FailuresReturnZeroAndLeaveTheListAlone) {
   host::fail_call("DB_attribute_get_machining_list");
   EXPECT_EQ(select_machinings(1, &out, preselect_all), 0);
   EXPECT_EQ(out.positions(), 0u);
+}
+
+TEST_F(Selection, RowsShowNumberOperationToolKindAndDiameter) {
+  msg_free(0);
+  const std::u16string dir = host::from_utf8(std::string(CARVEX_SOURCE_DIR) + "/frame/data");
+  ASSERT_EQ(msg_load(0, dir.c_str(), u"Carvex.mes"), 1);
+  add_machining(0.01, nullptr, tool_bull);
+  add_machining(0.006, nullptr, 9);  // a kind the list does not know has no kind text
+  add_machining(0.003, nullptr, 14);
+  List<uint32_t> out(20);
+  queue_answers("dialog \"Select machinings\"\ncancel\n");
+  EXPECT_EQ(select_machinings(1, &out, preselect_none), 0);
+  msg_free(0);
+  EXPECT_TRUE(host::testing::log_has("dialog 264 \"Select machinings\""));
+  EXPECT_TRUE(host::testing::log_has("row 1: | 1 | Parallel planes | Bull nose | 10.00000"));
+  EXPECT_TRUE(host::testing::log_has("row 2: | 2 | Parallel planes |  | 6.00000"));
+  EXPECT_TRUE(host::testing::log_has("row 3: | 3 | Parallel planes |  | 3.00000"));
 }
 
 TEST_F(Selection, DiameterInTheUserUnit) {

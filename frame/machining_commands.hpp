@@ -1,0 +1,31 @@
+#pragma once
+// Menu commands on existing machinings: show their toolpaths (15), hide them (16), delete them
+// (17). Each asks for the machinings in the selection list, prompts on status lines 0 and 1 and
+// clears them at the end. A failing selection or database read ends the command quietly.
+#include <cstdint>
+
+#include "frame/common/list.hpp"
+
+// Command 15: draws the chosen toolpaths and marks them shown, then draws every shown toolpath
+// again into the machining display list (which is cleared first).
+void show_toolpaths();
+
+// Command 16: hides the chosen machinings. From the 10th machining hidden since the library was
+// loaded on, every hide also rewinds the machining display list.
+void hide_machinings();
+
+// Command 17: deletes the chosen machinings without asking. A shown toolpath leaves the machining
+// display list first. Stops at the first machining that cannot be read (no redraw then); those
+// deleted before it stay deleted. From the 10th deletion on the machining display list is rewound.
+void delete_machinings();
+
+// Draws every shown toolpath into the machining display list; a failing read ends the walk.
+void redraw_shown_toolpaths();
+
+// Draws the toolpaths of `ids` one after the other in the temporary display list and marks each
+// shown. Returns 1 when all were shown, 0 when a read failed (the walk ends there).
+int16_t display_toolpaths(const List<uint32_t>& ids);
+
+// Machinings hidden / deleted since the library was loaded (never reset).
+uint32_t machinings_hidden_count();
+uint32_t machinings_deleted_count();
