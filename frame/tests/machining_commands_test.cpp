@@ -114,6 +114,18 @@ TEST_F(MachiningCommands, ShowDrawsTheChosenToolpathsAndMarksThemShown) {
   expect_status_cleared();
 }
 
+TEST_F(MachiningCommands, ShowEndsAtAnUnreadableToolpathAndStillRedraws) {
+  const uint32_t a = add_machining(false), b = add_machining(false), c = add_machining(true);
+  host::fail_call("DB_get_toolpath", 2);  // a is read, b is not
+  run(show, "select 1 2");
+  EXPECT_TRUE(DB_attribute_is_toolpath_visible(a));
+  EXPECT_FALSE(DB_attribute_is_toolpath_visible(b));
+  EXPECT_GT(drawn(a), 0u);
+  EXPECT_GT(drawn(c), 0u);
+  EXPECT_EQ(drawn(b), 0u);
+  expect_status_cleared();
+}
+
 TEST_F(MachiningCommands, CancelOrNothingToSelectChangesNothing) {
   struct Case {
     int cmd;
