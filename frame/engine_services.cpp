@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/frame_services.hpp"
+#include "engine/rough/boundary_entries.hpp"
 #include "engine/core/toolpath.hpp"
 #include "platform/host/host_api.hpp"
 
@@ -57,9 +58,21 @@ class FrameEngineServices final : public frame_services {
 
 FrameEngineServices services;
 
+// The engine builds a boundary from the points the operation's hooks give.
+class FrameBoundaryPoints final : public boundary_point_source {
+ public:
+  int16_t point_count(int* count) override { return get_boundary_point_count(count); }
+  int16_t point(int index, double p[3]) override { return get_boundary_point(index, p); }
+};
+
+FrameBoundaryPoints boundary_points;
+
 }  // namespace
 
-void install_engine_services() { install_frame_services(&services); }
+void install_engine_services() {
+  install_frame_services(&services);
+  install_boundary_point_source(&boundary_points);
+}
 
 engine_message_table& frame_engine_messages() {
   static engine_message_table table;

@@ -3,6 +3,7 @@
 #include "frame/frame_messages.hpp"
 #include "frame/machining_commands.hpp"
 #include "frame/machining_selection.hpp"
+#include "frame/operation_commands.hpp"
 #include "frame/piece.hpp"
 #include "frame/piece_pick.hpp"
 #include "frame/stl_import.hpp"
@@ -17,9 +18,6 @@ int16_t command_not_available() {
 namespace {
 
 void post_processor_missing() { kui_message_box(frame_msg(243), 2, frame_msg(244)); }
-
-// Commands of later parts of the frame.
-int16_t define_operation(unsigned) { return command_not_available(); }
 
 }  // namespace
 

@@ -105,7 +105,7 @@ short init_library(PostLibrary& lib) {
   Post& pp = lib.pp;
   // The folder passes through the 8-bit message module byte for byte.
   const std::u16string folder = msg_widen(pp.library_folder);
-  const bool messages = msg_load(0, folder.c_str(), u"NUVEX.MES") == 1;
+  const bool messages = msg_get(0, 0) != nullptr || msg_load(0, folder.c_str(), u"NUVEX.MES") == 1;
   if (!messages) kui_message_box(u"file not found", 2, u"file NUVEX.MES not found");
   // The event names are built in; the constants are set whatever happened above.
   pp.memory_reset = memory_unset;
@@ -139,6 +139,10 @@ short exec_menu(PostLibrary& lib, int cmd) {
     case 0: PPRunPost(lib); return 1;
     case 1: PPOpenNcFile(lib); return 1;
     case 2: PPLoadOtherMachineFile(lib); return 1;
+    case 3: case 4: case 5: case 6: case 7: case 8: case 9:
+      // The machine-file editors and the listing are not built yet.
+      show_fixed(lib.pp, u"post-processor", u"This command is not available in this version.");
+      return 1;
     default: return 0;
   }
 }

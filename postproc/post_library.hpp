@@ -31,7 +31,8 @@ short set_menu_base(PostLibrary& lib, int base);
 // Replaces the selection by a copy of `ids` (the caller keeps its list). Returns the source's
 // capacity. A failed allocation is the host's assertion report.
 int set_machining(PostLibrary& lib, const List<uint32_t>* ids);
-// Runs menu command `cmd` (base .. base + 9). Returns 1 when the command exists, else 0.
+// Runs menu command `cmd` (base .. base + 9; the commands from base + 3 on show that they are
+// not available). Returns 1 when the command exists, else 0.
 short exec_menu(PostLibrary& lib, int cmd);
 
 // Menu 0: asks for the NC file, generates it and, after a good run, offers to open it.

@@ -16,7 +16,9 @@ bool is_file(const std::string& path) {
 }  // namespace
 
 int PPStartProgram(platform::ProcessLauncher* launcher, const std::string& program, const std::string& file) {
-  return launcher ? launcher->start(program, file) : 0;
+  if (!launcher) return 0;
+  // A relative name that starts with "-" would be read as an option of the program.
+  return launcher->start(program, !file.empty() && file[0] == '-' ? "./" + file : file);
 }
 
 void PPOpenInViewer(Post& pp, platform::ProcessLauncher* launcher, const std::string& file,

@@ -8,7 +8,8 @@
 
 namespace post {
 
-// Starts `program` on `file` without waiting. Non-zero when it started.
+// Starts `program` on `file` without waiting (a relative `file` that starts with "-" goes as
+// "./" + file). Non-zero when it started.
 int PPStartProgram(platform::ProcessLauncher* launcher, const std::string& program, const std::string& file);
 
 // Opens `file` with `editor` when that names an existing file; otherwise (message 428 first when

@@ -56,6 +56,20 @@ class kez_profile : public kez_wire {
     return sub_profiles != nullptr ? static_cast<kez_profile*>(lin_item_at(sub_profiles, i)) : nullptr;
   }
 
+  // Set operations on two profiles (profile_set_ops.cpp). The overlay changes both inputs.
+  //
+  // kez_wire::unite of this and other; the profiles it appended take this profile's side and
+  // attributes. 1 when it appended something.
+  int unite_into(kez_profile& other, MCX_Lin_List* list, int flag);
+  // kez_wire::common_area likewise; 0 when it gives nothing.
+  int common_area_into(kez_profile& other, MCX_Lin_List* list);
+  // In a list sorted by box area (largest first) that holds this profile: the nearest earlier
+  // profile whose box overlaps this one's and that holds this profile's first node; null when none.
+  void find_container(MCX_Lin_List* list, kez_profile** out);
+  // The boundary parts of b minus a that run along a, appended to list (open profiles). *code 0:
+  // nothing of b remains (the same, or b inside a); 1: a lies inside b (no part); 2: parts found.
+  static void split_profile_by_profile(kez_profile& a, kez_profile& b, MCX_Lin_List* list, std::int16_t* code);
+
   KEZ_POOLED(kez_profile)
 
  private:

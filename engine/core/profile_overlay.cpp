@@ -3,8 +3,10 @@
 // After the overlay every crossing point is a node of both wires. A trace walks the wires node by
 // node; at a crossing it leaves along the half-edge next to the way back of its arrival, turning
 // counter-clockwise from it for the union (the outer outline) and clockwise for common area and
-// difference. Each trace is bounded by twice the node count of both wires, and each search for a
-// start edge by the number of half-edges; a trace that overruns or finds no way on is dropped.
+// difference. Segments a trace has walked are marked used, and a later trace never starts on one;
+// a crossing is done once its start candidates are spent, so loops that touch at a crossing are
+// each found. Each trace is bounded by twice the node count of both wires, and the search for
+// start edges by the number of half-edges; a trace that overruns or finds no way on is dropped.
 #include "engine/core/profile_overlay.hpp"
 
 #include <cmath>
@@ -49,6 +51,24 @@ int boxes_equal(kez_wire& a, kez_wire& b) {
 }
 
 void append_copy(MCX_Lin_List* list, const kez_wire& w) { lin_append(list, new kez_profile(w)); }
+
+// Appends every node of `nodes` that lies on a segment of `on` (within its box) and is not yet
+// among the points.
+void add_nodes_on_segments(kez_wire& nodes, kez_wire& on, std::vector<fm_position>& points) {
+  const kez_box box = on.box_xy();
+  for (const kez_coords* n = nodes.head; n; n = n->next) {
+    if (n->x < box.min_x - 1e-5 || n->x > box.max_x + 1e-5 || n->y < box.min_y - 1e-5 || n->y > box.max_y + 1e-5)
+      continue;
+    const fm_position p = n->point();
+    bool hit = false;
+    for (const kez_coords* a = on.head; a && a->next && !hit; a = a->next)
+      hit = point_on_segment(fm_position(p.x, p.y, a->z), a->point(), a->next->point()) != 0;
+    if (!hit) continue;
+    bool known = false;
+    for (const fm_position& q : points) known = known || (std::fabs(q.x - p.x) < 1e-6 && std::fabs(q.y - p.y) < 1e-6);
+    if (!known) points.push_back(p);
+  }
+}
 
 // One boolean operation in work: the two wires, their crossings and the used half-edges.
 struct overlay {
@@ -101,16 +121,21 @@ struct overlay {
   kez_profile* trace(kez_wire* w, kez_coords* n0, kez_coords* n1);
 };
 
-// Collects the crossings on the wire with the larger box, drops those where the wires run
-// together, and inserts the rest into both wires.
+// Collects the crossings on the wire with the larger box (this wire when the areas tie), drops
+// those where the wires run together, and inserts the rest into both wires.
 void overlay::build() {
   kez_wire* collector = self;
   kez_wire* collected = other;
-  self_is_larger = box_area(*self) > box_area(*other);
+  self_is_larger = box_area(*self) >= box_area(*other);
   if (!self_is_larger) std::swap(collector, collected);
   std::vector<fm_position> points;
   int overlap = 0;
   collector->collect_crossings(*collected, points, &overlap);
+  if (overlap) {
+    // A node inside a run of collinear segments of both wires crosses no segment's line.
+    add_nodes_on_segments(*collected, *collector, points);
+    add_nodes_on_segments(*collector, *collected, points);
+  }
   const double z = other->head ? other->head->z : 0.0;
   std::vector<fm_position> kept;
   for (fm_position p : points) {
@@ -177,7 +202,6 @@ kez_profile* overlay::trace(kez_wire* w, kez_coords* n0, kez_coords* n1) {
     kez_coords* to = nullptr;
     const int x = crossing_at(q->point());
     if (x >= 0) {
-      mark_done(x);
       if (!leave(p->point(), q->point(), &next_wire, &from, &to)) break;
     } else {
       to = step(*w, q, forward_on(w));
@@ -340,9 +364,7 @@ int kez_wire::common_area(kez_wire& other, MCX_Lin_List* list) {
       break;
     }
     traced = true;
-    const fm_position start = n->point();
     if (kez_profile* loop = o.trace(w, n, m)) finish_loop(loop, list);
-    o.mark_done(o.crossing_at(start));
   }
   return list->count > on_entry ? 1 : 0;
 }
@@ -403,9 +425,7 @@ std::int16_t kez_wire::subtract(kez_wire& other, MCX_Lin_List* list, int nested_
       return 2;
     }
     traced = true;
-    const fm_position start = n->point();
     kez_profile* loop = o.trace(this, n, m);
-    o.mark_done(o.crossing_at(start));
     if (!loop) continue;
     if (list->count == on_entry || (!loop->same_as(*this) && !loop->same_as(other))) {
       if (cleanup)

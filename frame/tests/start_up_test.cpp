@@ -80,9 +80,9 @@ TEST_F(StartUp, DispatchRepeatsOperationsAndMarksModified) {
   dispatch_menu_command(11);
   EXPECT_TRUE(host::session().status[0].empty());
   EXPECT_EQ(cad_cfg.modified, 0);
-  dispatch_menu_command(3);  // not available yet: runs once, the document counts as modified
+  dispatch_menu_command(3);  // no piece, and no answer to the question: runs once, modified
   EXPECT_EQ(cad_cfg.modified, 1);
-  EXPECT_TRUE(host::testing::log_has("box 2"));
+  EXPECT_TRUE(host::testing::log_has("dialog"));
   // Post-processor not bound: a box, and the status lines stay.
   post_link.load_post_processor(u"/nonexistent");
   sb_draw_text(0, u"prompt");

@@ -317,6 +317,8 @@ TEST_F(Library, MenuCommandsNeedTheirBaseAndRange) {
   EXPECT_EQ(post.exec_menu(21), 1);  // cancelled in the save dialog
   EXPECT_EQ(count_lines("save file"), 1);
   EXPECT_FALSE(log_has("Open the NC file?"));
+  EXPECT_EQ(post.exec_menu(30), 1);
+  EXPECT_TRUE(log_has("box 2 \"post-processor\": This command is not available in this version.")) << log_text();
 }
 
 TEST_F(Library, TheViewerGetsTheFileAsItsOneArgument) {
@@ -393,15 +395,18 @@ TEST_F(Library, LoadingAnotherMachineFile) {
 }
 
 TEST_F(Library, UnloadLeavesAListingItDidNotWrite) {
-  const fs::path cwd = fs::current_path();
-  fs::current_path(dir);
+  struct InFolder {
+    explicit InFolder(const fs::path& d) : back(fs::current_path()) { fs::current_path(d); }
+    ~InFolder() { fs::current_path(back); }
+    fs::path back;
+  };
   std::ofstream(dir / "PRINT.DOC") << "the user's own file\n";
   {
+    InFolder here(dir);
     LoadedPost post(dir / "lib", true, true);
     ASSERT_TRUE(post.loaded());
     post.start();
   }
-  fs::current_path(cwd);
   EXPECT_EQ(read(dir / "PRINT.DOC"), "the user's own file\n");
 }
 

@@ -38,6 +38,9 @@ TEST_F(Viewer, TheEditorComesFromTheHeaderOrTheParameterFile) {
       EXPECT_EQ(msg_narrow(host.boxes[0].text), "m428 %d");
     }
   }
+  platform::RecordingLauncher launcher;
+  EXPECT_EQ(PPStartProgram(&launcher, "VIEW", "-n.NC"), 1);
+  EXPECT_EQ(launcher.starts.at(0).argv, (std::vector<std::string>{"VIEW", "./-n.NC"}));
 }
 
 TEST(SetMachining, CopiesTheListWholeAndReturnsItsCapacity) {

@@ -235,6 +235,19 @@ TEST(BallStepping, AFaceChangeIsLocatedWithinTheMinimumForwardStep) {
   }
 }
 
+TEST(BallStepping, AMarkedFaceEndsTheStrokeUnlessNoStopIsSet) {
+  stroke_setup s({plane_triangles(0, 0, 20, 20, 3, 4, 4)}, 1, 0, 1, 0.05);
+  s.model.grid()->face_marks = 1;
+  s.model.grid()->face_at(0)->avoid = 1;
+  EXPECT_EQ(s.cut(5, 5), 1);
+  EXPECT_EQ(s.go_on, 0);
+  EXPECT_EQ(s.segment.count(), 0);
+  s.cutter.x = 5.5, s.cutter.y = 5;
+  EXPECT_EQ(s.cutter.cut_at(&s.pattern, s.model.grid(), nullptr, &s.segment, 1, s.go_on, s.wall_stop), 2);
+  EXPECT_EQ(s.go_on, 1);
+  EXPECT_EQ(s.segment.count(), 1);
+}
+
 TEST(BallStepping, LinkPositionsAcceptEveryContactAndKeepTheHeightInTheAir) {
   const keep_height_setting keep(1);
   stroke_setup s({plane_triangles(0, 0, 20, 20, 3, 4, 4)}, 1, 0, 1, 0.05);

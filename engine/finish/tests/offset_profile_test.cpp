@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
@@ -179,6 +180,17 @@ TEST_F(OffsetProfile, LoopsAssembledByTheLibraryGiveTheSameProfiles) {
   offset(square_points(0, 0, 40), 5, 2);
   ASSERT_EQ(out->count, 1);
   EXPECT_NEAR(std::fabs(signed_area(*at(out, 0))), 1600 + 4 * 40 * 5 + M_PI * 25, 2.0);
+}
+
+// An outline whose ends miss each other by a little: closed below 0.001, dropped above.
+TEST_F(OffsetProfile, NearlyClosedOutlines) {
+  for (const auto& [gap, expected] : {std::pair{0.0005, 1}, std::pair{0.002, 0}, std::pair{5.0, 0}}) {
+    SCOPED_TRACE(gap);
+    offset({{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, gap}}, 5, 1);
+    ASSERT_EQ(out->count, expected);
+    for (int i = 0; i < out->count; ++i) EXPECT_TRUE(at(out, i)->is_closed());
+    while (out->count) delete static_cast<kez_profile*>(lin_pop(out));
+  }
 }
 
 TEST_F(OffsetProfile, ZeroChordToleranceStaysBounded) {

@@ -1,0 +1,224 @@
+#include "engine/finish/drive_path_loop.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/clearance_moves.hpp"
+#include "engine/core/engine_parameters.hpp"
+#include "engine/core/faceted_model.hpp"
+#include "engine/core/frame_services.hpp"
+#include "engine/core/kez_lead.hpp"
+#include "engine/core/lead_end_moves.hpp"
+#include "engine/core/segment_editing.hpp"
+#include "engine/finish/driver.hpp"
+#include "engine/finish/tool.hpp"
+
+namespace {
+
+std::int64_t monotonic_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+drive_path_clock stroke_clock = monotonic_ms;
+
+// The set-up time of the timing lines; nothing measures it.
+constexpr double setup_time_ms = 0.0;
+
+// 1 when text holds exactly one conversion and it is of the kind: integer d or i, real f e g (an
+// optional l before it). Flags, width and precision may come before; "%%" is a percent sign.
+int one_conversion_of(const char* text, int real) {
+  int conversions = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (*p == '%') continue;
+    while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p == '.') {
+      ++p;
+      while (*p >= '0' && *p <= '9') ++p;
+    }
+    if (real != 0 && *p == 'l') ++p;
+    if (*p == '\0') return 0;
+    const bool fits = real != 0 ? std::strchr("feg", *p) != nullptr : (*p == 'd' || *p == 'i');
+    if (!fits) return 0;
+    ++conversions;
+  }
+  return conversions == 1 ? 1 : 0;
+}
+
+// The text with "%%" read as "%".
+void copy_literal(const char* text, char* out, int size) {
+  int n = 0;
+  for (const char* p = text; *p != '\0' && n < size - 1; ++p) {
+    if (p[0] == '%' && p[1] == '%') ++p;
+    out[n++] = *p;
+  }
+  out[n] = '\0';
+}
+
+int tp_display() { return kez_param_get_int(kez_params().external_tp_display); }
+void set_tp_display(int on) { kez_param_set_int(&kez_params().external_tp_display, on); }
+
+// The edits every stroke and link segment goes through before it joins the toolpath.
+void edit_segment(toolpath_seg* s, tool* cutter, fm_grid* grid, bool lift_faces,
+                  double feed_distance, int gap_count) {
+  if (lift_faces) lift_flagged_faces(s, cutter->min_z, cutter->clearance_height, grid);
+  lift_gaps(s, feed_distance, gap_count);
+  thin_points(s, cutter->diameter, kez_param_get_double(kez_params().thinning_tol), 1);
+}
+
+void show_line(int slot, int integer_value, double real_value, int real) {
+  debug_line(drive_path_message(slot, integer_value, real_value, real));
+}
+
+}  // namespace
+
+void set_drive_path_clock(drive_path_clock clock) {
+  stroke_clock = clock != nullptr ? clock : monotonic_ms;
+}
+
+const char* drive_path_message(int slot, int integer_value, double real_value, int real) {
+  const char* text = kez_frame().engine_messages().text(slot);
+  if (text == nullptr) text = "";
+  if (one_conversion_of(text, real) != 0) {
+    if (real != 0)
+      std::snprintf(kez_message_buffer, kez_message_buffer_size, text, real_value);
+    else
+      std::snprintf(kez_message_buffer, kez_message_buffer_size, text, integer_value);
+  } else {
+    copy_literal(text, kez_message_buffer, kez_message_buffer_size);
+  }
+  return kez_message_buffer;
+}
+
+int drive_stroke(tool* cutter, fm_grid* grid, driver* pattern, toolpath_seg* previous,
+                 toolpath_seg* segment) {
+  if (pattern->forward_step <= 1e-6) return 1;
+  cutter->x = pattern->current.x;
+  cutter->y = pattern->current.y;
+  pattern->advance_length = 0.75 * pattern->forward_step;
+  pattern->squared_step = pattern->forward_step * pattern->forward_step;
+  int go_on = 1, wall_stop = 0;
+  const int spiral = pattern->type == driver_spiral ? 1 : 0;
+  const bool link = cutter->link_flag != 0;
+  for (;;) {
+    if (spiral != 0) go_on = 0;
+    if (link)
+      cutter->cut_at_link(pattern, grid, previous, segment, spiral, go_on, wall_stop);
+    else
+      cutter->cut_at(pattern, grid, previous, segment, spiral, go_on, wall_stop);
+    if (go_on == 0) break;
+    if (pattern->advance(cutter, segment) == 0) break;
+  }
+  // Stopped at a marked face: the last points are trimmed back.
+  if (wall_stop == 0 && cutter->link_flag == 0 && grid->face_marks != 0 && go_on == 0)
+    drop_trailing_points_xy(segment, cutter->check_clearance);
+  if (tp_display() != 0 && kez_pending_draw_count != 0) {
+    const int count = segment->count();
+    const int first = count - kez_pending_draw_count - 1;
+    draw_debug_points(segment, first > 0 ? first : 0, count, cutter->scale);
+    kez_pending_draw_count = 0;
+  }
+  return 1;
+}
+
+fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_grid* grid,
+                             tool* cutter, driver* pattern, const drive_path_method& method) {
+  const double floor = cutter->min_z;
+  kez_pending_draw_count = 0;
+  double timing_ms = 0.0;
+  cutter->grid_origin_x = grid->origin.x;
+  cutter->grid_origin_y = grid->origin.y;
+  cutter->cell_size = grid->cell_size;
+  set_step_from_scallop(*cutter, *pattern);
+  if (pattern->forward_step <= 1e-6) return nullptr;
+  const int gap_count = static_cast<int>(method.feed_distance / pattern->forward_step);
+  const int limit = pattern->limit_stroke();
+  stroke_valid = pattern->type != driver_parallel ? 1 : 0;
+  const bool spiral = pattern->type == driver_spiral;
+  const int face_marks = grid->face_marks;
+  const bool alternating_type = pattern->type == driver_parallel ||
+                                pattern->type == driver_radial || pattern->type == driver_radial2;
+  kez_engine_parameters& params = kez_params();
+
+  fm_toolpath* result = new fm_toolpath();
+  int n = 0;
+  toolpath_seg* previous = nullptr;
+  while (pattern->next_stroke() != 0) {
+    if (stroke_valid == 0) {
+      n = 0;
+      continue;
+    }
+    double x = 0.0, y = 0.0;
+    int probe = 1;
+    if (limit != 0) {
+      drive_tool_hooked(cutter, pattern, grid, x, y, 0, probe);
+      if (probe == 0) continue;
+      drive_tool_hooked(cutter, pattern, grid, x, y, 1, probe);
+    }
+    if (face_marks != 0) {
+      drive_tool(cutter, pattern, grid, x, y, 0, probe);
+      if (probe == 0 && !spiral) continue;
+    }
+    show_line(11, n + 1, 0.0, 0);
+    if (check_user_escape() != 0) {
+      result->free_segments();
+      delete result;
+      set_tp_display(1);
+      return nullptr;
+    }
+
+    const std::int64_t started = stroke_clock();
+    toolpath_seg* stroke = new toolpath_seg();
+    set_tp_display(0);
+    drive_stroke(cutter, grid, pattern, previous, stroke);
+    if (stroke->count() == 0) {
+      stroke->free_points();
+      delete stroke;
+      stroke = nullptr;
+    }
+    if (stroke != nullptr &&
+        ((alternating_type && pattern->zig_zag != 0 && n % 2 == 1) ||
+         (spiral && method.milling_style != 0)))
+      lin_reverse(stroke->points);
+
+    toolpath_seg* link = build_driver_toolpath(cutter, pattern, grid, previous, stroke, face_marks);
+    if (link != nullptr) {
+      clamp_min_z(link, floor);
+      edit_segment(link, cutter, grid, spiral && face_marks != 0, method.feed_distance, gap_count);
+      result->add_segment(link);
+      draw_debug_points(link, 0, link->count(), cutter->scale);
+    }
+    if (stroke != nullptr && kez_param_get_int(params.roll_over) != 0) roll_over(stroke);
+    if (stroke != nullptr) {
+      if (kez_param_get_int(params.cusp_control) != 0 && pattern->type == driver_parallel)
+        pattern->set_step_over(slope_adaptive_step(stroke, cutter, grid, pattern));
+      edit_segment(stroke, cutter, grid, spiral && face_marks != 0, method.feed_distance,
+                   gap_count);
+      clamp_min_z(stroke, floor);
+      draw_debug_points(stroke, 0, stroke->count(), cutter->scale);
+      result->add_segment(stroke);
+      // The next link starts from the last segment that has points.
+      previous = stroke;
+    }
+    timing_ms += static_cast<double>(stroke_clock() - started);
+    ++n;
+  }
+
+  insert_clearance_moves(result, method.feed_distance);
+  if (method.lead != nullptr) {
+    method.lead->start_point.set(start_x, start_y, start_z);
+    method.lead->clearance_height = method.clearance_height;
+    add_end_moves(result, method.lead, cutter, grid);
+  }
+  show_line(3, 0, setup_time_ms / 60000.0, 1);
+  show_line(4, 0, timing_ms / 60000.0, 1);
+  show_line(5, 0, (setup_time_ms + timing_ms) / 60000.0, 1);
+  set_tp_display(1);
+  if (std::fabs(cutter->scale - 1.0) > 1e-6) result->unscale(cutter->scale);
+  return result;
+}

@@ -1,0 +1,120 @@
+#include "engine/finish/offset_profile_by_tool.hpp"
+
+#include <vector>
+
+#include "engine/core/profile_lists.hpp"
+#include "engine/core/profile_overlay.hpp"
+#include "engine/finish/offset_profile.hpp"
+#include "engine/rough/rough_method_var.hpp"
+
+namespace {
+
+bool flat(const tool& cutter) { return cutter.type_code == tool_flat; }
+
+double offset_distance(const tool& cutter, const kez_rough_mthd_var& record) {
+  return flat(cutter) ? cutter.diameter * 0.5 + record.min_rough_all : cutter.diameter * 0.5 * 1.01;
+}
+
+// The kept offsets of one profile to the side (1 inside a contour, 2 outside an island), in the
+// order they are taken from the end of the offset list.
+std::vector<kez_profile*> offsets_of(kez_profile& p, short side, double z0, const fm_grid* grid, tool& cutter,
+                                     const kez_rough_mthd_var& record, cutter_pass_fn pass) {
+  std::vector<kez_profile*> kept;
+  MCX_Lin_List* results = new MCX_Lin_List();
+  offset_profile(p, offset_distance(cutter, record), side, results);
+  const kez_vector up(0.0, 0.0, 1.0);
+  while (results->count) {
+    auto* g = static_cast<kez_profile*>(lin_pop(results));
+    if (flat(cutter)) {
+      g->remove_collinear();
+      if (g->count >= 3)
+        kept.push_back(g);
+      else
+        delete g;
+      continue;
+    }
+    if (side == 2 && g->is_closed() && g->needs_reversal(up)) g->reverse();
+    g->side = side == 1 ? 1 : 0;
+    if (grid) {
+      cutter.grid_origin_x = grid->origin.x;
+      cutter.grid_origin_y = grid->origin.y;
+      cutter.cell_size = grid->cell_size;
+    }
+    kez_profile* made = pass ? pass(*g, z0, grid, cutter, record) : nullptr;
+    if (made) kept.push_back(made);
+    delete g;
+  }
+  lin_destroy(results);
+  return kept;
+}
+
+void island_offsets(kez_profile& contour, kez_profile& island, double z0, const fm_grid* grid, tool& cutter,
+                    const kez_rough_mthd_var& record, MCX_Lin_List* extras, cutter_pass_fn pass) {
+  std::vector<kez_profile*> kept = offsets_of(island, 2, z0, grid, cutter, record, pass);
+  if (kept.empty()) return;
+  MCX_Lin_List* by_area = new MCX_Lin_List();
+  for (kez_profile* k : kept) lin_append(by_area, k);
+  if (by_area->count > 1) sort_profiles_by_area(by_area);
+  auto* largest = static_cast<kez_profile*>(lin_item_at(by_area, 0));
+  for (int i = 1; i < by_area->count; ++i) {
+    auto* piece = static_cast<kez_profile*>(lin_item_at(by_area, i));
+    piece->extra = 1;
+    piece->set_z(z0);
+    piece->container = &contour;
+    lin_append(extras, piece);
+  }
+  largest->set_z(z0);
+  island.add_sub_profile(largest);
+  lin_destroy(by_area);
+}
+
+// An extra piece takes a copy of itself, and clones of the contour's islands whose offsets it
+// overlaps.
+void adopt_islands(kez_profile& contour, kez_profile& extra) {
+  extra.add_sub_profile(new kez_profile(extra));
+  for (int i = 0; contour.children && i < contour.children->count; ++i) {
+    auto* island = static_cast<kez_profile*>(lin_item_at(contour.children, i));
+    kez_profile* v = island->sub_profile_at(0);
+    if (!v || v->count < 2) continue;
+    MCX_Lin_List* pair = new MCX_Lin_List();
+    lin_append(pair, &extra);
+    lin_append(pair, v);
+    number_profiles(pair, 1);
+    lin_destroy(pair);
+    std::vector<fm_position> crossings;
+    int overlap = 0;
+    if (!extra.collect_crossings(*v, crossings, &overlap)) continue;
+    if (crossings.empty() && !kez_wire::segment_side_inside(v->head->point(), v->head->next->point(), extra))
+      continue;
+    extra.add_child(island->clone());
+    island->processed = 1;
+  }
+}
+
+}  // namespace
+
+void offset_profiles_by_tool(MCX_Lin_List* profiles, const fm_grid* grid, tool* cutter,
+                             const kez_rough_mthd_var* record, int keep_only, MCX_Lin_List* extras,
+                             cutter_pass_fn pass) {
+  if (!profiles || !cutter || !record || !extras) return;
+  for (int i = 0; i < profiles->count; ++i) {
+    auto* contour = static_cast<kez_profile*>(lin_item_at(profiles, i));
+    const double z0 = contour->head ? contour->head->z : 0.0;
+    if (keep_only == 1) {
+      contour->add_sub_profile(new kez_profile(*contour));
+    } else {
+      for (kez_profile* g : offsets_of(*contour, 1, z0, grid, *cutter, *record, pass)) contour->add_sub_profile(g);
+    }
+    for (int k = 0; contour->children && k < contour->children->count; ++k)
+      island_offsets(*contour, *static_cast<kez_profile*>(lin_item_at(contour->children, k)), z0, grid, *cutter,
+                     *record, extras, pass);
+    for (int e = 0; e < extras->count; ++e) adopt_islands(*contour, *static_cast<kez_profile*>(lin_item_at(extras, e)));
+  }
+}
+
+int offset_profile_by_cutter(kez_profile* profile, tool* cutter, int index, MCX_Lin_List* list) {
+  const double d = flat(*cutter) ? cutter->diameter * 0.5
+                                 : (cutter->diameter + 2.0 * cutter->stock_thickness) * 0.5208333333333334;
+  offset_profile(*profile, d, index % 2 != 0 ? 1 : 2, list);
+  return 1;
+}

@@ -1,0 +1,65 @@
+#include "frame/computation_driver.hpp"
+
+#include "frame/cam_config.hpp"
+#include "frame/engine_services.hpp"
+#include "frame/frame_messages.hpp"
+#include "platform/host/host_api.hpp"
+
+namespace {
+
+int16_t computation_error(int message) {
+  kui_message_box(frame_msg(24), 2, frame_msg(message));
+  return 0;
+}
+
+}  // namespace
+
+ConversionSettings conversion_settings(const MachiningMethod* op, const ToolShape* shape) {
+  ConversionSettings s;
+  s.final_retract = op != nullptr;
+  s.clearance_z = op ? op->clearance_z : 0;
+  const K_TOOL* record = op_tool_record(shape);
+  s.tool_feed = record ? record->feed : 0;
+  s.feed_rate_1 = cam_config.feed_rate_1;
+  s.feed_rate_2 = cam_config.feed_rate_2;
+  return s;
+}
+
+int16_t compute_operation(const ToolShape* shape, MachiningMethod& op, const Polyline* polyline) {
+  OperationContext& c = operation_context();
+  reset_debug_points();
+  K_POINT lo{}, hi{};
+  op.get_box(lo, hi);
+  if (op.use_start_point == 0) op.start_point = K_POINT{hi.x, hi.y, op.clearance_z};
+
+  method_var* record = nullptr;
+  if (!op.setup_method(shape, &record) || !record) return computation_error(46);
+  ::tool* cutter = nullptr;
+  if (!c.finish_cutter || !c.finish_cutter(shape, record, &cutter) || !cutter) return computation_error(47);
+  driver* generator = nullptr;
+  if (!op.setup_boundary(polyline, record, &generator) || !generator) return computation_error(49);
+
+  sb_draw_text(0, frame_msg(98));
+  fm_toolpath* result = nullptr;
+  fm_grid* grid = c.piece_grid ? c.piece_grid() : nullptr;
+  if (!c.drive_path_toolpath || !c.drive_path_toolpath(grid, cutter, generator, record, &result) || !result)
+    return computation_error(50);
+
+  sb_draw_text(0, frame_msg(99));
+  K_TOOLPATH path;
+  if (!convert_engine_toolpath(path, result, conversion_settings(&op, shape))) {
+    cl_delete_clist(cad_cfg.temporary_list);
+    return 0;  // the path's list goes with it
+  }
+  cl_delete_clist(cad_cfg.temporary_list);
+  cl_redraw_all();
+  uint32_t id = 0;
+  if (!op.create_machining_element(id, shape, path)) return 0;
+  path.DrawInCl(id, 0);
+
+  if (c.free_toolpath) c.free_toolpath(result);
+  if (c.free_driver) c.free_driver(generator);
+  if (c.free_cutter) c.free_cutter(cutter);
+  if (c.free_method) c.free_method(record);
+  return 1;
+}

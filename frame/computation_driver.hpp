@@ -1,0 +1,16 @@
+#pragma once
+// Computation drivers: one defined operation and the current tool through the engine into a host
+// machining with its toolpath, drawn. Failures of the engine's inputs and of the generation are
+// shown (title message 24); the engine objects made so far then wait for the pools' release.
+#include <cstdint>
+
+#include "frame/operation.hpp"
+#include "frame/toolpath_conversion.hpp"
+
+// Parallel planes, spiral, radial and drive curve: method record (message 46), cutter (47),
+// boundary and pattern generator (49), the drive-path generation (50), conversion and the host
+// records. 1 when a machining was created and drawn.
+int16_t compute_operation(const ToolShape* shape, MachiningMethod& op, const Polyline* polyline);
+
+// The conversion settings of an operation (or none) and its tool.
+ConversionSettings conversion_settings(const MachiningMethod* op, const ToolShape* shape);

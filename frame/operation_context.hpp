@@ -1,0 +1,68 @@
+#pragma once
+// What the operations ask of the piece and of the tools: the piece model, the current tool and
+// its behaviour, the tool preview, and the engine's finishing entries. Each is one entry of a
+// table, so the operations depend on no more than these calls; an empty entry answers as a
+// refusal (null, 0) does.
+#include <cstdint>
+
+#include "platform/host/host_records.hpp"
+
+class ToolShape;
+struct ToolOutline;
+class method_var;
+class tool;
+class driver;
+class kez_wire;
+struct kez_box;
+struct kez_lead;
+struct fm_grid;
+struct fm_toolpath;
+
+struct OperationContext {
+  // Piece
+  int16_t (*piece_built)() = nullptr;
+  int16_t (*piece_valid)() = nullptr;
+  int16_t (*pick_piece)() = nullptr;
+  fm_grid* (*piece_grid)() = nullptr;
+  double (*chordal_tolerance)() = nullptr;  // metres
+  double (*max_angle_error)() = nullptr;    // radians
+  // Tools
+  ToolShape* (*current_tool)() = nullptr;
+  ToolShape* (*select_tool)() = nullptr;
+  void (*copy_tool_to_reference)() = nullptr;
+  const K_TOOL* (*tool_record)(const ToolShape* shape) = nullptr;
+  double (*step_from_scallop)(const ToolShape* shape, double& scallop) = nullptr;
+  void (*show_status)(const ToolShape* shape) = nullptr;
+  int (*finish_cutter)(const ToolShape* shape, method_var* record, ::tool** out) = nullptr;
+  // Tool preview: the outline is the caller's, released with release_outline.
+  ToolOutline* (*tool_outline)(const ToolShape* shape) = nullptr;
+  void (*start_preview)(ToolOutline* outline) = nullptr;
+  void (*stop_preview)() = nullptr;
+  void (*release_outline)(ToolOutline* outline) = nullptr;
+  // Engine finishing entries (millimetres, degrees).
+  int (*parallel_method)(kez_box* box, kez_lead* lead, double clearance, double feed_distance, double ftol,
+                         double step_over, double stroke_angle, double min_stepfwd, double stock_thickness,
+                         int32_t transition, int32_t zig_zag, int32_t limit_stroke, double check_clearance,
+                         double min_z, int32_t boundary_c, double scallop, double scale, method_var** out) = nullptr;
+  int (*profile_from_points)(double scale, kez_wire** out) = nullptr;
+  int (*parallel_driver)(method_var* record, kez_wire* boundary, double tool_diameter, driver** out) = nullptr;
+  int (*drive_path_toolpath)(fm_grid* grid, ::tool* cutter, driver* generator, method_var* record,
+                             fm_toolpath** out) = nullptr;
+  void (*free_toolpath)(fm_toolpath* result) = nullptr;
+  void (*free_driver)(driver* generator) = nullptr;
+  void (*free_cutter)(::tool* cutter) = nullptr;
+  void (*free_method)(method_var* record) = nullptr;
+};
+
+// The context in use: filled with the frame's own parts at start; tests replace entries.
+OperationContext& operation_context();
+// Back to the frame's own parts.
+void reset_operation_context();
+
+// Shorthands of the entries, each answering null or 0 when its entry is empty.
+ToolShape* op_current_tool();
+const K_TOOL* op_tool_record(const ToolShape* shape);
+double op_tool_diameter(const ToolShape* shape);  // metres, 0 without a tool
+uint8_t op_tool_kind(const ToolShape* shape);     // 0 without a tool
+double op_chordal_tolerance();
+double op_max_angle_error();

@@ -1,0 +1,36 @@
+#pragma once
+// The parallel-planes operation (menu command 3): parallel strokes at a stroke angle, zig-zag or
+// one way, over the piece within the box or a picked boundary.
+#include "frame/operation.hpp"
+
+class ParallelPlanesMethod : public MachiningMethod {
+ public:
+  double stroke_angle = 0;  // radians
+  double min_z = 0;
+  int16_t limit_stroke = 1;
+  int16_t zig_zag = 0;
+
+  ParallelPlanesMethod();
+
+  int16_t edit_parameters(ToolShape* shape) override;
+  int16_t exchange_advanced_values() override;
+  int16_t edit_advanced() override;
+  int16_t create_machining_element(uint32_t& id, const ToolShape* shape, const K_TOOLPATH& path) override;
+  int16_t setup_method(const ToolShape* shape, method_var** out) override;
+  int16_t setup_boundary(const Polyline* polyline, method_var* record, driver** out) override;
+  void reset() override;
+};
+
+// The kind's dialog values, kept for the process (user units, degrees, 1-based choices).
+struct ParallelPlanesValues {
+  double step = 0, scallop = 0, angle = 0;
+  int16_t step_choice = 1;     // 1 the step, 2 the scallop
+  int16_t zig_zag_choice = 1;  // 1 zig-zag, 2 one way
+  int16_t use_boundary = 0, use_start_point = 0;
+  AdvancedValues advanced;
+};
+ParallelPlanesValues& parallel_planes_values();
+
+// Step and scallop (user units) for a tool: ball and bull nose from "SCALLOP", flat and taper
+// half the diameter with no scallop.
+void step_and_scallop_for_tool(const ToolShape* shape, double& step, double& scallop);
