@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/common/new_msg.hpp"
+#include "frame/tests/carvex_session.hpp"
 #include "frame/frame_messages.hpp"
 #include "frame/menu_dispatch.hpp"
 #include "platform/host/host_api.hpp"
@@ -251,6 +252,23 @@ TEST_F(MachiningCommands, RedrawEndsAtTheFirstUnreadableToolpath) {
   EXPECT_GT(drawn(c), 0u);
   EXPECT_GT(drawn(d), 0u);
   EXPECT_EQ(drawn(b), 0u);
+}
+
+// The library as the host loads it: with nothing to choose, each command prompts, shows the empty
+// list, and ends with its status lines cleared.
+TEST(MachiningMenu, CommandsRunInTheHostWithNothingToSelect) {
+  carvex_test::CarvexHome home;
+  home.configure("complete");
+  home.install_messages();
+  std::string log;
+  const std::string answers = "  dialog \"Select machinings\"\n  ok\n";
+  ASSERT_EQ(home.run("menu 15\n" + answers + "menu 16\n" + answers + "menu 17\n" + answers, log), 0) << log;
+  EXPECT_TRUE(carvex_test::in_order(
+      log, {"menu 15", "status 0: Show toolpaths", "dialog 264 \"Select machinings\"", "menu 16", "status 0: Hide machinings",
+            "dialog 264 \"Select machinings\"", "menu 17", "status 0: Delete machinings", "dialog 264 \"Select machinings\""}))
+      << log;
+  EXPECT_EQ(carvex_test::count_of(log, "not available"), 0) << log;
+  EXPECT_EQ(carvex_test::count_of(log, "script error"), 0) << log;
 }
 
 }  // namespace
