@@ -1,6 +1,10 @@
 #include "frame/operation_context.hpp"
 
 #include "engine/core/toolpath.hpp"
+#include "engine/rough/boundary_entries.hpp"
+#include "engine/rough/driver_entries.hpp"
+#include "engine/rough/finishing_entries.hpp"
+#include "engine/rough/generation_entries.hpp"
 #include "engine/rough/method_var.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/piece.hpp"
@@ -37,6 +41,10 @@ OperationContext frame_parts() {
   c.start_preview = [](ToolOutline* outline) { start_tool_preview(outline); };
   c.stop_preview = [] { stop_tool_preview(); };
   c.release_outline = [](ToolOutline* outline) { delete outline; };
+  c.parallel_method = kez_set_parallel_method_var;
+  c.profile_from_points = kez_profile_from_points;
+  c.parallel_driver = kez_create_parallel_driver;
+  c.drive_path_toolpath = kez_gen_drive_path_toolpath;
   c.free_toolpath = [](fm_toolpath* result) {
     if (!result) return;
     result->free_segments();

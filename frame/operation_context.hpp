@@ -1,8 +1,8 @@
 #pragma once
-// What the operations ask of the piece and of the tools: the piece model, the current tool and
-// its behaviour, the tool preview, and the engine's finishing entries. Each is one entry of a
-// table, so the operations depend on no more than these calls; an empty entry answers as a
-// refusal (null, 0) does.
+// What the operations ask of the piece, the tools and the engine: the piece model, the current
+// tool and its behaviour, the tool preview, and the engine's finishing entries. Each is one entry
+// of a table, so tests can stand in for any of them; an empty entry answers as a refusal (null,
+// 0) does.
 #include <cstdint>
 
 #include "platform/host/host_records.hpp"

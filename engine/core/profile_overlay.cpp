@@ -52,6 +52,24 @@ int boxes_equal(kez_wire& a, kez_wire& b) {
 
 void append_copy(MCX_Lin_List* list, const kez_wire& w) { lin_append(list, new kez_profile(w)); }
 
+// Appends every node of `nodes` that lies on a segment of `on` (within its box) and is not yet
+// among the points.
+void add_nodes_on_segments(kez_wire& nodes, kez_wire& on, std::vector<fm_position>& points) {
+  const kez_box box = on.box_xy();
+  for (const kez_coords* n = nodes.head; n; n = n->next) {
+    if (n->x < box.min_x - 1e-5 || n->x > box.max_x + 1e-5 || n->y < box.min_y - 1e-5 || n->y > box.max_y + 1e-5)
+      continue;
+    const fm_position p = n->point();
+    bool hit = false;
+    for (const kez_coords* a = on.head; a && a->next && !hit; a = a->next)
+      hit = point_on_segment(fm_position(p.x, p.y, a->z), a->point(), a->next->point()) != 0;
+    if (!hit) continue;
+    bool known = false;
+    for (const fm_position& q : points) known = known || (std::fabs(q.x - p.x) < 1e-6 && std::fabs(q.y - p.y) < 1e-6);
+    if (!known) points.push_back(p);
+  }
+}
+
 // One boolean operation in work: the two wires, their crossings and the used half-edges.
 struct overlay {
   kez_wire* self;
@@ -113,6 +131,11 @@ void overlay::build() {
   std::vector<fm_position> points;
   int overlap = 0;
   collector->collect_crossings(*collected, points, &overlap);
+  if (overlap) {
+    // A node inside a run of collinear segments of both wires crosses no segment's line.
+    add_nodes_on_segments(*collected, *collector, points);
+    add_nodes_on_segments(*collector, *collected, points);
+  }
   const double z = other->head ? other->head->z : 0.0;
   std::vector<fm_position> kept;
   for (fm_position p : points) {

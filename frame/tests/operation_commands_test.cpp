@@ -9,6 +9,7 @@
 #include "engine/rough/method_var.hpp"
 #include "frame/engine_services.hpp"
 #include "frame/piece_pick.hpp"
+#include "frame/stl_import.hpp"
 #include "frame/tests/operation_test_support.hpp"
 #include "frame/tool_dialog.hpp"
 #include "platform/kernel/solid_kernel.hpp"
@@ -297,6 +298,112 @@ TEST_F(OperationOnPiece, PickedBoxPieceAndDialogToolReachTheHostToolpath) {
   EXPECT_DOUBLE_EQ(tool_element.tool()->diameter, 0.006);
   EXPECT_EQ(stored.points->get(1)->feed, tool_element.tool()->feed);  // cutting at the tool's feed
   EXPECT_GT(stored.points->get(1)->feed, 0.0f);
+}
+
+}  // namespace
+
+namespace operation_test {
+void install_ball_cutter_entry();
+}
+
+namespace {
+
+// An ASCII STL plate of 40 x 30 mm, top at z 5: two triangles on top, two below, and the sides.
+std::string plate_stl() {
+  const double x = 40, y = 30, z = 5;
+  const double corners[8][3] = {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}, {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}};
+  const int faces[12][3] = {{4, 5, 6}, {4, 6, 7}, {0, 2, 1}, {0, 3, 2}, {0, 1, 5}, {0, 5, 4},
+                            {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+  std::string s = "solid 1\n";
+  for (const auto& f : faces) {
+    s += "facet normal 0 0 0\nouter loop\n";
+    for (int c : f)
+      s += "vertex " + std::to_string(corners[c][0]) + " " + std::to_string(corners[c][1]) + " " +
+           std::to_string(corners[c][2]) + "\n";
+    s += "endloop\nendfacet 1\n";  // the solid number
+  }
+  return s + "endsolid 1\n";
+}
+
+std::string session_log() {
+  std::string all;
+  for (const std::string& line : host::session().log) all += line + "\n";
+  return all;
+}
+
+// Menu command 3 on an imported STL through the engine's own parallel finishing.
+class OperationOnImport : public operation_test::OperationSession {
+ protected:
+  void SetUp() override {
+    OperationSession::SetUp();
+    msg_free(0);
+    ASSERT_EQ(msg_load(0, operation_test::wide(std::string(CARVEX_SOURCE_DIR) + "/frame/data").c_str(), u"Carvex.mes"),
+              1);
+    operation_test::install_ball_cutter_entry();
+    install_engine_services();  // as at start-up: the engine reads the boundary hooks
+    cam_config.grid_size = 0.002;
+    cam_config.machining_tolerance = 0.00001;
+    cam_config.max_angle_error = 5 * degrees_to_radians;
+    cam_config.ball_diameter = 0.006;
+    cam_config.ball_usable_length = 0.05;
+    cam_config.ball_length = 0.1;
+    cam_config.tool_feed_rate = 1.2;
+    cam_config.use_defaults = 1;
+    reset_piece_and_model();
+    std::ofstream(folder + "/plate.stl", std::ios::binary) << plate_stl();
+  }
+  void TearDown() override {
+    reset_piece_and_model();
+    release_tools();
+    OperationSession::TearDown();
+  }
+  const char* dialogs =
+      "dialog \"Tool\"\nok\ndialog \"Parallel planes\"\nradio \"Use the step\"\nset \"Step over\" 5\n"
+      "set \"Stroke angle (degrees)\" 0\nok\n";
+};
+
+TEST_F(OperationOnImport, ToolpathPointsLieOnTheModel) {
+  queue_answers("file " + folder + "/plate.stl\n" + dialogs);
+  ASSERT_EQ(import_stl(piece), 1) << session_log();
+  ASSERT_EQ(define_operation(3), 1);
+  for (const std::string& line : host::session().log) EXPECT_EQ(line.find("box 2"), std::string::npos) << line;
+  List<uint32_t> ids(4);
+  DB_attribute_get_machining_list(&ids);
+  ASSERT_EQ(ids.positions(), 1u);
+  K_TOOLPATH stored;
+  ASSERT_EQ(DB_get_toolpath(*ids.get(1), &stored), 1);
+  const List<K_GOTO>& points = *stored.points;
+  int cutting = 0;
+  uint32_t last = 0;
+  for (uint32_t p = 1; p <= points.positions(); ++p) {
+    const K_GOTO& g = *points.get(p);
+    if (g.type() == goto_pass_marker) continue;
+    EXPECT_GE(g.x, -0.001 - 1e-9);  // within the box grown by the stock oversize
+    EXPECT_LE(g.x, 0.041 + 1e-9);
+    if (g.type() == goto_feed && g.z < 0.006) {
+      ++cutting;
+      EXPECT_NEAR(g.z, 0.005, 1e-6) << p;  // the ball's tip on the plate's top
+      EXPECT_EQ(g.feed, float(cam_config.tool_feed_rate)) << p;
+    }
+    last = p;
+  }
+  EXPECT_GT(cutting, 10);
+  const K_GOTO& end = *points.get(last);
+  EXPECT_EQ(end.link(), 0u);
+  EXPECT_NEAR(end.z, 0.01 + 0.005, 1e-9);  // back at the clearance height
+  EXPECT_FALSE(host::session().machining_list.polylines.empty());
+}
+
+TEST_F(OperationOnImport, EscapeLeavesNoMachining) {
+  queue_answers("file " + folder + "/plate.stl\n" + dialogs);
+  ASSERT_EQ(import_stl(piece), 1);
+  host::session().escape_polls = {1};
+  host::session().escape_count = 0;
+  ASSERT_EQ(define_operation(3), 1);
+  EXPECT_TRUE(logged("box 2 \"Computation error\": No toolpath was produced."));
+  List<uint32_t> ids(4);
+  DB_attribute_get_machining_list(&ids);
+  EXPECT_EQ(ids.positions(), 0u);
 }
 
 }  // namespace

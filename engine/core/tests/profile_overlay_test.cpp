@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,11 @@ TEST_F(Overlay, SeveralLoopsAndLostHoles) {
       // edge of the first.
       {op::subtract, polygon({{4, 1}, {8, 1}, {6, 5}}), polygon({{7, 3}, {1, 4}, {7, 1}}),
        {1.0, 4.4923076923076914 - 1.8 - 1.0, 1.8}},
+      // The second lies along the first's bottom edge, whose middle node crosses no segment's line.
+      {op::subtract, polygon({{0, 0}, {3, 0}, {6, 0}, {6, 4}, {0, 4}}), polygon({{-2, -3}, {8, -3}, {8, 0}, {-2, 0}}),
+       {24}},
+      {op::unite, polygon({{0, 0}, {3, 0}, {6, 0}, {6, 4}, {0, 4}}), polygon({{-2, -3}, {8, -3}, {8, 0}, {-2, 0}}),
+       {24 + 30}},
       // 800 of union and the 100 of the hole below the bar, which the outline encloses.
       {op::unite, u, bar, {900}},
   };
@@ -329,6 +335,75 @@ TEST_F(Overlay, TrianglesAgreeWithConvexClipping) {
     EXPECT_NEAR(total(), area_a + area_b - overlap, 0.01);
     clear();
   }
+}
+
+// Star-shaped polygons on a half-unit grid (collinear runs, vertices on edges): for each pair,
+// common area plus difference gives back each polygon's area, whichever way round.
+TEST_F(Overlay, StarPolygonsSplitIntoCommonAreaAndDifference) {
+  unsigned seed = 4242;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+  };
+  auto star = [&](double cx, double cy) {
+    const int k = 5 + next(4);
+    points p;
+    for (int i = 0; i < k; ++i) {
+      const double angle = 2 * M_PI * (i + 0.3 * next(3)) / k;
+      const double r = 2 + next(8) * 0.5;
+      p.push_back({std::round((cx + r * std::cos(angle)) * 2) / 2, std::round((cy + r * std::sin(angle)) * 2) / 2, 0});
+    }
+    return polygon(p);
+  };
+  auto measure = [&](const points& first, const points& second, bool common, int* code) {
+    load(first, second);
+    *code = common ? a.common_area(b, list) : a.subtract(b, list, 1, 0);
+    double t = 0.0;
+    for (int i = 0; i < list->count; ++i) t += area(*result(i));
+    clear();
+    return t;
+  };
+  for (int trial = 0; trial < 1500; ++trial) {
+    const points pa = star(0, 0), pb = star(next(7) - 3, next(7) - 3);
+    kez_profile wa, wb;
+    fill_wire(wa, pa);
+    fill_wire(wb, pb);
+    const double area_a = area(wa), area_b = area(wb);
+    if (area_a <= 0.5 || area_b <= 0.5) continue;
+    std::ostringstream name;
+    name << "trial " << trial << ": " << point_list_text(pa) << " / " << point_list_text(pb);
+    SCOPED_TRACE(name.str());
+    int code = 0;
+    const double common = measure(pa, pb, true, &code);
+    for (const auto& [first, second, whole] : {std::tuple{pa, pb, area_a}, std::tuple{pb, pa, area_b}}) {
+      const double rest = measure(first, second, false, &code);
+      // With the other polygon inside, the difference answers 1 and leaves the hole to the caller.
+      const double hole = code == 1 && rest == 0.0 ? whole - common : 0.0;
+      EXPECT_NEAR(common + rest + hole, whole, 0.05);
+    }
+  }
+}
+
+// The bottom edges run together from x -3.5 to 1, where the second has a node in the middle of its
+// straight run: that node crosses no segment's line, yet it is a crossing of the overlay.
+TEST_F(Overlay, NodeInsideACollinearRunIsACrossing) {
+  const points pa = polygon({{2, 1.5}, {3, 4}, {-2, 2}, {-5, 1}, {-3.5, -3}, {1, -3}, {1.5, -1}});
+  const points pb = polygon({{2, 0}, {0, 0.5}, {-5, 3}, {-6, 1.5}, {-5, -3}, {-1, -3}, {1.5, -3}});
+  auto total = [&] {
+    double t = 0.0;
+    for (int i = 0; i < list->count; ++i) t += area(*result(i));
+    clear();
+    return t;
+  };
+  load(pa, pb);
+  ASSERT_EQ(a.common_area(b, list), 1);
+  const double common = total();
+  load(pa, pb);
+  EXPECT_EQ(a.subtract(b, list, 1, 0), 1);
+  EXPECT_NEAR(total() + common, 32.625, 1e-9);
+  load(pb, pa);
+  EXPECT_EQ(a.subtract(b, list, 1, 0), 1);
+  EXPECT_NEAR(total() + common, 32.5, 1e-9);
 }
 
 // Both inputs gain the crossing points as nodes.
