@@ -22,8 +22,8 @@ void delete_machinings();
 // Draws every shown toolpath into the machining display list; a failing read ends the walk.
 void redraw_shown_toolpaths();
 
-// Draws the toolpaths of `ids` one after the other in the temporary display list and marks each
-// shown. Returns 1 when all were shown, 0 when a read failed (the walk ends there).
+// Shows the toolpaths of `ids` one after the other and marks each shown. Returns 1 when all were
+// shown, 0 when a toolpath could not be read (the walk ends there, the rest stay as they were).
 int16_t display_toolpaths(const List<uint32_t>& ids);
 
 // Machinings hidden / deleted since the library was loaded (never reset).

@@ -3,14 +3,14 @@
 #include "frame/machining_selection.hpp"
 #include "platform/host/host_api.hpp"
 
-// The step-through animation is not built yet: each chosen toolpath is drawn whole.
+// The step-through animation is not built yet: each chosen toolpath that can be read is marked
+// shown, and the caller draws the shown toolpaths whole.
 int16_t display_toolpaths(const List<uint32_t>& ids) {
   for (uint32_t p = 1; p < ids.len; ++p) {
     const uint32_t* id = ids.get(p);
     if (!id) continue;
     K_TOOLPATH toolpath;
     if (!DB_get_toolpath(*id, &toolpath)) return 0;
-    toolpath.DrawInCl(*id, 1);
     cl_delete_clist(cad_cfg.temporary_list);
     cl_redraw_all();
     DB_attribute_toolpath_set_visible_flag(*id, 1);

@@ -1,8 +1,7 @@
 #pragma once
-// The engine's cutter entries as the tool shapes call them. The entries live in the engine's
-// interface, which this build does not have yet; until it does, the table is empty and every
-// request is refused (0), as the engine refuses a cutter it cannot make. Sizes in millimetres,
-// taper angles in degrees.
+// The engine's cutter entries as the tool shapes call them, through a table that tests can fill
+// with recording entries. An empty slot refuses (0), as the engine refuses a cutter it cannot
+// make. Sizes in millimetres, taper angles in degrees.
 class tool;
 class method_var;
 struct kez_rough_mthd_var;
@@ -19,5 +18,5 @@ struct CutterEntries {
   int (*rough_bull)(double diameter, double shank, double corner, kez_rough_mthd_var* record, tool** out) = nullptr;
 };
 
-// The entries in use; the engine's interface fills them in when it is linked.
+// The entries in use: the engine's own unless a test replaced them.
 CutterEntries& cutter_entries();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/common/new_msg.hpp"
+#include "frame/tests/carvex_session.hpp"
 #include "frame/frame_messages.hpp"
 #include "frame/menu_dispatch.hpp"
 #include "platform/host/host_api.hpp"
@@ -111,6 +112,18 @@ TEST_F(MachiningCommands, ShowDrawsTheChosenToolpathsAndMarksThemShown) {
   EXPECT_EQ(drawn(c), 0u);
   EXPECT_TRUE(session().temporary_list.empty());
   EXPECT_EQ(session().wait_cursor, 0);
+  expect_status_cleared();
+}
+
+TEST_F(MachiningCommands, ShowEndsAtAnUnreadableToolpathAndStillRedraws) {
+  const uint32_t a = add_machining(false), b = add_machining(false), c = add_machining(true);
+  host::fail_call("DB_get_toolpath", 2);  // a is read, b is not
+  run(show, "select 1 2");
+  EXPECT_TRUE(DB_attribute_is_toolpath_visible(a));
+  EXPECT_FALSE(DB_attribute_is_toolpath_visible(b));
+  EXPECT_GT(drawn(a), 0u);
+  EXPECT_GT(drawn(c), 0u);
+  EXPECT_EQ(drawn(b), 0u);
   expect_status_cleared();
 }
 
@@ -239,6 +252,23 @@ TEST_F(MachiningCommands, RedrawEndsAtTheFirstUnreadableToolpath) {
   EXPECT_GT(drawn(c), 0u);
   EXPECT_GT(drawn(d), 0u);
   EXPECT_EQ(drawn(b), 0u);
+}
+
+// The library as the host loads it: with nothing to choose, each command prompts, shows the empty
+// list, and ends with its status lines cleared.
+TEST(MachiningMenu, CommandsRunInTheHostWithNothingToSelect) {
+  carvex_test::CarvexHome home;
+  home.configure("complete");
+  home.install_messages();
+  std::string log;
+  const std::string answers = "  dialog \"Select machinings\"\n  ok\n";
+  ASSERT_EQ(home.run("menu 15\n" + answers + "menu 16\n" + answers + "menu 17\n" + answers, log), 0) << log;
+  EXPECT_TRUE(carvex_test::in_order(
+      log, {"menu 15", "status 0: Show toolpaths", "dialog 264 \"Select machinings\"", "menu 16", "status 0: Hide machinings",
+            "dialog 264 \"Select machinings\"", "menu 17", "status 0: Delete machinings", "dialog 264 \"Select machinings\""}))
+      << log;
+  EXPECT_EQ(carvex_test::count_of(log, "not available"), 0) << log;
+  EXPECT_EQ(carvex_test::count_of(log, "script error"), 0) << log;
 }
 
 }  // namespace

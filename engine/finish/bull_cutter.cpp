@@ -1,0 +1,297 @@
+#include "engine/finish/bull_cutter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine_parameters.hpp"
+#include "engine/core/facet_marks.hpp"
+#include "engine/core/faceted_model.hpp"
+#include "engine/finish/flat_cutter.hpp"
+
+namespace {
+
+double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
+
+PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
+  return edge->side_a == facet ? edge->first : edge->second;
+}
+
+// The drop solve's limit, fixed; its last iterate stands when the limit is reached.
+constexpr int drop_newton_steps = 50;
+
+}  // namespace
+
+fillet::fillet(double diameter_value, double corner, double flat_part, double shank_length_value,
+               double third_length, double stock_thickness_value, std::int32_t unused_a,
+               std::int32_t unused_b, std::int32_t unused_c, std::int32_t unused_d,
+               std::int32_t unused_e, double clearance_height_value, double feed_distance_value,
+               int grown_flag, double scale_value)
+    : tool(diameter_value, shank_length_value, third_length, stock_thickness_value, unused_a,
+           unused_b, unused_c, unused_d, unused_e, clearance_height_value, feed_distance_value,
+           0.0, scale_value) {
+  if (grown_flag != 0) {
+    step_radius = diameter_value * scale_value * 0.5;
+    corner_radius = corner * scale_value;
+  } else {
+    step_radius = (diameter_value * 0.5 + stock_thickness_value) * scale_value;
+    corner_radius = (corner + stock_thickness_value) * scale_value;
+  }
+  flat_radius = flat_part * scale_value;
+  radius = flat_radius + corner_radius;
+  squared_radius = radius * radius;
+  corner_squared = corner_radius * corner_radius;
+  flat_squared = flat_radius * flat_radius;
+  grown_flat = grown_flag;
+  type_code = grown_flag != 0 ? tool_flat : tool_bull;
+}
+
+int fillet::facet_plane_contact(PFACET* facet) {
+  kez_vector n = facet->normal;
+  const PVERTEX* p0 = facet->corner(0);
+  double a = -(n.x * p0->x + n.y * p0->y + n.z * p0->z);
+  if (n.z <= -1e-6) {
+    n = negate_vector(n);
+    a = -a;
+  }
+  const double s = std::sqrt(std::max(1.0 - n.z * n.z, 0.0));
+  const double top = static_cast<double>(facet->max_z());
+  bool on_top = s == 0.0;
+  if (!on_top) {
+    const double zr = (corner_radius + flat_radius * s - a - n.x * x - n.y * y) / n.z;
+    candidate_depth = kez_clearance_z - zr;
+    if (candidate_depth > 0.0) {
+      const double k = corner_radius + flat_radius / s;
+      candidate_contact_point.set(snapped(x - k * n.x), snapped(y - k * n.y),
+                                  snapped(kez_clearance_z - corner_radius * n.z - candidate_depth));
+    } else {
+      on_top = true;  // the touching height would reach kez_clearance_z
+    }
+  }
+  if (on_top) {
+    candidate_depth = kez_clearance_z - corner_radius - top;
+    candidate_contact_point.set(snapped(x), snapped(y), snapped(top));
+  }
+  return facet->classify_point_xy(candidate_contact_point);
+}
+
+int fillet::facet_contact(PFACET* facet) {
+  PEDGE* const* e = facet->edge;
+  switch (facet_plane_contact(facet)) {
+    case 0: return 1;
+    case 1: return edge_contact(e[2], facet);
+    case 2: return edge_contact(e[1], facet);
+    case 4: return edge_contact(e[0], facet);
+    case 3: return edge_pair_contact(e[1], e[2], facet);
+    case 5: return edge_pair_contact(e[2], e[0], facet);
+    case 6: return edge_pair_contact(e[0], e[1], facet);
+    default: return 0;
+  }
+}
+
+int fillet::vertex_in_torus(const PVERTEX* vertex) {
+  candidate_depth = 999990.0;
+  const double dx = x - vertex->x, dy = y - vertex->y;
+  const double q = dx * dx + dy * dy;
+  if (squared_radius - q < 0.0) return 0;
+  if (q >= flat_squared) {
+    const double h = std::sqrt(q) - flat_radius;
+    candidate_depth = kez_clearance_z - std::sqrt(std::max(corner_squared - h * h, 0.0)) - vertex->z;
+  } else {
+    candidate_depth = kez_clearance_z - corner_radius - vertex->z;
+  }
+  return 1;
+}
+
+int fillet::vertex_contacts(PFACET* facet) {
+  int result = 0;
+  for (const PEDGE* edge : facet->edge) {
+    PVERTEX* v = winding_vertex(facet, edge);
+    if ((v->flags & 1u) != 0) continue;
+    v->flags |= 1u;
+    add_marked_vertex(v);
+    if (v->z > contact_height - corner_radius && vertex_in_torus(v) != 0 &&
+        best_depth >= candidate_depth) {
+      best_depth = candidate_depth;
+      contact_height = kez_clearance_z - best_depth;
+      candidate_contact_point.set(snapped(v->x), snapped(v->y), snapped(v->z));
+      contact_point = candidate_contact_point;
+      contact_facet = facet;
+      result = 1;
+    }
+  }
+  return result;
+}
+
+int fillet::drop_on_facet_list(int count, PFACET** facets) {
+  int result = 0;
+  for (int i = 0; i < count; ++i) {
+    PFACET* f = facets[i];
+    if (vertex_contacts(f) != 0) result = 1;
+    // A later facet or edge wins a tie.
+    if (facet_contact(f) != 0 && best_depth >= candidate_depth) {
+      best_depth = candidate_depth;
+      contact_height = kez_clearance_z - best_depth;
+      contact_point = candidate_contact_point;
+      contact_facet = f;
+      result = 1;
+    }
+  }
+  return result;
+}
+
+int fillet::drop_on_facets() {
+  reset_vertex_marks();
+  clear_edge_marks();
+  int result = 0;
+  if (list_a.count > 0)
+    result = drop_on_facet_list(list_a.count, list_a.items);
+  else if (list_b.count > 0)
+    result = drop_on_facet_list(list_b.count, list_b.items);
+  retire_candidates();
+  return result;
+}
+
+int fillet::edge_contact(PEDGE* edge, PFACET*) {
+  if (edge->flags != 0) return 0;
+  edge->flags = 1;
+  add_marked_edge(edge);
+  const fm_position v0 = edge->first->point(), v1 = edge->second->point();
+  const kez_unit_vector u(kez_vector(v0, v1));
+  if (std::fabs(u.z) < 0.0001) {
+    if (edge_near(edge) == 0) return 0;
+    const double w = (x - v0.x) * u.x + (y - v0.y) * u.y;
+    const fm_position p(v0.x + w * u.x, v0.y + w * u.y, v0.z + w * u.z);
+    candidate_contact_point.set(snapped(p.x), snapped(p.y), snapped(p.z));
+    if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
+    const double q = std::hypot(x - p.x, y - p.y);
+    if (q > flat_radius) {
+      double highest = -99999.0;
+      int found = 0;
+      for (const double h : {flat_radius + q, q - flat_radius}) {
+        if (h * h > corner_squared) continue;
+        const double r = std::sqrt(corner_squared - h * h);
+        highest = std::max({highest, p.z + r, p.z - r});
+        found = 1;
+      }
+      candidate_depth = kez_clearance_z - highest;
+      return found;
+    }
+    double depth = 0.0, t = 0.0;
+    const kez_vector direction = u.vector();
+    if (edge_cylinder_crossing(edge, v0, v1, direction, flat_squared, depth, t) == 0) return 0;
+    candidate_contact_point.set(snapped(v0.x + t * u.x), snapped(v0.y + t * u.y),
+                                snapped(v0.z + t * u.z));
+    if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
+    candidate_depth = depth - corner_radius;
+    return 1;
+  }
+  if (std::fabs(std::fabs(u.z) - 1.0) < 0.0001) return 0;
+  const kez_vector direction = u.vector();
+  double depth_a = 0.0, t_a = 0.0, depth_b = 0.0, t_b = 0.0;
+  if (edge_cylinder_crossing(edge, v0, v1, direction, squared_radius, depth_a, t_a) == 0) return 0;
+  double d, t;
+  if (edge_cylinder_crossing(edge, v0, v1, direction, flat_squared, depth_b, t_b) != 0) {
+    d = (depth_a + depth_b) / 2.0 - corner_radius / 2.0;
+    t = (t_a + t_b) / 2.0;
+  } else {
+    d = depth_a - corner_radius / 2.0;
+    t = t_a;
+  }
+  double step_d = 0.0, step_t = 0.0;
+  for (int k = 0; k < drop_newton_steps; ++k) {
+    if (edge_newton_step(v0, u, d, t, step_d, step_t) == 0) return 0;
+    d += step_d;
+    t += step_t;
+    if (std::fabs(step_d) < 1e-6 && std::fabs(step_t) < 1e-6) break;
+  }
+  candidate_contact_point.set(snapped(v0.x + t * u.x), snapped(v0.y + t * u.y),
+                              snapped(v0.z + t * u.z));
+  if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
+  candidate_depth = d;
+  return 1;
+}
+
+int fillet::edge_residuals(const fm_position& origin, const kez_unit_vector& u, double& d,
+                           double& t, double previous_dd, double previous_dt) {
+  const double qx = origin.x + t * u.x, qy = origin.y + t * u.y;
+  const double a = x - qx, b = y - qy;
+  auto height_gap = [&] { return kez_clearance_z - d - (origin.z + t * u.z); };
+  double w = height_gap();
+  double s = corner_squared - w * w;
+  if (s < 0.0) {
+    // Outside the tube's height range: damp the last step until the range is met again.
+    const int passes = kez_param_get_int(kez_params().iter_lim2);
+    double sd = previous_dd, st = previous_dt;
+    int pass = 0;
+    for (; pass < passes && !(s > 0.0); ++pass) {
+      d -= sd;
+      sd *= sd >= 0.0 ? 1.1 : 0.5;
+      d += sd;
+      t -= st;
+      st *= st >= 0.0 ? 0.8 : 0.825;
+      t += st;
+      w = height_gap();
+      s = corner_squared - w * w;
+    }
+    if (!(s > 0.0)) return 0;
+  }
+  const double r = std::sqrt(s);
+  if (std::fabs(r) <= 1e-6) return 0;
+  f1 = a * a + b * b - 2.0 * flat_radius * r - flat_squared - corner_squared + w * w;
+  const double k = flat_radius / r + 1.0;
+  f2 = u.x * a + u.y * b + u.z * k * w;
+  df1_dd = -2.0 * w * k;
+  df1_dt = -2.0 * f2;
+  const double m = (w * w / s + 1.0) * flat_radius;
+  df2_dd = (-1.0 - m / r) * u.z;
+  df2_dt = -((u.z * u.z / r) * m + 1.0);
+  return 1;
+}
+
+int fillet::edge_newton_step(const fm_position& origin, const kez_unit_vector& u, double& d,
+                             double& t, double& step_d, double& step_t) {
+  if (edge_residuals(origin, u, d, t, step_d, step_t) == 0) return 0;
+  determinant = df1_dd * df2_dt - df2_dd * df1_dt;
+  if (std::fabs(determinant) <= 1e-6) return 0;
+  step_d = (df1_dt * f2 - df2_dt * f1) / determinant;
+  step_t = (df2_dd * f1 - f2 * df1_dd) / determinant;
+  return 1;
+}
+
+int fillet::undercut_check() {
+  PFACET** facets = new PFACET*[static_cast<std::size_t>(touched.count) + 1];
+  int n = 0;
+  for (int i = 0; i < touched.count; ++i) {
+    PFACET* f = touched.items[i];
+    if (static_cast<double>(f->min_z()) > z - corner_radius) {
+      facet_clear_marks(f);
+      facets[n++] = f;
+    }
+  }
+  kez_clearance_z = 99999.0;
+  // 999990.0, not 99999.0: with the reference height at 99999.0 a start of 99999.0 would take
+  // only contacts above z = 0.
+  best_depth = 999990.0;
+  candidate_depth = 99999.0;
+  const double saved_radius = radius, saved_square = squared_radius;
+  const double saved_footprint = squared_footprint_radius;
+  radius = 0.98 * saved_radius;
+  squared_radius = squared_footprint_radius = radius * radius;
+  flat::drop_disc_on_facets_of(*this, n, facets);
+  clear_candidates();
+  delete[] facets;
+  radius = saved_radius;
+  squared_radius = saved_square;
+  squared_footprint_radius = saved_footprint;
+  return contact_height - (corner_radius + z) < 0.1 ? 1 : 0;
+}
+
+int fillet::check_clear(fm_grid* grid) {
+  contact_height = candidate_height = -99999.0;
+  best_depth = candidate_depth = 99999.0;
+  clear_candidates();
+  cell_range();
+  drop_on_cells(grid);
+  clear_candidates();
+  return contact_height - z < 0.01 ? 1 : 0;
+}

@@ -1,0 +1,255 @@
+// The bull-nose cutter pushed along its push direction p: the smallest positive distance s at
+// which the torus, moved to (x, y, z) + s p, touches a vertex, a facet's plane or an edge.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine_parameters.hpp"
+#include "engine/core/faceted_model.hpp"
+#include "engine/finish/bull_cutter.hpp"
+
+namespace {
+
+double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
+
+PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
+  return edge->side_a == facet ? edge->first : edge->second;
+}
+
+// The push solve's limit; unlike the drop, running out of steps is a failure.
+constexpr int push_newton_steps = 50;
+// The distance of a failed edge test in a pair.
+constexpr double failed_push_distance = 9999.0;
+
+// The smaller root of s^2 + b s + c = 0 given its discriminant; 0 when there is none.
+int smaller_root(double b, double discriminant, double divisor, double& s) {
+  if (std::fabs(discriminant) >= 1e-12) {
+    if (!(discriminant > 1e-12)) return 0;
+    const double root = std::sqrt(discriminant);
+    s = std::min((root - b) / divisor, -(b + root) / divisor);
+  } else {
+    s = -b / divisor;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int fillet::record_push(PFACET* facet) {
+  if (!(candidate_depth > 0.0 && candidate_depth < best_depth)) return 0;
+  best_depth = candidate_depth;
+  contact_point = candidate_contact_point;
+  contact_points.append(new kez_contact_pt(candidate_depth, contact_point), 1000);
+  contact_facet = facet;
+  return 1;
+}
+
+int fillet::drop_on_edges() {
+  reset_vertex_marks();
+  clear_edge_marks();
+  int result = 0;
+  if (list_a.count > 0) {
+    if (push_vertex_contacts() != 0) result = 1;
+    if (push_facet_list(list_a.count, list_a.items) != 0) result = 1;
+  } else if (list_b.count > 0) {
+    result = push_facet_list(list_b.count, list_b.items);
+  }
+  retire_candidates();
+  return result;
+}
+
+int fillet::push_vertex_contacts() {
+  int result = 0;
+  for (int i = 0; i < list_a.count; ++i) {
+    PFACET* f = list_a.items[i];
+    for (const PEDGE* edge : f->edge) {
+      PVERTEX* v = winding_vertex(f, edge);
+      if ((v->flags & 1u) != 0) continue;
+      v->flags |= 1u;
+      add_marked_vertex(v);
+      if (push_vertex(v) != 0 && record_push(f) != 0) result = 1;
+    }
+  }
+  return result;
+}
+
+int fillet::push_vertex(const PVERTEX* vertex) {
+  const double h = z - vertex->z;
+  const double s2 = corner_squared - h * h;
+  if (s2 < 1e-12) return 0;
+  const double rho = std::sqrt(s2) + flat_radius;
+  const double a = x - vertex->x, b = y - vertex->y;
+  const double bb = 2.0 * (h * push.z + a * push.x + b * push.y);
+  const double disc = bb * bb - 4.0 * (a * a + b * b - rho * rho);
+  double s;
+  if (smaller_root(bb, disc, 2.0, s) == 0) return 0;
+  candidate_depth = s;
+  candidate_contact_point.set(snapped(vertex->x), snapped(vertex->y), snapped(vertex->z));
+  return 1;
+}
+
+int fillet::push_facet_list(int count, PFACET** facets) {
+  int result = 0;
+  for (int i = 0; i < count; ++i)
+    if (push_facet_contact(facets[i]) != 0 && record_push(facets[i]) != 0) result = 1;
+  return result;
+}
+
+int fillet::push_facet_contact(PFACET* facet) {
+  PEDGE* const* e = facet->edge;
+  switch (push_plane_contact(facet)) {
+    case 0: return 1;
+    case 1: return push_edge_contact(e[2], facet);
+    case 2: return push_edge_contact(e[1], facet);
+    case 4: return push_edge_contact(e[0], facet);
+    case 3: return push_edge_pair(e[1], e[2], facet);
+    case 5: return push_edge_pair(e[2], e[0], facet);
+    case 6: return push_edge_pair(e[0], e[1], facet);
+    default: return 0;
+  }
+}
+
+int fillet::push_plane_contact(PFACET* facet) {
+  kez_vector n = facet->normal;
+  double pn = push.x * n.x + push.y * n.y + push.z * n.z;
+  if (pn > 0.0) {
+    n = negate_vector(n);
+    pn = -pn;
+  }
+  const double sh = std::sqrt(std::max(1.0 - n.z * n.z, 0.0));
+  if (std::fabs(sh) < 1e-6 || std::fabs(pn) < 1e-6) return 8;
+  const PVERTEX* p0 = facet->corner(0);
+  const double np0 = n.x * p0->x + n.y * p0->y + n.z * p0->z;
+  const double nc = n.x * x + n.y * y + n.z * z;
+  const double s = (flat_radius * sh + corner_radius + np0 - nc) / pn;
+  candidate_depth = s;
+  const double k = flat_radius / sh + corner_radius;
+  candidate_contact_point.set(snapped(x + s * push.x - k * n.x), snapped(y + s * push.y - k * n.y),
+                              snapped(z - corner_radius * n.z));
+  return facet->classify_point_along(candidate_contact_point, push);
+}
+
+int fillet::push_edge_pair(PEDGE* first_edge, PEDGE* second_edge, PFACET* facet) {
+  const int first_hit = push_edge_contact(first_edge, facet);
+  const double first_distance = first_hit != 0 ? candidate_depth : failed_push_distance;
+  const fm_position first_point = candidate_contact_point;
+  const int second_hit = push_edge_contact(second_edge, facet);
+  const double second_distance = second_hit != 0 ? candidate_depth : failed_push_distance;
+  if (first_hit == 0 && second_hit == 0) return 0;
+  // The second edge keeps a tie.
+  if (first_hit != 0 && (second_hit == 0 || first_distance < second_distance)) {
+    candidate_depth = first_distance;
+    candidate_contact_point = first_point;
+  }
+  return 1;
+}
+
+int fillet::push_edge_contact(PEDGE* edge, PFACET*) {
+  if (edge->flags != 0) return 0;
+  edge->flags = 1;
+  add_marked_edge(edge);
+  const fm_position v0 = edge->first->point(), v1 = edge->second->point();
+  const kez_unit_vector u(kez_vector(v0, v1));
+  auto contact_at = [&](double t) {
+    candidate_contact_point.set(snapped(v0.x + t * u.x), snapped(v0.y + t * u.y),
+                                snapped(v0.z + t * u.z));
+    return fm_position::within_edge_extent(candidate_contact_point, *edge);
+  };
+  if (std::fabs(u.z) < 0.0001) {
+    const double dx = x - v0.x, dy = y - v0.y, dz = z - v0.z;
+    const double q = push.x * u.x + push.y * u.y;
+    const double px = push.x - q * u.x, py = push.y - q * u.y;
+    const double a = u.x * dx + u.y * dy;
+    const double ax = dx - a * u.x, ay = dy - a * u.y;
+    if (corner_squared - dz * dz < 1e-6) return 0;
+    const double rho = std::sqrt(corner_squared - dz * dz) + flat_radius;
+    const double l = px * px + py * py;
+    if (l == 0.0) return 0;
+    const double b = 2.0 * (ax * px + ay * py);
+    const double g = b * b - 4.0 * l * (ax * ax + ay * ay - rho * rho);
+    double s;
+    if (smaller_root(b, g, 2.0 * l, s) == 0) return 0;
+    candidate_depth = s;
+    return contact_at(s * q + a) != 0 ? 1 : 0;
+  }
+  const kez_vector direction = u.vector();
+  double s_a = 0.0, t_a = 0.0, s_b = 0.0, t_b = 0.0;
+  const int found_a = line_cylinder_hit(v0, direction, squared_radius, s_a, t_a);
+  const double saved_z = z;
+  z -= corner_radius;
+  const int found_b = line_cylinder_hit(v0, direction, flat_squared, s_b, t_b);
+  z = saved_z;
+  double s, t;
+  if (found_a != 0 && found_b != 0) {
+    s = (s_a + s_b) / 2.0 - corner_radius;
+    t = (t_a + t_b) / 2.0;
+  } else if (found_b != 0) {
+    s = s_b - corner_radius / 2.0;
+    t = t_b;
+  } else if (found_a != 0) {
+    s = s_a;
+    t = t_a;
+  } else {
+    return 0;
+  }
+  double step_s = 0.0, step_t = 0.0;
+  bool converged = false;
+  for (int k = 0; k < push_newton_steps && !converged; ++k) {
+    if (push_newton_step(v0, u, s, t, step_s, step_t) == 0) return 0;
+    s += step_s;
+    t += step_t;
+    converged = std::fabs(step_s) < 1e-6 && std::fabs(step_t) < 1e-6;
+  }
+  if (!converged) return 0;
+  if (contact_at(t) == 0) return 0;
+  candidate_depth = s;
+  return 1;
+}
+
+int fillet::push_edge_residuals(const fm_position& origin, const kez_unit_vector& u, double& s,
+                                double& t, double previous_ds, double previous_dt) {
+  const double qx = origin.x + t * u.x, qy = origin.y + t * u.y;
+  const double a = x + s * push.x - qx, b = y + s * push.y - qy;
+  auto height_gap = [&] { return z + s * push.z - (origin.z + t * u.z); };
+  double w = height_gap();
+  double sq = corner_squared - w * w;
+  if (sq < 0.0) {
+    const int passes = kez_param_get_int(kez_params().iter_lim2);
+    double ss = previous_ds, st = previous_dt;
+    for (int pass = 0; pass < passes && !(sq > 0.0); ++pass) {
+      s -= ss;
+      ss *= ss >= 0.0 ? 1.1 : 0.5;
+      s += ss;
+      t -= st;
+      st *= st >= 0.0 ? 0.9 : 0.75;
+      t += st;
+      w = height_gap();
+      sq = corner_squared - w * w;
+    }
+    if (!(sq > 0.0)) return 0;
+  }
+  const double r = std::sqrt(sq);
+  if (std::fabs(r) <= 1e-6) return 0;
+  f1 = a * a + b * b - 2.0 * flat_radius * r - flat_squared - corner_squared + w * w;
+  const double k = flat_radius / r + 1.0;
+  f2 = u.x * a + u.y * b + u.z * k * w;
+  df1_dd = 2.0 * (push.x * a + push.y * b + k * push.z * w);
+  df1_dt = -2.0 * f2;
+  const double m = (w * w / sq + 1.0) * flat_radius;
+  df2_dd = (push.z / r) * u.z * m + push.z * u.z + u.y * push.y + u.x * push.x;
+  df2_dt = -((u.z * u.z / r) * m + 1.0);
+  return 1;
+}
+
+int fillet::push_newton_step(const fm_position& origin, const kez_unit_vector& u, double& s,
+                             double& t, double& step_s, double& step_t) {
+  const double previous_s = step_s, previous_t = step_t;
+  if (push_edge_residuals(origin, u, s, t, step_s, step_t) == 0) return 0;
+  determinant = df1_dd * df2_dt - df2_dd * df1_dt;
+  if (std::fabs(determinant) <= 1e-6) return 0;
+  step_s = (df1_dt * f2 - df2_dt * f1) / determinant;
+  step_t = (df2_dd * f1 - f2 * df1_dd) / determinant;
+  // A step that shrinks is halved.
+  if (std::fabs(step_s) < std::fabs(previous_s)) step_s /= 2.0;
+  if (std::fabs(step_t) < std::fabs(previous_t)) step_t /= 2.0;
+  return 1;
+}

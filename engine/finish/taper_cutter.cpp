@@ -1,0 +1,315 @@
+#include "engine/finish/taper_cutter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine_parameters.hpp"
+#include "engine/core/facet_marks.hpp"
+#include "engine/core/faceted_model.hpp"
+#include "engine/finish/flat_cutter.hpp"
+#include "engine/finish/plane_triple.hpp"
+
+namespace {
+
+double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
+
+PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
+  return edge->side_a == facet ? edge->first : edge->second;
+}
+
+constexpr double pi = 3.14159265358979323846;
+
+}  // namespace
+
+taper::taper(double tip_radius_value, double diameter_value, double shank_length_value,
+             double frustum, double tan_angle_value, double third_length,
+             double stock_thickness_value, std::int32_t unused_a, std::int32_t unused_b,
+             std::int32_t unused_c, std::int32_t unused_d, std::int32_t unused_e,
+             double clearance_height_value, double feed_distance_value, double scale_value)
+    : tool(diameter_value, shank_length_value, third_length, stock_thickness_value, unused_a,
+           unused_b, unused_c, unused_d, unused_e, clearance_height_value, feed_distance_value,
+           0.0, scale_value) {
+  top_radius = radius = step_radius = diameter_value * scale_value * 0.5;
+  top_squared = squared_radius = radius * radius;
+  tip_radius = tip_radius_value * scale_value;
+  tip_squared = tip_radius * tip_radius;
+  frustum_length = frustum * scale_value;
+  tan_angle = tan_angle_value;
+  type_code = tool_taper;
+}
+
+int taper::vertex_in_cone(const PVERTEX* vertex) {
+  candidate_depth = 999990.0;
+  const double dx = x - vertex->x, dy = y - vertex->y;
+  const double q = dx * dx + dy * dy;
+  if (top_squared - q < 0.0) return 0;
+  if (tip_squared - q >= 0.0)
+    candidate_depth = kez_clearance_z - frustum_length - vertex->z;
+  else
+    candidate_depth = (std::sqrt(q) - top_radius) / tan_angle + (kez_clearance_z - vertex->z);
+  return 1;
+}
+
+int taper::vertex_contacts(PFACET* facet) {
+  int result = 0;
+  for (const PEDGE* edge : facet->edge) {
+    PVERTEX* v = winding_vertex(facet, edge);
+    if ((v->flags & 1u) != 0) continue;
+    v->flags |= 1u;
+    add_marked_vertex(v);
+    if (v->z > contact_height - frustum_length && vertex_in_cone(v) != 0 &&
+        best_depth >= candidate_depth) {
+      best_depth = candidate_depth;
+      contact_height = kez_clearance_z - best_depth;
+      candidate_contact_point.set(snapped(v->x), snapped(v->y), snapped(v->z));
+      contact_point = candidate_contact_point;
+      contact_facet = facet;
+      result = 1;
+    }
+  }
+  return result;
+}
+
+int taper::drop_on_facet_list(int count, PFACET** facets) {
+  int result = 0;
+  for (int i = 0; i < count; ++i) {
+    PFACET* f = facets[i];
+    if (vertex_contacts(f) != 0) result = 1;
+    if (facet_contact(f) != 0 && best_depth >= candidate_depth) {
+      best_depth = candidate_depth;
+      contact_height = kez_clearance_z - best_depth;
+      contact_point = candidate_contact_point;
+      contact_facet = f;
+      result = 1;
+    }
+  }
+  return result;
+}
+
+int taper::drop_on_facets() {
+  reset_vertex_marks();
+  clear_edge_marks();
+  int result = 0;
+  if (list_a.count > 0)
+    result = drop_on_facet_list(list_a.count, list_a.items);
+  else if (list_b.count > 0)
+    result = drop_on_facet_list(list_b.count, list_b.items);
+  retire_candidates();
+  return result;
+}
+
+int taper::facet_plane_contact(PFACET* facet, int& touched_flag) {
+  kez_vector n = facet->normal;
+  const PVERTEX* p0 = facet->corner(0);
+  double a = -(n.x * p0->x + n.y * p0->y + n.z * p0->z);
+  if (n.z <= -1e-6) {
+    n = negate_vector(n);
+    a = -a;
+  }
+  const double s = std::sqrt(std::max(1.0 - n.z * n.z, 0.0));
+  const double c = n.z * kez_clearance_z + n.x * x + n.y * y;
+  const double q_tip = (a - tip_radius * s + c) / n.z;
+  const double q_top = (a - top_radius * s + c) / n.z;
+  fm_position tip_point(x, y, kez_clearance_z - q_tip), top_point(x, y, kez_clearance_z - q_top);
+  if (s != 0.0) {
+    tip_point.set(x - tip_radius * n.x / s, y - tip_radius * n.y / s, kez_clearance_z - q_tip);
+    top_point.set(x - top_radius * n.x / s, y - top_radius * n.y / s, kez_clearance_z - q_top);
+  }
+  auto take = [&](bool tip) {
+    const fm_position& p = tip ? tip_point : top_point;
+    candidate_depth = tip ? q_tip - frustum_length : q_top;
+    candidate_contact_point.set(snapped(p.x), snapped(p.y), snapped(p.z));
+    touched_flag = 1;
+  };
+  const int c1 = facet->classify_point_xy(tip_point);
+  const int c2 = facet->classify_point_xy(top_point);
+  if (c1 == 0 && c2 == 0) {
+    take(q_tip - frustum_length < q_top);  // the top circle keeps a tie
+    return 0;
+  }
+  if (c1 == 0) {
+    take(true);
+    return 4;
+  }
+  if (c2 == 0) {
+    take(false);
+    return 4;
+  }
+  touched_flag = 0;
+  if (c1 == 8 || c2 == 8) return 7;
+  candidate_depth = 999990.0;
+  return c1 | c2;
+}
+
+int taper::facet_contact(PFACET* facet) {
+  PEDGE* const* e = facet->edge;
+  int touched_flag = 0;
+  const int code = facet_plane_contact(facet, touched_flag);
+  if (code == 0) return touched_flag;
+  if (code == 7) return facet_edges_contact(facet) != 0 ? 1 : touched_flag;
+  if (code < 1 || code > 6) return touched_flag;
+  // The plane's candidate comes back when it is the smaller depth; on a tie the edge's stays.
+  const double plane_depth = candidate_depth;
+  const fm_position plane_point = candidate_contact_point;
+  int hit = 0;
+  switch (code) {
+    case 1: hit = edge_contact(e[2], facet); break;
+    case 2: hit = edge_contact(e[1], facet); break;
+    case 3: hit = edge_pair_contact(e[1], e[2], facet); break;
+    case 4: hit = facet_edges_contact(facet); break;
+    case 5: hit = edge_pair_contact(e[2], e[0], facet); break;
+    case 6: hit = edge_pair_contact(e[0], e[1], facet); break;
+  }
+  if (hit == 0) {
+    candidate_depth = plane_depth;
+    candidate_contact_point = plane_point;
+    return touched_flag;
+  }
+  if (plane_depth < candidate_depth) {
+    candidate_depth = plane_depth;
+    candidate_contact_point = plane_point;
+  }
+  return 1;
+}
+
+int taper::facet_edges_contact(PFACET* facet) {
+  int found = 0;
+  double best = 0.0;
+  fm_position best_point;
+  for (PEDGE* edge : facet->edge) {
+    if (edge_contact(edge, facet) == 0) continue;
+    if (found == 0 || candidate_depth <= best) {
+      best = candidate_depth;
+      best_point = candidate_contact_point;
+    }
+    found = 1;
+  }
+  if (found != 0) {
+    candidate_depth = best;
+    candidate_contact_point = best_point;
+  }
+  return found;
+}
+
+int taper::rim_crossing(PEDGE* edge, const fm_position& v0, const fm_position&,
+                        const kez_unit_vector& u, double r2) {
+  const double a = x - v0.x, b = y - v0.y;
+  const double l = u.x * u.x + u.y * u.y;
+  if (l < 1e-24) return 0;
+  const double h = -2.0 * (u.x * a + u.y * b);
+  const double disc = h * h - 4.0 * l * (a * a + b * b - r2);
+  double t1, t2;
+  if (std::fabs(disc) < 1e-5) {
+    t1 = t2 = -h / (2.0 * l);
+  } else {
+    if (disc < 0.0) return 0;
+    const double root = std::sqrt(disc);
+    t1 = (root - h) / (2.0 * l);
+    t2 = -(h + root) / (2.0 * l);
+  }
+  const double h1 = v0.z + t1 * u.z, h2 = v0.z + t2 * u.z;
+  const double t = h2 >= h1 ? t2 : t1;
+  const double height = std::max(h1, h2);
+  candidate_contact_point.set(snapped(v0.x + t * u.x), snapped(v0.y + t * u.y), snapped(height));
+  if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
+  candidate_depth = kez_clearance_z - height;
+  return 1;
+}
+
+int taper::edge_contact(PEDGE* edge, PFACET* facet) {
+  if (edge->flags != 0) return 0;
+  edge->flags = 1;
+  add_marked_edge(edge);
+  if (edge_near(edge) == 0) return 0;
+  const fm_position v0 = edge->first->point(), v1 = edge->second->point();
+  kez_unit_vector u(kez_vector(v0, v1));
+  if (edge->side_b == facet) u.set(-u.x, -u.y, -u.z);
+  if (std::fabs(std::fabs(u.z) - 1.0) < 0.0001) return 0;
+  const double a = x - v0.x, b = y - v0.y, zs = kez_clearance_z - v0.z;
+  const double phi = std::atan2(u.y, u.x);
+  const double g = tan_angle * u.z / std::sqrt(u.x * u.x + u.y * u.y);
+
+  // The rims: the tip circle's depth is that of its crossing plus L; the top circle keeps a tie.
+  auto rims = [&]() {
+    int found = 0;
+    double depth = 0.0;
+    fm_position point;
+    if (rim_crossing(edge, v0, v1, u, tip_squared) != 0) {
+      depth = candidate_depth - frustum_length;
+      point = candidate_contact_point;
+      found = 1;
+    }
+    if (rim_crossing(edge, v0, v1, u, top_squared) != 0 &&
+        (found == 0 || candidate_depth <= depth)) {
+      depth = candidate_depth;
+      point = candidate_contact_point;
+      found = 1;
+    }
+    if (found == 0) return 0;
+    candidate_depth = depth;
+    candidate_contact_point = point;
+    return 1;
+  };
+  if (std::fabs(g) > 1.0) return rims();
+
+  int found = 0;
+  double best_d = 0.0, best_t = 0.0;
+  const double spread = std::acos(g);
+  for (const double theta : {phi + spread, phi - spread + 2.0 * pi}) {
+    const double c = std::cos(theta), s = std::sin(theta);
+    plane_triple planes;
+    const double rows[3][4] = {{u.x, 0.0, tan_angle * c, top_radius * c + a},
+                               {u.y, 0.0, tan_angle * s, top_radius * s + b},
+                               {u.z, 1.0, 1.0, zs}};
+    std::copy(&rows[0][0], &rows[0][0] + 12, &planes.row[0][0]);
+    if (planes.solve_three_planes() == 0) continue;
+    const double t = planes.x, d = planes.y, h = planes.z;
+    if (!(d > 0.0 && h >= 0.0 && h <= frustum_length)) continue;
+    if (found == 0 || d <= best_d) best_d = d, best_t = t;  // the second azimuth keeps a tie
+    found = 1;
+  }
+  if (found == 0) return rims();
+  candidate_contact_point.set(snapped(v0.x + best_t * u.x), snapped(v0.y + best_t * u.y),
+                              snapped(v0.z + best_t * u.z));
+  if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
+  candidate_depth = best_d;
+  return 1;
+}
+
+int taper::undercut_check() {
+  PFACET** facets = new PFACET*[static_cast<std::size_t>(touched.count) + 1];
+  int n = 0;
+  for (int i = 0; i < touched.count; ++i) {
+    PFACET* f = touched.items[i];
+    if (static_cast<double>(f->max_z()) > z - frustum_length) {
+      facet_clear_marks(f);
+      facets[n++] = f;
+    }
+  }
+  kez_clearance_z = 99999.0;
+  // 999990.0: a start of 99999.0 would take only contacts above z = 0.
+  best_depth = 999990.0;
+  candidate_depth = 99999.0;
+  contact_height = z - frustum_length;
+  const double saved_radius = radius, saved_square = squared_radius;
+  const double saved_footprint = squared_footprint_radius;
+  radius = 0.98 * saved_radius;
+  squared_radius = squared_footprint_radius = radius * radius;
+  flat::drop_disc_on_facets_of(*this, n, facets);
+  clear_candidates();
+  delete[] facets;
+  radius = saved_radius;
+  squared_radius = saved_square;
+  squared_footprint_radius = saved_footprint;
+  return contact_height - (frustum_length + z) < 0.1 ? 1 : 0;
+}
+
+int taper::check_clear(fm_grid* grid) {
+  contact_height = candidate_height = -99999.0;
+  best_depth = candidate_depth = 99999.0;
+  clear_candidates();
+  cell_range();
+  drop_on_cells(grid);
+  clear_candidates();
+  return contact_height - z < 0.01 ? 1 : 0;
+}

@@ -1,0 +1,251 @@
+// The taper cutter pushed along its push direction p: the smallest positive distance s at which
+// the frustum, moved to (x, y, z) + s p, touches a vertex, a facet's plane or an edge. During a
+// push the top circle stays at the cutter's z and the tip at z - L.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/faceted_model.hpp"
+#include "engine/finish/plane_triple.hpp"
+#include "engine/finish/taper_cutter.hpp"
+
+namespace {
+
+double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
+
+PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
+  return edge->side_a == facet ? edge->first : edge->second;
+}
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double failed_push_distance = 9999.0;
+
+int smaller_root(double b, double discriminant, double& s) {
+  if (std::fabs(discriminant) >= 1e-12) {
+    if (!(discriminant > 1e-12)) return 0;
+    const double root = std::sqrt(discriminant);
+    s = std::min(-(b + root) / 2.0, (root - b) / 2.0);
+  } else {
+    s = -b / 2.0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int taper::record_push(PFACET* facet) {
+  if (!(candidate_depth > 0.0 && candidate_depth < best_depth)) return 0;
+  best_depth = candidate_depth;
+  contact_point = candidate_contact_point;
+  contact_points.append(new kez_contact_pt(candidate_depth, contact_point), 1000);
+  contact_facet = facet;
+  return 1;
+}
+
+int taper::drop_on_edges() {
+  reset_vertex_marks();
+  clear_edge_marks();
+  int result = 0;
+  if (list_a.count > 0) {
+    if (push_vertex_contacts() != 0) result = 1;
+    if (push_facet_list(list_a.count, list_a.items) != 0) result = 1;
+  } else if (list_b.count > 0) {
+    result = push_facet_list(list_b.count, list_b.items);
+  }
+  retire_candidates();
+  return result;
+}
+
+int taper::push_vertex_contacts() {
+  int result = 0;
+  for (int i = 0; i < list_a.count; ++i) {
+    PFACET* f = list_a.items[i];
+    for (const PEDGE* edge : f->edge) {
+      PVERTEX* v = winding_vertex(f, edge);
+      if ((v->flags & 1u) != 0) continue;
+      v->flags |= 1u;
+      add_marked_vertex(v);
+      if (push_vertex(v) != 0 && record_push(f) != 0) result = 1;
+    }
+  }
+  return result;
+}
+
+int taper::push_vertex(const PVERTEX* vertex) {
+  const double b = z - vertex->z;
+  if (b > frustum_length || b < 0.0) return 0;
+  const double rho = top_radius - b * tan_angle;
+  const double ax = x - vertex->x, ay = y - vertex->y;
+  const double f = 2.0 * (ax * push.x + ay * push.y);
+  double s;
+  if (smaller_root(f, f * f - 4.0 * (ax * ax + ay * ay - rho * rho), s) == 0) return 0;
+  candidate_depth = s;
+  candidate_contact_point.set(snapped(vertex->x), snapped(vertex->y), snapped(vertex->z));
+  return 1;
+}
+
+int taper::push_facet_list(int count, PFACET** facets) {
+  int result = 0;
+  for (int i = 0; i < count; ++i)
+    if (push_facet_contact(facets[i]) != 0 && record_push(facets[i]) != 0) result = 1;
+  return result;
+}
+
+int taper::push_facet_contact(PFACET* facet) {
+  PEDGE* const* e = facet->edge;
+  switch (push_plane_contact(facet)) {
+    case 0: return 1;
+    case 1: return push_edge_contact(e[2], facet);
+    case 2: return push_edge_contact(e[1], facet);
+    case 4: return push_edge_contact(e[0], facet);
+    case 3: return push_edge_pair(e[1], e[2], facet);
+    case 5: return push_edge_pair(e[2], e[0], facet);
+    case 6: return push_edge_pair(e[0], e[1], facet);
+    default: return 0;
+  }
+}
+
+int taper::push_plane_contact(PFACET* facet) {
+  kez_vector n = facet->normal;
+  double pn = push.x * n.x + push.y * n.y + push.z * n.z;
+  if (pn > 0.0) {
+    n = negate_vector(n);
+    pn = -pn;
+  }
+  if (std::fabs(pn) < 1e-6 || std::sqrt(std::max(1.0 - n.z * n.z, 0.0)) < 1e-6) return 8;
+  const PVERTEX* p0 = facet->corner(0);
+  const double np0 = n.x * p0->x + n.y * p0->y + n.z * p0->z;
+  const double sh = std::sqrt(n.x * n.x + n.y * n.y);
+  const double s_tip =
+      (tip_radius * sh - ((z - frustum_length) * n.z + x * n.x + y * n.y) + np0) / pn;
+  const double s_top = (top_radius * sh - (z * n.z + x * n.x + y * n.y) + np0) / pn;
+  candidate_depth = std::min(s_tip, s_top);
+  const double wx = -n.x / sh, wy = -n.y / sh;
+  fm_position p;
+  if (std::fabs(candidate_depth - s_tip) >= 1e-6)
+    p.set(x + s_top * push.x + top_radius * wx, y + s_top * push.y + top_radius * wy,
+          z + s_top * push.z);
+  else
+    p.set(x + s_tip * push.x + tip_radius * wx, y + s_tip * push.y + tip_radius * wy,
+          z - frustum_length + s_tip * push.z);
+  candidate_contact_point.set(snapped(p.x), snapped(p.y), snapped(p.z));
+  return facet->classify_point_along(candidate_contact_point, push);
+}
+
+int taper::push_edge_pair(PEDGE* first_edge, PEDGE* second_edge, PFACET* facet) {
+  const int first_hit = push_edge_contact(first_edge, facet);
+  const double first_distance = first_hit != 0 ? candidate_depth : failed_push_distance;
+  const fm_position first_point = candidate_contact_point;
+  const int second_hit = push_edge_contact(second_edge, facet);
+  const double second_distance = second_hit != 0 ? candidate_depth : failed_push_distance;
+  if (first_hit == 0 && second_hit == 0) return 0;
+  if (first_hit != 0 && (second_hit == 0 || first_distance < second_distance)) {
+    candidate_depth = first_distance;
+    candidate_contact_point = first_point;
+  }
+  return 1;
+}
+
+int taper::push_rim_crossing(PEDGE* edge, const fm_position& v0, const fm_position& v1,
+                             const kez_unit_vector& u, double r2, double& s, double& t) {
+  const kez_vector d(v0, v1);
+  const double k = u.z != 0.0 ? (z - v0.z) / d.z : t;
+  if (k < 0.0) return 0;
+  const fm_position p(v0.x + k * d.x, v0.y + k * d.y, v0.z + k * d.z);
+  const double along = d.x * u.x + d.y * u.y + d.z * u.z;
+  t = k * d.length();
+  if (!(along > 1e-6)) t = -t;
+  const double dx = x - p.x, dy = y - p.y, dz = z - p.z;
+  const double w = 2.0 * (push.x * dx + push.y * dy + push.z * dz);
+  if (smaller_root(w, w * w - 4.0 * (dx * dx + dy * dy + dz * dz - r2), s) == 0) return 0;
+  candidate_contact_point.set(snapped(p.x), snapped(p.y), snapped(p.z));
+  return fm_position::within_edge_extent(candidate_contact_point, *edge);
+}
+
+int taper::push_edge_contact(PEDGE* edge, PFACET* facet) {
+  if (edge->flags != 0) return 0;
+  edge->flags = 1;
+  add_marked_edge(edge);
+  const double tip_z = z - frustum_length;
+  if (edge->first->z < tip_z && edge->second->z < tip_z) return 0;
+  const fm_position v0 = edge->first->point(), v1 = edge->second->point();
+  kez_unit_vector u(kez_vector(v0, v1));
+  if (edge->side_b == facet) u.set(-u.x, -u.y, -u.z);
+  auto contact_at = [&](double t) {
+    candidate_contact_point.set(snapped(v0.x + t * u.x), snapped(v0.y + t * u.y),
+                                snapped(v0.z + t * u.z));
+    return fm_position::within_edge_extent(candidate_contact_point, *edge);
+  };
+  // A rim circle pushed against the edge: the tip circle with z lowered by L.
+  auto rim = [&](bool tip, double& s, double& t, fm_position& point) {
+    t = 99999.0;
+    const double saved_z = z;
+    if (tip) z -= frustum_length;
+    const int hit = push_rim_crossing(edge, v0, v1, u, tip ? tip_squared : top_squared, s, t);
+    z = saved_z;
+    point = candidate_contact_point;
+    return hit;
+  };
+  if (std::fabs(std::fabs(u.z) - 1.0) < 1e-6) {
+    const PVERTEX* upper = edge->first->z > edge->second->z ? edge->first : edge->second;
+    if (!(upper->z > tip_z)) return push_vertex(upper);
+    double s, t;
+    fm_position point;
+    if (rim(false, s, t, point) != 0 && contact_at(t) != 0) {
+      candidate_depth = s;
+      return 1;
+    }
+  }
+  const double a = x - v0.x, b = y - v0.y, zd = z - v0.z;
+  const double phi = std::atan2(u.y, u.x);
+  const double xy = std::sqrt(u.x * u.x + u.y * u.y);
+  const double g = xy < 1e-6 ? 1.0 : tan_angle * u.z / xy;
+
+  struct push_result {
+    int found = 0;
+    double s = 0.0, t = 0.0, h = 0.0;
+    fm_position point;
+  };
+  if (std::fabs(g) > 1.0) {
+    push_result tip, top;
+    tip.found = rim(true, tip.s, tip.t, tip.point);
+    top.found = rim(false, top.s, top.t, top.point);
+    if (tip.found == 0 && top.found == 0) return 0;
+    const push_result& taken =
+        tip.found != 0 && (top.found == 0 || tip.s <= top.s) ? tip : top;
+    candidate_depth = taken.s;
+    candidate_contact_point = taken.point;
+    return 1;
+  }
+  // A tangency of the edge line with the cone's side at either azimuth. The second azimuth is
+  // phi - acos(g), the other tangency; phi + acos(g) + pi would be a crossing for a sloped edge.
+  const double spread = std::acos(g);
+  double theta2 = phi - spread;
+  if (theta2 < 0.0) theta2 += 2.0 * pi;
+  push_result best;
+  for (const double theta : {phi + spread, theta2}) {
+    const double c = std::cos(theta), sn = std::sin(theta);
+    plane_triple planes;
+    const double rows[3][4] = {{u.x, -push.x, tan_angle * c, top_radius * c + a},
+                               {u.y, -push.y, tan_angle * sn, top_radius * sn + b},
+                               {u.z, 0.0, 1.0, zd}};
+    std::copy(&rows[0][0], &rows[0][0] + 12, &planes.row[0][0]);
+    if (planes.solve_three_planes() == 0) continue;
+    push_result r;
+    r.t = planes.x, r.s = planes.y, r.h = planes.z;
+    if (r.h > frustum_length) {
+      if (rim(true, r.s, r.t, r.point) == 0) continue;
+      r.h = frustum_length;
+    } else if (r.h < 0.0) {
+      if (rim(false, r.s, r.t, r.point) == 0) continue;
+      r.h = 0.0;
+    } else if (!(r.s > 0.0)) {
+      continue;
+    }
+    r.found = 1;
+    if (best.found == 0 || r.s <= best.s) best = r;  // the second azimuth keeps a tie
+  }
+  if (best.found == 0) return 0;
+  if (contact_at(best.t) == 0 || !(best.h <= frustum_length)) return 0;
+  candidate_depth = best.s;
+  return 1;
+}
