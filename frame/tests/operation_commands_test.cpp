@@ -302,10 +302,6 @@ TEST_F(OperationOnPiece, PickedBoxPieceAndDialogToolReachTheHostToolpath) {
 
 }  // namespace
 
-namespace operation_test {
-void install_ball_cutter_entry();
-}
-
 namespace {
 
 // An ASCII STL plate of 40 x 30 mm, top at z 5: two triangles on top, two below, and the sides.
@@ -339,7 +335,6 @@ class OperationOnImport : public operation_test::OperationSession {
     msg_free(0);
     ASSERT_EQ(msg_load(0, operation_test::wide(std::string(CARVEX_SOURCE_DIR) + "/frame/data").c_str(), u"Carvex.mes"),
               1);
-    operation_test::install_ball_cutter_entry();
     install_engine_services();  // as at start-up: the engine reads the boundary hooks
     cam_config.grid_size = 0.002;
     cam_config.machining_tolerance = 0.00001;
