@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
@@ -399,6 +400,33 @@ TEST_F(OperationOnImport, EscapeLeavesNoMachining) {
   List<uint32_t> ids(4);
   DB_attribute_get_machining_list(&ids);
   EXPECT_EQ(ids.positions(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The main job: the example script defines and computes the block's parallel-planes operation.
+TEST(ExampleBlock, ScriptComputesTheParallelPlanesToolpath) {
+  char pattern[] = "/tmp/cxexampleXXXXXX";
+  const std::string out = mkdtemp(pattern);
+  const std::string bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
+  const std::string command = "cd '" + std::string(CARVEX_SOURCE_DIR) + "' && " + bin + "morlan --home examples --log " +
+                              out + "/block.log --svg " + out + "/block.svg " + bin +
+                              "libCarvex.so examples/block.script >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream log_file(out + "/block.log"), svg_file(out + "/block.svg");
+  std::stringstream log, svg;
+  log << log_file.rdbuf();
+  svg << svg_file.rdbuf();
+  EXPECT_NE(log.str().find("Computing the toolpath"), std::string::npos) << log.str();
+  EXPECT_EQ(log.str().find("Computation error"), std::string::npos) << log.str();
+  EXPECT_EQ(log.str().find("script error"), std::string::npos) << log.str();
+  const std::string picture = svg.str();
+  const size_t machining = picture.find("<g id=\"machining\"");
+  ASSERT_NE(machining, std::string::npos);
+  EXPECT_NE(picture.find("<polyline", machining), std::string::npos);
+  std::system(("rm -rf '" + out + "'").c_str());
 }
 
 }  // namespace
