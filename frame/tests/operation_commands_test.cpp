@@ -410,9 +410,14 @@ namespace {
 TEST(ExampleBlock, ScriptComputesTheParallelPlanesToolpath) {
   char pattern[] = "/tmp/cxexampleXXXXXX";
   const std::string out = mkdtemp(pattern);
-  const std::string bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
-  const std::string command = "cd '" + std::string(CARVEX_SOURCE_DIR) + "' && " + bin + "morlan --home examples --log " +
-                              out + "/block.log --svg " + out + "/block.svg " + bin +
+  // A repository root of links, so what the script writes under build/ stays in the folder.
+  const std::string source = CARVEX_SOURCE_DIR, bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
+  const std::string layout = "mkdir -p '" + out + "/build/example' && ln -s '" + source + "/examples' '" + out +
+                             "/examples' && ln -s '" + source + "/frame' '" + out + "/frame' && ln -s '" + bin +
+                             "' '" + out + "/build/bin'";
+  ASSERT_EQ(std::system(layout.c_str()), 0);
+  const std::string command = "cd '" + out + "' && " + bin + "morlan --home examples --log " + out +
+                              "/block.log --svg " + out + "/block.svg " + bin +
                               "libCarvex.so examples/block.script >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream log_file(out + "/block.log"), svg_file(out + "/block.svg");
