@@ -119,9 +119,9 @@ MCX_Lin_List* spiral_stroke::chain_at(int i) const {
 void spiral_stroke::build_rings(kez_wire* boundary) {
   chains = new MCX_Lin_List();
   auto* first = new MCX_Lin_List();
-  lin_append(first, boundary);
   lin_append(chains, first);
   if (boundary != nullptr) {
+    lin_append(first, boundary);
     boundary->remove_collinear();
     struct frame {
       kez_wire* ring;

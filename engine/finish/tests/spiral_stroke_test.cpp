@@ -157,6 +157,15 @@ TEST(SpiralChains, ASplitOpensASecondChainWhoseJumpEndsWhereItsFirstRingStarts) 
   }
 }
 
+TEST(SpiralRings, WithoutABoundaryThereIsNoRing) {
+  recording_frame frame;
+  for (std::int16_t in : {1, 0}) {
+    spiral_stroke* s = make_spiral(nullptr, 5.0, in);
+    EXPECT_EQ(s->next_stroke(), 0);
+    delete s;
+  }
+}
+
 TEST(SpiralWalk, RingVerticesAreProposedAndVerticalSegmentsSkipped) {
   recording_frame frame;
   scoped_start_point start(0, 0);
