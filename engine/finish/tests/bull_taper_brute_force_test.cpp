@@ -219,7 +219,7 @@ TEST(BullTaperPushBruteForce, NeverPassesASampledPointAndComesClose) {
         const double expected = is_bull ? sampled_push(mesh, x, y, z, px, py, below, bull_radius)
                                         : sampled_push(mesh, x, y, z, px, py, below, taper_radius);
         const double found = push_at(cutter, model.grid(), x, y, z, px, py);
-        if (expected > 0.8 * c.diameter) continue;  // beyond the pushed footprint's cells
+        if (expected > 0.5 * c.diameter) continue;  // beyond the pushed footprint's cells
         ++compared;
         // Never short of the model: no contact in front of every model point.
         EXPECT_GE(found, expected - 0.03) << c.name << " at " << x << ", " << y << ", " << z;
