@@ -46,6 +46,17 @@ void prepare_chain(PktChain* c, int side) {
   if ((c->kind == 0 && o == 2) || (c->kind == 1 && o == 1 && side != 2)) c->reverse();
 }
 
+// Opens the toolpath list of a stage (a fresh list whose first entry is a fresh region) and makes
+// the stage's chains the working set.
+void begin_stage(ChainList* list, ToolpathStage* stage) {
+  auto* result = new MFR_Lin_List();
+  pkt_toolpath().add_list(result);
+  pkt_region = new Region();
+  result->lin_append(pkt_region);
+  list->working.lin_clear();
+  list->working.lin_append_all(stage->chains);
+}
+
 }  // namespace
 
 void pkt_reset_step() {
@@ -135,12 +146,7 @@ void pkt_offset_chains(double, double a, double b, int side, double d) {
     group_chains_into_stages(copy, list->stages);
     for (int s = 0; s < list->stages.count; ++s) {
       auto* stage = lin_at<ToolpathStage>(list->stages, s);
-      auto* result = new MFR_Lin_List();
-      pkt_toolpath().add_list(result);
-      pkt_region = new Region();
-      result->lin_append(pkt_region);
-      list->working.lin_clear();
-      list->working.lin_append_all(stage->chains);
+      begin_stage(list, stage);
       pkt_offset_step(a, b, side, d);
       if (!pkt_param_get_flag("new_assembly_method")) {
         list->results.lin_clear();
@@ -180,12 +186,7 @@ void pkt_zigzag_pocket(double, double a, double x, int side, double step, double
   group_chains_into_stages(copy, list->stages);
   for (int s = first_stage; s < list->stages.count; ++s) {
     auto* stage = lin_at<ToolpathStage>(list->stages, s);
-    auto* result = new MFR_Lin_List();
-    pkt_toolpath().add_list(result);
-    pkt_region = new Region();
-    result->lin_append(pkt_region);
-    list->working.lin_clear();
-    list->working.lin_append_all(stage->chains);
+    begin_stage(list, stage);
     for (int i = 0; i < list->working.count; ++i)
       lin_at<PktChain>(list->working, i)->offset(x + a, side);
     list->intersect_chains();
