@@ -10,15 +10,6 @@
 
 namespace {
 
-void free_offsets(PktChain* c) {
-  while (c->offsets.count) {
-    auto* s = static_cast<PktSegment*>(c->offsets.lin_pop());
-    if (s->input_segment && s->input_segment->offset_segment == s)
-      s->input_segment->offset_segment = nullptr;
-    delete s;
-  }
-}
-
 void touch_debug_file(const char* name) {
   if (!pkt_param_get_flag("write_txt_files")) return;
   if (std::FILE* f = std::fopen(name, "w")) std::fclose(f);
@@ -62,7 +53,7 @@ void begin_stage(ChainList* list, ToolpathStage* stage) {
 void pkt_reset_step() {
   ChainList* list = pkt_chain_list;
   if (!list) return;
-  for (int i = 0; i < list->working.count; ++i) free_offsets(lin_at<PktChain>(list->working, i));
+  for (int i = 0; i < list->working.count; ++i) lin_at<PktChain>(list->working, i)->free_offsets();
   while (list->crossings.count) delete static_cast<IntersectionPoint*>(list->crossings.lin_pop());
   if (list->discarded.count) {
     std::unordered_set<void*> gone;
@@ -226,7 +217,7 @@ void pkt_free_all(short free_pieces) {
     const bool own_pieces = list->assembly_method_used == 1 && free_pieces != 0;
     while (list->inputs.count) {
       auto* c = static_cast<PktChain*>(list->inputs.lin_pop());
-      free_offsets(c);
+      c->free_offsets();
       while (c->input.count) delete static_cast<PktSegment*>(c->input.lin_pop());
       if (own_pieces)
         while (c->pieces.count) delete static_cast<PktSegment*>(c->pieces.lin_pop());
