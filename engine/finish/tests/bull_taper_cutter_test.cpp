@@ -185,12 +185,14 @@ TEST(BullTaperCutters, EmittedHeightsCarryTheTipOffsetAndStock) {
   EXPECT_NEAR(segment.at(1)->position.z, 10 - 1.5, 1e-12);
   EXPECT_EQ(segment.at(0)->point_class(), kez_class_cut);
   segment.free_points();
+  toolpath_seg taper_segment;
   taper cone = make_taper();
   cone.contact_height = 10;
-  cone.emit_location(&segment, 4, 0);
-  EXPECT_NEAR(segment.at(0)->position.z, 6, 1e-12);
-  EXPECT_EQ(segment.at(0)->point_class(), kez_class_gap);
-  segment.free_points();
+  cone.emit_location(&taper_segment, 4, 0);
+  ASSERT_EQ(taper_segment.count(), 1);
+  EXPECT_NEAR(taper_segment.at(0)->position.z, 6, 1e-12);
+  EXPECT_EQ(taper_segment.at(0)->point_class(), kez_class_gap);
+  taper_segment.free_points();
 }
 
 struct factory_case {
