@@ -12,7 +12,9 @@
 #include "engine/core/kez_lead.hpp"
 #include "engine/core/lead_end_moves.hpp"
 #include "engine/core/segment_editing.hpp"
+#include "engine/core/wire.hpp"
 #include "engine/finish/driver.hpp"
+#include "engine/finish/spiral_stroke.hpp"
 #include "engine/finish/tool.hpp"
 
 namespace {
@@ -73,6 +75,23 @@ void edit_segment(toolpath_seg* s, tool* cutter, fm_grid* grid, bool lift_faces,
 
 void show_line(int slot, int integer_value, double real_value, int real) {
   debug_line(drive_path_message(slot, integer_value, real_value, real));
+}
+
+// The lifted jump from the end of a chain's last ring to where the next chain begins; null when
+// the current ring does not end its chain.
+toolpath_seg* chain_jump(tool* cutter, const spiral_stroke* rings) {
+  if (rings == nullptr || rings->chain_end == 0) return nullptr;
+  toolpath_seg* jump = new toolpath_seg();
+  tool_jump_points(*cutter, rings->next_chain_start.x, rings->next_chain_start.y, jump);
+  return jump;
+}
+
+// After the first ring of a later chain, whose link was left out: the next link starts at the
+// ring's last node.
+void restart_links(spiral_stroke* rings) {
+  if (rings == nullptr || rings->chain_start == 0 || rings->profile == nullptr) return;
+  const kez_coords* last = rings->profile->tail;
+  if (last != nullptr) rings->link_start = fm_position(last->x, last->y, last->z);
 }
 
 }  // namespace
@@ -140,6 +159,8 @@ fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_
   const int limit = pattern->limit_stroke();
   stroke_valid = pattern->type != driver_parallel ? 1 : 0;
   const bool spiral = pattern->type == driver_spiral;
+  // The chain flags of the spiral's rings; a pattern of that type without them has no chains.
+  spiral_stroke* rings = spiral ? dynamic_cast<spiral_stroke*>(pattern) : nullptr;
   const int face_marks = grid->face_marks;
   const bool alternating_type = pattern->type == driver_parallel ||
                                 pattern->type == driver_radial || pattern->type == driver_radial2;
@@ -181,12 +202,17 @@ fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_
       delete stroke;
       stroke = nullptr;
     }
+    toolpath_seg* jump = chain_jump(cutter, rings);
     if (stroke != nullptr &&
         ((alternating_type && pattern->zig_zag != 0 && n % 2 == 1) ||
          (spiral && method.milling_style != 0)))
       lin_reverse(stroke->points);
 
-    toolpath_seg* link = build_driver_toolpath(cutter, pattern, grid, previous, stroke, face_marks);
+    // A ring that opens a later chain is reached by the jump, not by a link.
+    toolpath_seg* link = rings != nullptr && rings->chain_start != 0
+                             ? nullptr
+                             : build_driver_toolpath(cutter, pattern, grid, previous, stroke,
+                                                     face_marks);
     if (link != nullptr) {
       clamp_min_z(link, floor);
       edit_segment(link, cutter, grid, spiral && face_marks != 0, method.feed_distance, gap_count);
@@ -205,6 +231,8 @@ fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_
       // The next link starts from the last segment that has points.
       previous = stroke;
     }
+    if (jump != nullptr) result->add_segment(jump);
+    restart_links(rings);
     timing_ms += static_cast<double>(stroke_clock() - started);
     ++n;
   }

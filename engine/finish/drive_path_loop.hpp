@@ -5,7 +5,9 @@
 // lead-out. It serves every pattern-based finishing method.
 //
 // Segment order in the result: the first stroke, then per stroke its link (when one is made) and
-// its stroke. Every segment belongs to the result.
+// its stroke. The spiral's last ring of a chain is followed by a jump at the clearance height to
+// where the next chain begins, and the first ring of that chain gets no link. Every segment
+// belongs to the result.
 #include <cstdint>
 
 #include "engine/core/toolpath.hpp"
