@@ -10,8 +10,11 @@
 #include "engine/core/named_pool.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
+#include "engine/core/toolpath.hpp"
 #include "engine/finish/cutter_factory.hpp"
 #include "engine/finish/offset_profile_by_tool.hpp"
+#include "engine/finish/tests/probe_tool.hpp"
+#include "engine/finish/wire_drive.hpp"
 #include "engine/rough/rough_method_var.hpp"
 #include "pocket/pkt_params.hpp"
 
@@ -147,6 +150,67 @@ TEST_F(CutterOffsetDrive, APassWithoutPointsGivesNothingAndTurnsTheDisplayOn) {
   offset_profiles_by_tool(profiles, model.grid(), ball.get(), &record, 0, extras);
   EXPECT_EQ(p->sub_profile_count(), 0);
   EXPECT_EQ(kez_param_get_int(kez_params().external_tp_display), 1);
+}
+
+// A bull-nose stand-in that accepts every wire-drive position where it stands, tip at z, and
+// notes the display switch each time.
+class standing_cutter : public probe_tool {
+ public:
+  standing_cutter() : probe_tool(3.0) {
+    type_code = tool_bull;
+    reference_height = 3.0;
+  }
+  std::vector<int> display_seen;
+  int wire_contact(w_drive* wire, fm_grid*, int, toolpath_seg* segment) override {
+    display_seen.push_back(kez_param_get_int(kez_params().external_tp_display));
+    segment->append(new kez_cutter_tip(fm_position(x, y, z - reference_height)));
+    wire->commit();
+    wire->advance_length = 0.75 * wire->forward_step;
+    wire->squared_step = wire->forward_step * wire->forward_step;
+    wire->count_roll_step();
+    wire->roll_increment = wire->side_increment();
+    return 0;
+  }
+};
+
+// The pass's points become the profile with the collinear ones removed; below four nodes it
+// gives nothing. The display is off during the drive and on after it.
+TEST_F(CutterOffsetDrive, ThePassProfileDropsCollinearPointsAndNeedsFourNodes) {
+  test_model model(plane_triangles(-40, -40, 60, 60, 0.0, 5, 5), 5.0);
+  kez_param_set_int(&kez_params().external_tp_display, 1);
+  struct row {
+    const char* name;
+    std::vector<xyz> g;
+    int side;
+    std::vector<xyz> expected;  // empty: nothing
+  } rows[] = {
+      {"square", square_points(0, 0, 40, 1.5), 1, square_points(0, 0, 40, 1.5)},
+      {"triangle", {{0, 0, 1.5}, {40, 0, 1.5}, {0, 30, 1.5}, {0, 0, 1.5}}, 0,
+       {{0, 0, 1.5}, {40, 0, 1.5}, {0, 30, 1.5}, {0, 0, 1.5}}},
+      {"there and back", {{0, 0, 1.5}, {40, 0, 1.5}, {0, 0, 1.5}}, 1, {}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    kez_profile g;
+    fill_wire(g, r.g);
+    g.side = r.side;
+    standing_cutter cutter;
+    cutter.grid_origin_x = model.grid()->origin.x;
+    cutter.grid_origin_y = model.grid()->origin.y;
+    cutter.cell_size = model.grid()->cell_size;
+    std::unique_ptr<kez_profile> made(wire_drive_pass(g, 1.5, model.grid(), cutter, record));
+    EXPECT_EQ(kez_param_get_int(kez_params().external_tp_display), 1);
+    ASSERT_GT(cutter.display_seen.size(), 10u);
+    EXPECT_EQ(std::count(cutter.display_seen.begin(), cutter.display_seen.end(), 0),
+              static_cast<long>(cutter.display_seen.size()));
+    if (r.expected.empty()) {
+      EXPECT_EQ(made, nullptr);
+      continue;
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->side, r.side);
+    EXPECT_EQ(loop_difference(wire_points(*made), r.expected), "");
+  }
 }
 
 }  // namespace
