@@ -118,6 +118,28 @@ void MFR_Lin_List::lin_insert_at(void* item, int i) {
   ++count;
 }
 
+void* MFR_Lin_List::drop_physical_head() {
+  MFR_Lin_Node* node = head;
+  void* item = node->item;
+  head = node->next;
+  head->prev = nullptr;
+  delete node;
+  cursor = head;
+  cursor_index = 0;
+  return item;
+}
+
+void* MFR_Lin_List::drop_physical_tail() {
+  MFR_Lin_Node* node = tail;
+  void* item = node->item;
+  tail = node->prev;
+  tail->next = nullptr;
+  delete node;
+  cursor = tail;
+  cursor_index = count - 2;
+  return item;
+}
+
 void MFR_Lin_List::unlink_cursor_node() {
   MFR_Lin_Node* node = cursor;
   if (node->prev) node->prev->next = node->next;
@@ -135,19 +157,9 @@ int MFR_Lin_List::lin_remove_at(int i) {
   const bool physical_head = reversed ? i == count - 1 : i == 0;
   const bool physical_tail = reversed ? i == 0 : i == count - 1;
   if (physical_head) {
-    MFR_Lin_Node* node = head;
-    head = node->next;
-    head->prev = nullptr;
-    delete node;
-    cursor = head;
-    cursor_index = 0;
+    drop_physical_head();
   } else if (physical_tail) {
-    MFR_Lin_Node* node = tail;
-    tail = node->prev;
-    tail->next = nullptr;
-    delete node;
-    cursor = tail;
-    cursor_index = count - 2;
+    drop_physical_tail();
   } else {
     lin_seek(i);
     unlink_cursor_node();
@@ -166,24 +178,7 @@ void* MFR_Lin_List::lin_pop() {
     cursor_index = 0;
     return item;
   }
-  void* item;
-  if (!reversed) {
-    MFR_Lin_Node* node = tail;
-    item = node->item;
-    tail = node->prev;
-    tail->next = nullptr;
-    delete node;
-    cursor = tail;
-    cursor_index = count - 2;
-  } else {
-    MFR_Lin_Node* node = head;
-    item = node->item;
-    head = node->next;
-    head->prev = nullptr;
-    delete node;
-    cursor = head;
-    cursor_index = 0;
-  }
+  void* item = reversed ? drop_physical_head() : drop_physical_tail();
   --count;
   return item;
 }

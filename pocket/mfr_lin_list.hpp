@@ -49,6 +49,10 @@ struct MFR_Lin_List {
 
  private:
   void unlink_cursor_node();
+  // Delete the first or last node of the chain (at least two) and return its item; the cursor
+  // moves to the new end.
+  void* drop_physical_head();
+  void* drop_physical_tail();
 };
 
 // Typed access to a list of T*.

@@ -25,6 +25,8 @@ struct PktChain {
   // Builds the offset elements at distance d on side 1 or 2.  Returns 1 when they were built,
   // 0 when nothing could be offset (a single line, no offsettable element, no element).
   int offset(double d, int side);
+  // Deletes the offset elements, clearing the input elements' links to them.
+  void free_offsets();
   // Empties the piece list (without deleting) and cuts every offset element into it.
   void split_all();
   // Drops marked arcs with what they hem in and bridges the gaps with marked lines.

@@ -326,6 +326,10 @@ void offset_run::close() {
 
 }  // namespace
 
+void PktChain::free_offsets() {
+  while (offsets.count) drop_offset(static_cast<PktSegment*>(offsets.lin_pop()));
+}
+
 int PktChain::offset(double d, int side) {
   const double tol = pkt_point_tol;
   offsets.lin_clear();

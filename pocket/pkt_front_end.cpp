@@ -10,15 +10,6 @@
 
 namespace {
 
-void free_offsets(PktChain* c) {
-  while (c->offsets.count) {
-    auto* s = static_cast<PktSegment*>(c->offsets.lin_pop());
-    if (s->input_segment && s->input_segment->offset_segment == s)
-      s->input_segment->offset_segment = nullptr;
-    delete s;
-  }
-}
-
 void touch_debug_file(const char* name) {
   if (!pkt_param_get_flag("write_txt_files")) return;
   if (std::FILE* f = std::fopen(name, "w")) std::fclose(f);
@@ -46,12 +37,23 @@ void prepare_chain(PktChain* c, int side) {
   if ((c->kind == 0 && o == 2) || (c->kind == 1 && o == 1 && side != 2)) c->reverse();
 }
 
+// Opens the toolpath list of a stage (a fresh list whose first entry is a fresh region) and makes
+// the stage's chains the working set.
+void begin_stage(ChainList* list, ToolpathStage* stage) {
+  auto* result = new MFR_Lin_List();
+  pkt_toolpath().add_list(result);
+  pkt_region = new Region();
+  result->lin_append(pkt_region);
+  list->working.lin_clear();
+  list->working.lin_append_all(stage->chains);
+}
+
 }  // namespace
 
 void pkt_reset_step() {
   ChainList* list = pkt_chain_list;
   if (!list) return;
-  for (int i = 0; i < list->working.count; ++i) free_offsets(lin_at<PktChain>(list->working, i));
+  for (int i = 0; i < list->working.count; ++i) lin_at<PktChain>(list->working, i)->free_offsets();
   while (list->crossings.count) delete static_cast<IntersectionPoint*>(list->crossings.lin_pop());
   if (list->discarded.count) {
     std::unordered_set<void*> gone;
@@ -135,12 +137,7 @@ void pkt_offset_chains(double, double a, double b, int side, double d) {
     group_chains_into_stages(copy, list->stages);
     for (int s = 0; s < list->stages.count; ++s) {
       auto* stage = lin_at<ToolpathStage>(list->stages, s);
-      auto* result = new MFR_Lin_List();
-      pkt_toolpath().add_list(result);
-      pkt_region = new Region();
-      result->lin_append(pkt_region);
-      list->working.lin_clear();
-      list->working.lin_append_all(stage->chains);
+      begin_stage(list, stage);
       pkt_offset_step(a, b, side, d);
       if (!pkt_param_get_flag("new_assembly_method")) {
         list->results.lin_clear();
@@ -180,12 +177,7 @@ void pkt_zigzag_pocket(double, double a, double x, int side, double step, double
   group_chains_into_stages(copy, list->stages);
   for (int s = first_stage; s < list->stages.count; ++s) {
     auto* stage = lin_at<ToolpathStage>(list->stages, s);
-    auto* result = new MFR_Lin_List();
-    pkt_toolpath().add_list(result);
-    pkt_region = new Region();
-    result->lin_append(pkt_region);
-    list->working.lin_clear();
-    list->working.lin_append_all(stage->chains);
+    begin_stage(list, stage);
     for (int i = 0; i < list->working.count; ++i)
       lin_at<PktChain>(list->working, i)->offset(x + a, side);
     list->intersect_chains();
@@ -225,7 +217,7 @@ void pkt_free_all(short free_pieces) {
     const bool own_pieces = list->assembly_method_used == 1 && free_pieces != 0;
     while (list->inputs.count) {
       auto* c = static_cast<PktChain*>(list->inputs.lin_pop());
-      free_offsets(c);
+      c->free_offsets();
       while (c->input.count) delete static_cast<PktSegment*>(c->input.lin_pop());
       if (own_pieces)
         while (c->pieces.count) delete static_cast<PktSegment*>(c->pieces.lin_pop());

@@ -1,6 +1,7 @@
 #include "pocket/pkt_intersect.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 
 #include "pocket/pkt_curve.hpp"
@@ -26,6 +27,20 @@ void put(int k, double x, double y) {
 }
 
 mw_vector got(int k) { return {pkt_inter_points[k].x, pkt_inter_points[k].y, 0.0}; }
+
+// Two curves whose ends touch meet there: buffers the end of p that lies on an end of q (p0 is
+// tried first) as the one point.
+bool put_shared_end(const mw_vector& p0, const mw_vector& p1, const mw_vector& q0,
+                    const mw_vector& q1, int* count) {
+  for (const mw_vector* p : {&p0, &p1}) {
+    if (near(*p, q0) || near(*p, q1)) {
+      put(0, p->x, p->y);
+      *count = 1;
+      return true;
+    }
+  }
+  return false;
+}
 
 // Keeps the buffered points that pass the test, in order.
 template <class Keep>
@@ -112,16 +127,7 @@ int intersect_line_line(const mw_vector& a0, const mw_vector& a1, const mw_vecto
     *count = 0;
     return 7;
   }
-  if (near(a0, b0) || near(a0, b1)) {
-    put(0, a0.x, a0.y);
-    *count = 1;
-    return 2;
-  }
-  if (near(a1, b0) || near(a1, b1)) {
-    put(0, a1.x, a1.y);
-    *count = 1;
-    return 2;
-  }
+  if (put_shared_end(a0, a1, b0, b1, count)) return 2;
   const double s = sNum / denom, t = tNum / denom;
   *count = 1;
   if (s < -E || s > 1 + E || t < -E || t > 1 + E) {
@@ -245,16 +251,7 @@ int intersect_circle_circle(const mw_vector& c1, double r1, const mw_vector& c2,
 
 int intersect_line_arc(const mw_vector& l0, const mw_vector& l1, const mw_vector& a,
                        const mw_vector& b, const mw_vector& c, int direction, int* count) {
-  if (near(l0, a) || near(l0, b)) {
-    put(0, l0.x, l0.y);
-    *count = 1;
-    return 2;
-  }
-  if (near(l1, a) || near(l1, b)) {
-    put(0, l1.x, l1.y);
-    *count = 1;
-    return 2;
-  }
+  if (put_shared_end(l0, l1, a, b, count)) return 2;
   int n = 0;
   const int code = intersect_line_circle(l0, l1, c, std::hypot(a.x - c.x, a.y - c.y), &n);
   *count = 0;
@@ -293,16 +290,7 @@ int intersect_arc_circle(const mw_vector& a, const mw_vector& b, const mw_vector
 int intersect_arc_arc(const mw_vector& a0, const mw_vector& a1, const mw_vector& ca, int da,
                       const mw_vector& b0, const mw_vector& b1, const mw_vector& cb, int db,
                       int* count) {
-  if (near(a0, b0) || near(a0, b1)) {
-    put(0, a0.x, a0.y);
-    *count = 1;
-    return 2;
-  }
-  if (near(a1, b0) || near(a1, b1)) {
-    put(0, a1.x, a1.y);
-    *count = 1;
-    return 2;
-  }
+  if (put_shared_end(a0, a1, b0, b1, count)) return 2;
   int n = 0;
   const int code = intersect_circle_circle(ca, std::hypot(a0.x - ca.x, a0.y - ca.y), cb,
                                            std::hypot(b0.x - cb.x, b0.y - cb.y), &n);

@@ -28,11 +28,6 @@ void KuiPostHost::input_box(std::u16string_view title, std::u16string_view label
   text = msg_narrow(buffer.data());
 }
 
-std::tm KuiPostHost::local_time() {
-  std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return t;
-}
+std::tm KuiPostHost::local_time() { return system_local_time(); }
 
 }  // namespace post

@@ -2,7 +2,7 @@
 
 namespace post {
 
-std::tm SilentHost::local_time() {
+std::tm system_local_time() {
   std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);

@@ -25,13 +25,16 @@ class PostHost {
   virtual std::tm local_time() = 0;
 };
 
+// The system clock's local date and time.
+std::tm system_local_time();
+
 // A host without a user: boxes answer "no", input boxes keep their proposal, the clock is the
 // system's.
 class SilentHost : public PostHost {
  public:
   int message_box(int, std::u16string_view, std::u16string_view) override { return 0; }
   void input_box(std::u16string_view, std::u16string_view, std::string&, size_t) override {}
-  std::tm local_time() override;
+  std::tm local_time() override { return system_local_time(); }
 };
 
 }  // namespace post

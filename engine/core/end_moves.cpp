@@ -29,11 +29,7 @@ void append_lead_point(toolpath_seg* segment, const fm_position& p, int point_cl
   segment->append(location);
 }
 
-fm_position location_point(const kez_cutter_tip* location) {
-  fm_position p;
-  location->get_position(p);
-  return p;
-}
+fm_position location_point(const kez_cutter_tip* location) { return location->position; }
 
 int wire_is_clear(const arc_polyline& wire, kez_clearance& cutter) {
   const double h = cutter.tip_offset();

@@ -13,7 +13,9 @@
 // Appends a new location at p with the given class to the segment.
 void append_lead_point(toolpath_seg* segment, const fm_position& p, int point_class);
 
-// The point a location stands for (the second point of a cutter_location).
+// The tool position of a location: its base point. A cutter's location keeps its contact point
+// as the second point, which may lie beside the axis or below the stock allowance; the lead moves
+// must join the tool position.
 fm_position location_point(const kez_cutter_tip* location);
 
 // 1 when the cutter, its lowest point on each node of W except the last (the reference point

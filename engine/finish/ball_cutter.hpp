@@ -27,6 +27,8 @@ class ball : public tool {
   // 1 when the best depth improved. Every accepted contact is listed as a kez_contact_pt.
   int drop_on_edges() override;
   double tip_offset() override { return radius; }
+  // Pushes the ball against the model along a wire drive (defined beside the wire drive).
+  int wire_contact(w_drive* wire, fm_grid* grid, int flag, toolpath_seg* segment) override;
   int cut_at(driver* pattern, fm_grid* grid, toolpath_seg* previous, toolpath_seg* segment,
              int no_stop, int& go_on, int& wall_stop) override;
   int cut_at_link(driver* pattern, fm_grid* grid, toolpath_seg* previous, toolpath_seg* segment,

@@ -75,3 +75,7 @@ int ball_wire_contact(ball& cutter, w_drive* wire, fm_grid* grid, int /*flag*/,
   cutter.clear_candidates();
   return r;
 }
+
+int ball::wire_contact(w_drive* wire, fm_grid* grid, int flag, toolpath_seg* segment) {
+  return ball_wire_contact(*this, wire, grid, flag, segment);
+}

@@ -16,13 +16,13 @@ namespace platform {
 namespace {
 
 std::vector<std::string> child_environment(const ChildProcess& child) {
-  auto set_by_spec = [&](const std::string& key) {
+  auto set_by_child = [&](const std::string& key) {
     return std::any_of(child.env.begin(), child.env.end(), [&](const auto& kv) { return kv.first == key; });
   };
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) {
     std::string entry(*e);
-    if (!set_by_spec(entry.substr(0, entry.find('=')))) env.push_back(entry);
+    if (!set_by_child(entry.substr(0, entry.find('=')))) env.push_back(entry);
   }
   // A key given twice takes its last value.
   for (size_t i = 0; i < child.env.size(); ++i) {

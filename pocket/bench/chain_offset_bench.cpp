@@ -23,17 +23,8 @@ PktChain* outline(int n, double amplitude) {
   return chain;
 }
 
-void free_offsets(PktChain* chain) {
-  while (chain->offsets.count) {
-    auto* s = static_cast<PktSegment*>(chain->offsets.lin_pop());
-    if (s->input_segment && s->input_segment->offset_segment == s)
-      s->input_segment->offset_segment = nullptr;
-    delete s;
-  }
-}
-
 void free_chain(PktChain* chain) {
-  free_offsets(chain);
+  chain->free_offsets();
   while (chain->input.count) delete static_cast<PktSegment*>(chain->input.lin_pop());
   delete chain;
 }
@@ -44,7 +35,7 @@ void offset_series(benchmark::State& state, double amplitude) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(chain->offset(d, 2));
     state.PauseTiming();
-    free_offsets(chain);
+    chain->free_offsets();
     state.ResumeTiming();
   }
   free_chain(chain);

@@ -83,17 +83,7 @@ class DefaultMachine : public PostFixture, public ::testing::Test {
     EXPECT_TRUE(close_nc_output(pp));
     return read_file(pp.nc_path);
   }
-  static std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t pos = 0;
-    while (pos < text.size()) {
-      size_t end = text.find("\r\n", pos);
-      if (end == std::string::npos) end = text.size();
-      out.push_back(text.substr(pos, end - pos));
-      pos = end + 2;
-    }
-    return out;
-  }
+  static std::vector<std::string> lines(const std::string& text) { return crlf_lines(text); }
 };
 
 TEST_F(DefaultMachine, WritesAFanucStyleProgram) {

@@ -105,17 +105,7 @@ class Library : public ::testing::Test {
   }
   static std::string file(const std::string& path) { return "file \"" + path + "\"\n"; }
   static std::string read(const fs::path& p) { return PostFixture::read_file(p); }
-  static std::vector<std::string> nc_lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t pos = 0;
-    while (pos < text.size()) {
-      size_t end = text.find("\r\n", pos);
-      if (end == std::string::npos) end = text.size();
-      out.push_back(text.substr(pos, end - pos));
-      pos = end + 2;
-    }
-    return out;
-  }
+  static std::vector<std::string> nc_lines(const std::string& text) { return crlf_lines(text); }
   fs::path dir;
 };
 

@@ -30,9 +30,9 @@ TEST_F(Viewer, TheEditorComesFromTheHeaderOrTheParameterFile) {
     std::ofstream(dir / "NUVEX.PAR") << "#EDITOR=" << c.par_editor << "\n";
     host.boxes.clear();
     platform::RecordingLauncher launcher;
-    PPOpenInViewer(pp, &launcher, "/nc/PART 1.NC", c.header_editor);
+    PPOpenInViewer(pp, &launcher, "/nc/JOB 1.NC", c.header_editor);
     ASSERT_EQ(launcher.starts.size(), 1u) << c.header_editor;
-    EXPECT_EQ(launcher.starts[0].argv, (std::vector<std::string>{c.program, "/nc/PART 1.NC"}));
+    EXPECT_EQ(launcher.starts[0].argv, (std::vector<std::string>{c.program, "/nc/JOB 1.NC"}));
     ASSERT_EQ(host.boxes.size(), c.warned ? 1u : 0u) << c.header_editor;
     if (c.warned) {
       EXPECT_EQ(msg_narrow(host.boxes[0].text), "m428 %d");

@@ -15,7 +15,7 @@ namespace {
 
 using transmit::TrxConfig;
 using transmit::SerialLine;
-using transmit::testing::ReadAll;
+using transmit::testing::ReadFile;
 using transmit::StopRequest;
 
 class RealTimeHost : public transmit::LineHost {
@@ -39,7 +39,7 @@ struct LinePtyTest : ::testing::Test {
   platform::TermiosSerialDriver driver{[this](int port) { return port == 0 ? pty.slave_path() : std::string(); },
                                        [](int) { return platform::ModemLines{}; }};
   RealTimeHost host;
-  transmit::testing::ScratchDir dir;
+  transmit::testing::TempFolder dir;
   TrxConfig settings;
   void SetUp() override {
     ASSERT_TRUE(pty.ok());
@@ -52,7 +52,7 @@ TEST_F(LinePtyTest, RequestInProgramOutByteExact) {
   ASSERT_TRUE(line.PortOpen()) << line.ErrorCode();
   std::string program;
   for (int i = 0; i < 20000; ++i) program += static_cast<char>(i % 256);
-  transmit::testing::WriteAll(dir.File("P.TMP"), program);
+  transmit::testing::WriteFile(dir / "P.TMP", program);
 
   std::string received;
   std::thread control([&] {
@@ -62,14 +62,14 @@ TEST_F(LinePtyTest, RequestInProgramOutByteExact) {
   int error = 0;
   try {
     line.WaitFirstByte();
-    EXPECT_TRUE(line.ReceiveToFile(dir.File("COMANDO.001"), 0));
-    line.SendFile(dir.File("P.TMP"), "P1");
+    EXPECT_TRUE(line.ReceiveToFile(dir / "COMANDO.001", 0));
+    line.SendFile(dir / "P.TMP", "P1");
   } catch (int code) {
     error = code;
   }
   control.join();
   EXPECT_EQ(error, 0);
-  EXPECT_EQ(ReadAll(dir.File("COMANDO.001")), "TX\r\n(P1)\r\n\r\n");
+  EXPECT_EQ(ReadFile(dir / "COMANDO.001"), "TX\r\n(P1)\r\n\r\n");
   EXPECT_EQ(received.size(), program.size());
   EXPECT_TRUE(received == program);
   EXPECT_EQ(host.codes, (std::vector<int>{1063, 1057, 1054, 1055}));

@@ -13,16 +13,16 @@ using platform::FakeSerialDriver;
 using Op = FakeSerialDriver::Op;
 using transmit::TrxConfig;
 using transmit::SerialLine;
-using transmit::testing::ReadAll;
+using transmit::testing::ReadFile;
 using transmit::StopRequest;
 
 struct LineReceiveTest : ::testing::Test {
   platform::FakeClock clock;
   FakeSerialDriver driver{clock};
   transmit::testing::TestLineHost host{clock};
-  transmit::testing::ScratchDir dir;
+  transmit::testing::TempFolder dir;
   TrxConfig settings;
-  std::string file = dir.File("rx.txt");
+  std::string file = dir / "rx.txt";
 
   void SetUp() override { clock.advance(1000); }
   // Receives one transmission the way the serve loop does it, into `file`.
@@ -38,7 +38,7 @@ TEST_F(LineReceiveTest, ProgramBetweenStartAndEndIsWrittenLineByLine) {
   EXPECT_TRUE(Receive(line));
   EXPECT_EQ(line.ErrorCode(), 0);
   // The end mark writes the line before it, here an empty one.
-  EXPECT_EQ(ReadAll(file), "G0 X1\r\nM30\r\n\r\n");
+  EXPECT_EQ(ReadFile(file), "G0 X1\r\nM30\r\n\r\n");
   EXPECT_EQ(host.ReportCodes(), (std::vector<int>{1063}));
   EXPECT_EQ(driver.unread(), 0u);
   EXPECT_EQ(driver.call_names(), "open set_params after_open before_transfer after_transfer");
@@ -49,7 +49,7 @@ TEST_F(LineReceiveTest, EndMarkWritesTheRestOfTheLineAndTheLineFallsSilent) {
   driver.receive_after(300, "junk");  // dropped while the line falls silent
   SerialLine line(settings, driver, host);
   EXPECT_TRUE(Receive(line));
-  EXPECT_EQ(ReadAll(file), "G1\r\nM30\r\n");
+  EXPECT_EQ(ReadFile(file), "G1\r\nM30\r\n");
   EXPECT_EQ(driver.unread(), 0u);
   EXPECT_GT(clock.now_ms(), 2300u + 500u);
 }
@@ -59,11 +59,11 @@ TEST_F(LineReceiveTest, SilenceAfterTheFirstLineIsATimeOutError) {
   SerialLine line(settings, driver, host);
   EXPECT_FALSE(Receive(line));
   EXPECT_EQ(line.ErrorCode(), transmit::error_timeout);
-  EXPECT_EQ(ReadAll(file), "G0\r\n");  // the unfinished line is dropped
+  EXPECT_EQ(ReadFile(file), "G0\r\n");  // the unfinished line is dropped
   EXPECT_EQ(clock.now_ms(), 2000u + 5001u);
   // A reception that starts with an error code set does nothing.
-  EXPECT_FALSE(line.ReceiveToFile(dir.File("again.txt"), 0));
-  EXPECT_FALSE(std::filesystem::exists(dir.File("again.txt")));
+  EXPECT_FALSE(line.ReceiveToFile(dir / "again.txt", 0));
+  EXPECT_FALSE(std::filesystem::exists(dir / "again.txt"));
 }
 
 TEST_F(LineReceiveTest, WithoutProgramEndSilenceEndsTheProgram) {
@@ -75,7 +75,7 @@ TEST_F(LineReceiveTest, WithoutProgramEndSilenceEndsTheProgram) {
   SerialLine line(settings, driver, host);
   EXPECT_TRUE(Receive(line));
   EXPECT_EQ(line.ErrorCode(), 0);
-  EXPECT_EQ(ReadAll(file), "G0\r\nG1\r\n");
+  EXPECT_EQ(ReadFile(file), "G0\r\nG1\r\n");
   const std::uint64_t last_byte = 2000 + 3 + 60000 + 5;
   EXPECT_GE(clock.now_ms(), last_byte + 5000);
   EXPECT_LT(clock.now_ms(), last_byte + 5000 + 600);
@@ -91,7 +91,7 @@ TEST_F(LineReceiveTest, WithoutTimeOutOnlyBytesOrTheStopRequestEndTheWait) {
   line.WaitFirstByte();
   EXPECT_THROW(line.ReceiveToFile(file, 0), StopRequest);
   EXPECT_EQ(clock.now_ms(), 3600u * 1000u);
-  EXPECT_EQ(ReadAll(file), "G0\r\n");  // what came is in the closed file
+  EXPECT_EQ(ReadFile(file), "G0\r\n");  // what came is in the closed file
 }
 
 TEST_F(LineReceiveTest, EveryUntimedWaitLooksAtTheStopRequest) {
@@ -139,7 +139,7 @@ TEST_F(LineReceiveTest, IgnoredBytesColonsAndLineStart) {
   driver.receive_at(2000, "\n%\r\n:100\rxN10 G0:1\r\n\nN20 M30\r%N%");
   SerialLine line(settings, driver, host);
   EXPECT_TRUE(Receive(line));
-  EXPECT_EQ(ReadAll(file), "10 G0O1\r\n20 M30\r\n\r\n");
+  EXPECT_EQ(ReadFile(file), "10 G0O1\r\n20 M30\r\n\r\n");
 }
 
 TEST_F(LineReceiveTest, LongLinesGoOutInPiecesOfHundredBytesWithoutLineEnd) {
@@ -147,7 +147,7 @@ TEST_F(LineReceiveTest, LongLinesGoOutInPiecesOfHundredBytesWithoutLineEnd) {
   driver.receive_at(2000, "%\r\n" + long_line + "\r\n%");
   SerialLine line(settings, driver, host);
   EXPECT_TRUE(Receive(line));
-  EXPECT_EQ(ReadAll(file), long_line + "\r\n\r\n");
+  EXPECT_EQ(ReadFile(file), long_line + "\r\n\r\n");
 }
 
 TEST_F(LineReceiveTest, EmptyLineEndNeverMatchesANulByte) {
@@ -157,7 +157,7 @@ TEST_F(LineReceiveTest, EmptyLineEndNeverMatchesANulByte) {
   driver.receive_at(2000, std::string("G0\0X1%", 6));
   SerialLine line(settings, driver, host);
   EXPECT_TRUE(Receive(line));
-  EXPECT_EQ(ReadAll(file), std::string("G0\0X1\r\n", 7));
+  EXPECT_EQ(ReadFile(file), std::string("G0\0X1\r\n", 7));
 }
 
 TEST_F(LineReceiveTest, SequenceWaitDropsOtherBytesWithoutRestarting) {
@@ -189,7 +189,7 @@ TEST_F(LineReceiveTest, AsciiTraceShowsCharactersAndCodes) {
   driver.receive_at(2000, "G0\r\n");
   SerialLine line(settings, driver, host);
   EXPECT_TRUE(Receive(line));
-  EXPECT_EQ(ReadAll(file), "   G   0  CR  LF\r\n  71  48  13  10\r\n");
+  EXPECT_EQ(ReadFile(file), "   G   0  CR  LF\r\n  71  48  13  10\r\n");
   EXPECT_EQ(line.ErrorCode(), 0);  // the trace ends by silence, never by an error
 }
 
@@ -206,7 +206,7 @@ TEST_F(LineReceiveTest, AsciiTraceBreaksItsLinesAfterSixteenBytes) {
     chars += std::string("   ") + static_cast<char>('a' + i);
     codes += " " + std::to_string(97 + i).insert(0, 3 - std::to_string(97 + i).size(), ' ');
   }
-  EXPECT_EQ(ReadAll(file), chars + "\r\n" + codes + "\r\n\r\n   q   r\r\n 113 114\r\n");
+  EXPECT_EQ(ReadFile(file), chars + "\r\n" + codes + "\r\n\r\n   q   r\r\n 113 114\r\n");
 }
 
 TEST(AsciiTraceCell, NamesEveryKindOfByte) {
@@ -233,7 +233,7 @@ TEST_F(RequestReceiveTest, RequestGoesToTheCommandFileThenTheLineFallsSilentForT
   line.ReceiveRequest();
   EXPECT_EQ(line.ErrorCode(), 0);
   EXPECT_EQ(line.RequestFileName(), "COMANDO.003");
-  EXPECT_EQ(ReadAll(dir.File("COMANDO.003")), "TX\r\n(P1)\r\n\r\n");
+  EXPECT_EQ(ReadFile(dir / "COMANDO.003"), "TX\r\n(P1)\r\n\r\n");
   EXPECT_EQ(driver.unread(), 0u);
   const std::uint64_t last_byte = 2000 + 1900 + 1999;
   EXPECT_GE(clock.now_ms(), last_byte + 2000);
@@ -248,7 +248,7 @@ TEST_F(RequestReceiveTest, TimedOutRequestKeepsItsErrorAndSkipsTheSilence) {
   line.SetErrorCode(4);  // an old error does not stop the next reception
   line.ReceiveRequest();
   EXPECT_EQ(line.ErrorCode(), transmit::error_timeout);
-  EXPECT_EQ(ReadAll(dir.File("COMANDO.001")), "TX\r\n");
+  EXPECT_EQ(ReadFile(dir / "COMANDO.001"), "TX\r\n");
   EXPECT_EQ(driver.unread(), 4u);
 }
 

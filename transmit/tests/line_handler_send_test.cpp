@@ -27,15 +27,15 @@ struct LineSendTest : ::testing::Test {
   platform::FakeClock clock;
   FakeSerialDriver driver{clock};
   transmit::testing::TestLineHost host{clock};
-  transmit::testing::ScratchDir dir;
+  transmit::testing::TempFolder dir;
   TrxConfig settings;
-  std::string program = dir.File("M1.TMP");
+  std::string program = dir / "M1.TMP";
   std::string bytes;
 
   void SetUp() override {
     clock.advance(1000);
     for (int i = 0; i < 9000; ++i) bytes += static_cast<char>(i % 251);
-    transmit::testing::WriteAll(program, bytes);
+    transmit::testing::WriteFile(program, bytes);
   }
   std::uint64_t FirstWriteAt() const { return driver.calls_of(Op::write_block).at(0).at_ms; }
 };
@@ -168,11 +168,11 @@ TEST_F(LineSendTest, StopRequestEndsTheWaitsBeforeSending) {
 
 TEST_F(LineSendTest, FileAndDriverErrorsAreThrown) {
   SerialLine line(settings, driver, host);
-  EXPECT_EQ(ErrorOf([&] { line.SendFile(dir.File("missing.TMP"), "P1"); }), transmit::error_file);
+  EXPECT_EQ(ErrorOf([&] { line.SendFile(dir / "missing.TMP", "P1"); }), transmit::error_file);
   EXPECT_TRUE(host.reports.empty());
   EXPECT_TRUE(driver.calls_of(Op::before_transfer).empty());
   // A file that opens but cannot be read is not reported as sent.
-  EXPECT_EQ(ErrorOf([&] { line.SendFile(dir.Path().string(), "P1"); }), transmit::error_file);
+  EXPECT_EQ(ErrorOf([&] { line.SendFile(dir.Path(), "P1"); }), transmit::error_file);
   EXPECT_EQ(host.ReportCodes(), (std::vector<int>{1057, 1054}));
 
   driver.fail_next(Op::write_block, 5, 1);
@@ -185,7 +185,7 @@ TEST_F(LineSendTest, FileAndDriverErrorsAreThrown) {
 }
 
 TEST_F(LineSendTest, EmptyFileSendsNothingAndIsReportedSent) {
-  transmit::testing::WriteAll(program, "");
+  transmit::testing::WriteFile(program, "");
   SerialLine line(settings, driver, host);
   line.SendFile(program, "P1");
   EXPECT_TRUE(driver.sent().empty());

@@ -1,12 +1,9 @@
 #pragma once
 // Test doubles around the serial line handler: a host on a virtual clock that records reports and
-// can be told to stop at a virtual time, and a scratch folder.
-#include <unistd.h>
+// can be told to stop at a virtual time; folders and files come from support/temp_folder.hpp.
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "platform/win32/ipc_clock.hpp"
 #include "transmit/line_handler_host.hpp"
 #include "transmit/reports.hpp"
+#include "transmit/tests/support/temp_folder.hpp"
 
 namespace transmit::testing {
 
@@ -60,32 +58,5 @@ class TestLineHost : public LineHost {
   std::optional<std::uint64_t> stop_at_;
   std::uint64_t limit_ms_ = 24ull * 3600 * 1000;
 };
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "line_handler_XXXXXX").string();
-    path_ = ::mkdtemp(templ.data());
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 }  // namespace transmit::testing

@@ -38,6 +38,9 @@ std::vector<char> event_text(const std::string& lines);
 // whose header passes the checks.
 MachineFile standard_machine(const std::string& events);
 
+// The lines of an NC text whose lines end in CR LF (a last line without one is kept too).
+std::vector<std::string> crlf_lines(const std::string& text);
+
 class PostFixture {
  public:
   PostFixture();

@@ -43,18 +43,7 @@ DncStandIn::~DncStandIn() {
   unsetenv(platform::ipc_dir_variable);
 }
 
-std::vector<std::string> DncStandIn::Messages() const {
-  std::vector<std::string> lines;
-  std::string text = ReadFile(MessageLogPath());
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+std::vector<std::string> DncStandIn::Messages() const { return FileLines(MessageLogPath()); }
 
 void DncStandIn::WriteSettings(const std::string& machine, const std::string& text) const {
   WriteFile(WorkFile(machine + ".TRX"), text);

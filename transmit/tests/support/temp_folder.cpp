@@ -37,6 +37,13 @@ std::string ReadFile(const std::string& path) {
 
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+std::vector<std::string> FileLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 InFolder::InFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(folder);
 }
@@ -50,12 +57,7 @@ MessageLog::MessageLog() : path_(folder_ / "messages.log") { setenv(message_log_
 
 MessageLog::~MessageLog() { unsetenv(message_log_variable); }
 
-std::vector<std::string> MessageLog::Lines() const {
-  std::vector<std::string> lines;
-  std::ifstream in(path_);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> MessageLog::Lines() const { return FileLines(path_); }
 
 int MessageLog::Count(const std::string& text) const {
   int n = 0;

@@ -22,6 +22,8 @@ class TempFolder {
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+// The lines of a text file without their '\n' (none when the file is missing).
+std::vector<std::string> FileLines(const std::string& path);
 
 // Runs the current test in `folder` and goes back afterwards.
 class InFolder {

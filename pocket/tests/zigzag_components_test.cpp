@@ -8,6 +8,7 @@
 #include "pocket/zz_pass_linking.hpp"
 #include "pocket/zz_scan.hpp"
 #include "support/chain_fixtures.hpp"
+#include "support/front_end_fixtures.hpp"
 
 namespace {
 
@@ -391,12 +392,7 @@ TEST_F(LinkingTest, ZigzagRestoresTheAssemblyMethodAndFreesOnce) {
       pkt_pool_set_tracking(true);
       pkt_param_set_int("new_assembly_method", before);
       pkt_new_chain_list(0);
-      pkt_begin_chain(1, 0, 0);
-      pkt_add_line(0, 0, 10, 0);
-      pkt_add_line(10, 0, 10, 10);
-      pkt_add_line(10, 10, 0, 10);
-      pkt_add_line(0, 10, 0, 0);
-      pkt_end_chain();
+      feed_pocket({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {});
       pkt_free_zigzag_lists();
       pkt_zigzag_pocket(0, 0, 1, 1, 1, 0, 2, 3);
       EXPECT_EQ(pkt_param_get_int("new_assembly_method"), before);
@@ -444,12 +440,7 @@ TEST_F(LinkingTest, TwoRowsOnTheSameElementsInBothModes) {
 TEST_F(LinkingTest, SlotNarrowerThanTheToolGivesNoPass) {
   for (int mode : {2, 3}) {
     pkt_new_chain_list(1);
-    pkt_begin_chain(1, 0, 0);
-    pkt_add_line(0, 0, 40, 0);
-    pkt_add_line(40, 0, 40, 3);
-    pkt_add_line(40, 3, 0, 3);
-    pkt_add_line(0, 3, 0, 0);
-    pkt_end_chain();
+    feed_pocket({{0, 0}, {40, 0}, {40, 3}, {0, 3}}, {});
     pkt_free_zigzag_lists();
     pkt_zigzag_pocket(0, 0, 2, 1, 0.5, 0, 2, mode);
     EXPECT_EQ(pkt_chain_list->results.count, 0) << mode;
@@ -460,12 +451,7 @@ TEST_F(LinkingTest, SlotNarrowerThanTheToolGivesNoPass) {
 
 TEST_F(LinkingTest, OtherModesLeaveThePassesUnlinked) {
   pkt_new_chain_list(1);
-  pkt_begin_chain(1, 0, 0);
-  pkt_add_line(0, 0, 10, 0);
-  pkt_add_line(10, 0, 10, 10);
-  pkt_add_line(10, 10, 0, 10);
-  pkt_add_line(0, 10, 0, 0);
-  pkt_end_chain();
+  feed_pocket({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {});
   pkt_zigzag_pocket(0, 0, 1, 1, 1, 0, 7, 1);  // corner 7 scans from corner 2
   EXPECT_EQ(pkt_chain_list->results.count, 0);
   EXPECT_GT(zz_all_segments().count, 0);
