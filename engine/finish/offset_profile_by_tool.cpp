@@ -7,33 +7,13 @@
 #include "engine/core/profile_lists.hpp"
 #include "engine/core/profile_overlay.hpp"
 #include "engine/core/toolpath.hpp"
-#include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/offset_profile.hpp"
 #include "engine/finish/wire_drive.hpp"
-#include "engine/finish/wire_drive_contact.hpp"
 #include "engine/rough/rough_method_var.hpp"
 
 namespace {
 
 void set_tp_display(int on) { kez_param_set_int(&kez_params().external_tp_display, on); }
-
-// The drive loop of drive_wire for the ball, through its push protocol. The ball's own
-// wire_contact is still the base's, which does nothing; the display of drive_wire is off during
-// the pass anyway.
-int drive_ball_wire(ball& cutter, fm_grid* grid, w_drive* wire, toolpath_seg* segment) {
-  if (!(wire->forward_step > 1e-6)) return 0;
-  wire->advance_length = 0.75 * wire->forward_step;
-  wire->squared_step = wire->forward_step * wire->forward_step;
-  do {
-    ball_wire_contact(cutter, wire, grid, 0, segment);
-  } while (wire->advance(&cutter, segment) == 1);
-  return 1;
-}
-
-int drive(tool& cutter, fm_grid* grid, w_drive* wire, toolpath_seg* segment) {
-  auto* as_ball = cutter.type_code == tool_ball ? dynamic_cast<ball*>(&cutter) : nullptr;
-  return as_ball ? drive_ball_wire(*as_ball, grid, wire, segment) : drive_wire(&cutter, grid, wire, 0, segment);
-}
 
 // The profile through the pass's points, collinear points removed, with the side; null below four
 // nodes. The profile made from the points is destroyed once copied.
@@ -148,7 +128,7 @@ kez_profile* wire_drive_pass(kez_profile& g, double z0, fm_grid* grid, tool& cut
     cutter.x = wire->current.x;
     cutter.y = wire->current.y;
     set_tp_display(0);
-    drive(cutter, grid, wire, segment);
+    drive_wire(&cutter, grid, wire, 0, segment);
   }
   set_tp_display(1);
   kez_profile* result = segment->count() > 0 ? profile_of_pass(*segment, g.side) : nullptr;
