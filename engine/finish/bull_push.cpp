@@ -5,6 +5,7 @@
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/faceted_model.hpp"
+#include "engine/finish/bull_push_wire.hpp"
 #include "engine/finish/bull_cutter.hpp"
 
 namespace {
@@ -252,4 +253,8 @@ int fillet::push_newton_step(const fm_position& origin, const kez_unit_vector& u
   if (std::fabs(step_s) < std::fabs(previous_s)) step_s /= 2.0;
   if (std::fabs(step_t) < std::fabs(previous_t)) step_t /= 2.0;
   return 1;
+}
+
+int fillet::wire_contact(w_drive* wire, fm_grid* grid, int, toolpath_seg* segment) {
+  return pushed_wire_contact(*this, wire, grid, segment);
 }

@@ -2,12 +2,35 @@
 
 #include <vector>
 
+#include "engine/core/engine_parameters.hpp"
+#include "engine/core/profile_conversions.hpp"
 #include "engine/core/profile_lists.hpp"
 #include "engine/core/profile_overlay.hpp"
+#include "engine/core/toolpath.hpp"
 #include "engine/finish/offset_profile.hpp"
+#include "engine/finish/wire_drive.hpp"
 #include "engine/rough/rough_method_var.hpp"
 
 namespace {
+
+void set_tp_display(int on) { kez_param_set_int(&kez_params().external_tp_display, on); }
+
+// The profile through the pass's points, collinear points removed, with the side; null below four
+// nodes. The profile made from the points is destroyed once copied.
+kez_profile* profile_of_pass(const toolpath_seg& segment, int side) {
+  kez_profile* made = nullptr;
+  if (profile_from_toolpath(&segment, &made) == 0 || made == nullptr) return nullptr;
+  kez_profile* result = nullptr;
+  if (made->count >= 4) {
+    made->remove_collinear();
+    if (made->count >= 4) {
+      result = new kez_profile(*made);
+      result->side = side;
+    }
+  }
+  delete made;
+  return result;
+}
 
 bool flat(const tool& cutter) { return cutter.type_code == tool_flat; }
 
@@ -17,7 +40,7 @@ double offset_distance(const tool& cutter, const kez_rough_mthd_var& record) {
 
 // The kept offsets of one profile to the side (1 inside a contour, 2 outside an island), in the
 // order they are taken from the end of the offset list.
-std::vector<kez_profile*> offsets_of(kez_profile& p, short side, double z0, const fm_grid* grid, tool& cutter,
+std::vector<kez_profile*> offsets_of(kez_profile& p, short side, double z0, fm_grid* grid, tool& cutter,
                                      const kez_rough_mthd_var& record, cutter_pass_fn pass) {
   std::vector<kez_profile*> kept;
   MCX_Lin_List* results = new MCX_Lin_List();
@@ -40,7 +63,7 @@ std::vector<kez_profile*> offsets_of(kez_profile& p, short side, double z0, cons
       cutter.grid_origin_y = grid->origin.y;
       cutter.cell_size = grid->cell_size;
     }
-    kez_profile* made = pass ? pass(*g, z0, grid, cutter, record) : nullptr;
+    kez_profile* made = (pass ? pass : wire_drive_pass)(*g, z0, grid, cutter, record);
     if (made) kept.push_back(made);
     delete g;
   }
@@ -48,7 +71,7 @@ std::vector<kez_profile*> offsets_of(kez_profile& p, short side, double z0, cons
   return kept;
 }
 
-void island_offsets(kez_profile& contour, kez_profile& island, double z0, const fm_grid* grid, tool& cutter,
+void island_offsets(kez_profile& contour, kez_profile& island, double z0, fm_grid* grid, tool& cutter,
                     const kez_rough_mthd_var& record, MCX_Lin_List* extras, cutter_pass_fn pass) {
   std::vector<kez_profile*> kept = offsets_of(island, 2, z0, grid, cutter, record, pass);
   if (kept.empty()) return;
@@ -93,7 +116,29 @@ void adopt_islands(kez_profile& contour, kez_profile& extra) {
 
 }  // namespace
 
-void offset_profiles_by_tool(MCX_Lin_List* profiles, const fm_grid* grid, tool* cutter,
+kez_profile* wire_drive_pass(kez_profile& g, double z0, fm_grid* grid, tool& cutter,
+                             const kez_rough_mthd_var& record) {
+  if (grid == nullptr) return nullptr;  // no model to drive against
+  w_drive* wire = make_w_drive(&g, record.z_step_over, record.min_stepfor, record.ftol, 0, 0);
+  if (wire == nullptr) return nullptr;
+  auto* segment = new toolpath_seg();
+  cutter.z = cutter.tip_offset() + z0;
+  if (wire->start(&cutter) != 0) {
+    set_step_from_scallop(cutter, *wire);
+    cutter.x = wire->current.x;
+    cutter.y = wire->current.y;
+    set_tp_display(0);
+    drive_wire(&cutter, grid, wire, 0, segment);
+  }
+  set_tp_display(1);
+  kez_profile* result = segment->count() > 0 ? profile_of_pass(*segment, g.side) : nullptr;
+  segment->free_points();
+  delete segment;
+  delete wire;
+  return result;
+}
+
+void offset_profiles_by_tool(MCX_Lin_List* profiles, fm_grid* grid, tool* cutter,
                              const kez_rough_mthd_var* record, int keep_only, MCX_Lin_List* extras,
                              cutter_pass_fn pass) {
   if (!profiles || !cutter || !record || !extras) return;

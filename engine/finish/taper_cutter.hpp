@@ -31,6 +31,8 @@ class taper : public tool {
   int drop_on_facets() override;
   // The push contact on list A (vertices, then facets) or else list B; 1 when it improved.
   int drop_on_edges() override;
+  // One wire-drive position: push, step test, emitted location (stock left out).
+  int wire_contact(w_drive* wire, fm_grid* grid, int flag, toolpath_seg* segment) override;
   double tip_offset() override { return frustum_length; }
   int cut_at(driver* pattern, fm_grid* grid, toolpath_seg* previous, toolpath_seg* segment,
              int no_stop, int& go_on, int& wall_stop) override;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/faceted_model.hpp"
+#include "engine/finish/bull_push_wire.hpp"
 #include "engine/finish/plane_triple.hpp"
 #include "engine/finish/taper_cutter.hpp"
 
@@ -248,4 +249,8 @@ int taper::push_edge_contact(PEDGE* edge, PFACET* facet) {
   if (contact_at(best.t) == 0 || !(best.h <= frustum_length)) return 0;
   candidate_depth = best.s;
   return 1;
+}
+
+int taper::wire_contact(w_drive* wire, fm_grid* grid, int, toolpath_seg* segment) {
+  return pushed_wire_contact(*this, wire, grid, segment);
 }

@@ -39,7 +39,7 @@ struct pass_record {
   double area;
 };
 std::vector<pass_record> passes;
-kez_profile* copying_pass(kez_profile& g, double, const fm_grid*, tool&, const kez_rough_mthd_var&) {
+kez_profile* copying_pass(kez_profile& g, double, fm_grid*, tool&, const kez_rough_mthd_var&) {
   passes.push_back({g.side, area(g)});
   auto* made = new kez_profile(g);
   made->side = g.side;
@@ -143,7 +143,7 @@ TEST_F(CutterOffset, OtherCuttersOffsetALittleFurtherAndPassTheCutter) {
   EXPECT_EQ(p->sub_profile_at(0)->side, 1);
   EXPECT_EQ(k->sub_profile_at(0)->side, 0);
 
-  // Without a cutter pass such cutters get no contours.
+  // The wire-drive pass needs a model: without a grid such cutters get no contours.
   kez_profile* q = contour(square_points(200, 0, 50));
   offset_profiles_by_tool(profiles, nullptr, cutter.get(), &record, 0, extras);
   EXPECT_EQ(q->sub_profile_count(), 0);

@@ -1,0 +1,72 @@
+#pragma once
+// One wire-drive position for the bull-nose and taper cutters: the push along the push
+// direction, its acceptance against the driver's step, and the emitted location. The cutters
+// differ only in their tip offset (rc or L) and their emitter, which this takes from the cutter.
+//
+// As the ball's protocol, except that a contact is accepted on the step test alone (the wire
+// flag is not consulted), the gap to the last location is measured to the pushed tip, and the
+// locations leave the stock out. Result: the push's (1 contact, 0 none).
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/toolpath.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/finish/tool.hpp"
+#include "engine/finish/wire_drive.hpp"
+
+template <class cutter_class>
+int pushed_wire_contact(cutter_class& cutter, w_drive* wire, fm_grid* grid,
+                        toolpath_seg* segment) {
+  const double offset = cutter.tip_offset();
+  cutter.best_depth = cutter.candidate_depth = 99999.0;
+  cutter.accept_flag = 1;
+  cutter.contact_height = cutter.candidate_height = cutter.z;
+  cutter.cell_range_wire(wire);
+  const int r = cutter.drop_edges_on_cells(grid);
+  if (r != 0) {
+    const double d = cutter.best_depth;
+    double squared_gap = 0.0;
+    if (segment != nullptr && segment->count() > 0) {
+      const kez_cutter_tip* last = segment->at(segment->count() - 1);
+      const double vx = last->position.x - (cutter.x + d * cutter.push.x);
+      const double vy = last->position.y - (cutter.y + d * cutter.push.y);
+      const double vz = last->position.z - (cutter.z - offset);
+      squared_gap = vx * vx + vy * vy + vz * vz;
+    }
+    if (!(squared_gap < wire->squared_step + 0.001)) {
+      wire->advance_length *= 0.5;
+      if (wire->roll_state != 0) {
+        // Turn the push back by the last corner increment and halve the increment.
+        kez_transf rotation;
+        kez_transf::set_rotation(&rotation, -wire->roll_increment, kez_vector(0.0, 0.0, 1.0));
+        kez_vector turned;
+        kez_transf::apply_vector(turned, cutter.push, &rotation);
+        cutter.push = kez_unit_vector(turned).vector();
+        wire->roll_increment *= 0.5;
+      }
+      cutter.accept_flag = 0;
+    }
+    if (std::max(wire->min_forward_step, 1e-6) > wire->advance_length ||
+        std::fabs(std::fabs(wire->roll_increment) - 0.05) < 1e-6)
+      cutter.accept_flag = 1;
+    if (cutter.accept_flag != 0) {
+      cutter.previous_contact_facet = cutter.contact_facet;
+      cutter.wire_push_apply();
+      cutter.emit_location(segment, r, 1);
+    }
+  }
+  if (cutter.accept_flag != 0) {
+    wire->commit();
+    wire->advance_length = 0.75 * wire->forward_step;
+    wire->squared_step = wire->forward_step * wire->forward_step;
+    wire->count_roll_step();
+    wire->roll_increment = wire->side_increment();
+    if (r == 0) {
+      cutter.contact_height = cutter.z;
+      cutter.contact_point.set(cutter.x, cutter.y, cutter.z);
+      cutter.emit_location(segment, 1, 1);
+    }
+  }
+  cutter.clear_candidates();
+  return r;
+}
