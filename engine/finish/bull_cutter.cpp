@@ -6,15 +6,12 @@
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/facet_marks.hpp"
 #include "engine/core/faceted_model.hpp"
+#include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/flat_cutter.hpp"
 
 namespace {
 
 double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
-
-PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
-  return edge->side_a == facet ? edge->first : edge->second;
-}
 
 // The drop solve's limit, fixed; its last iterate stands when the limit is reached.
 constexpr int drop_newton_steps = 50;
@@ -103,52 +100,21 @@ int fillet::vertex_in_torus(const PVERTEX* vertex) {
 }
 
 int fillet::vertex_contacts(PFACET* facet) {
-  int result = 0;
-  for (const PEDGE* edge : facet->edge) {
-    PVERTEX* v = winding_vertex(facet, edge);
-    if ((v->flags & 1u) != 0) continue;
-    v->flags |= 1u;
-    add_marked_vertex(v);
-    if (v->z > contact_height - corner_radius && vertex_in_torus(v) != 0 &&
-        best_depth >= candidate_depth) {
-      best_depth = candidate_depth;
-      contact_height = kez_clearance_z - best_depth;
-      candidate_contact_point.set(snapped(v->x), snapped(v->y), snapped(v->z));
-      contact_point = candidate_contact_point;
-      contact_facet = facet;
-      result = 1;
-    }
-  }
-  return result;
+  return vertex_contacts_in_band(*this, facet, corner_radius,
+                                 [this](const PVERTEX* v) { return vertex_in_torus(v); });
 }
 
 int fillet::drop_on_facet_list(int count, PFACET** facets) {
-  int result = 0;
-  for (int i = 0; i < count; ++i) {
-    PFACET* f = facets[i];
-    if (vertex_contacts(f) != 0) result = 1;
-    // A later facet or edge wins a tie.
-    if (facet_contact(f) != 0 && best_depth >= candidate_depth) {
-      best_depth = candidate_depth;
-      contact_height = kez_clearance_z - best_depth;
-      contact_point = candidate_contact_point;
-      contact_facet = f;
-      result = 1;
-    }
-  }
-  return result;
+  // A later facet or edge wins a tie.
+  return ::drop_on_facet_list(
+      *this, count, facets, facet_tie::later_wins,
+      [this](PFACET* f) { return vertex_contacts(f); },
+      [this](PFACET* f) { return facet_contact(f); });
 }
 
 int fillet::drop_on_facets() {
-  reset_vertex_marks();
-  clear_edge_marks();
-  int result = 0;
-  if (list_a.count > 0)
-    result = drop_on_facet_list(list_a.count, list_a.items);
-  else if (list_b.count > 0)
-    result = drop_on_facet_list(list_b.count, list_b.items);
-  retire_candidates();
-  return result;
+  return drop_on_candidate_lists(
+      *this, [this](int count, PFACET** facets) { return drop_on_facet_list(count, facets); });
 }
 
 int fillet::edge_contact(PEDGE* edge, PFACET*) {

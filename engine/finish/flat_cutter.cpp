@@ -8,14 +8,11 @@
 #include "engine/core/frame_services.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter_stepping.hpp"
+#include "engine/finish/candidate_drop.hpp"
 
 namespace {
 
 double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
-
-PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
-  return edge->side_a == facet ? edge->first : edge->second;
-}
 
 int point_class_of(int type) {
   if (type == 4) return kez_class_gap;
@@ -147,51 +144,22 @@ int flat::vertex_in_disc(tool& cutter, const PVERTEX* vertex) {
 }
 
 int flat::vertex_contacts(tool& cutter, PFACET* facet) {
-  int result = 0;
-  for (const PEDGE* edge : facet->edge) {
-    PVERTEX* v = winding_vertex(facet, edge);
-    if ((v->flags & 1u) != 0) continue;
-    v->flags |= 1u;
-    cutter.add_marked_vertex(v);
-    if (v->z > cutter.contact_height && vertex_in_disc(cutter, v) != 0 &&
-        cutter.best_depth >= cutter.candidate_depth) {
-      cutter.best_depth = cutter.candidate_depth;
-      cutter.contact_height = kez_clearance_z - cutter.best_depth;
-      cutter.candidate_contact_point.set(snapped(v->x), snapped(v->y), snapped(v->z));
-      cutter.contact_point = cutter.candidate_contact_point;
-      cutter.contact_facet = facet;
-      result = 1;
-    }
-  }
-  return result;
+  return vertex_contacts_in_band(cutter, facet, 0.0, [&cutter](const PVERTEX* v) {
+    return vertex_in_disc(cutter, v);
+  });
 }
 
 int flat::drop_on_facet_list(int count, PFACET** facets) {
-  int result = 0;
-  for (int i = 0; i < count; ++i) {
-    PFACET* f = facets[i];
-    if (vertex_contacts(*this, f) != 0) result = 1;
-    if (facet_contact(*this, f) != 0 && best_depth > candidate_depth) {
-      best_depth = candidate_depth;
-      contact_height = kez_clearance_z - best_depth;
-      contact_point = candidate_contact_point;
-      contact_facet = f;
-      result = 1;
-    }
-  }
-  return result;
+  // An earlier contact keeps a tie against a facet.
+  return ::drop_on_facet_list(
+      *this, count, facets, facet_tie::earlier_wins,
+      [this](PFACET* f) { return vertex_contacts(*this, f); },
+      [this](PFACET* f) { return facet_contact(*this, f); });
 }
 
 int flat::drop_on_facets() {
-  reset_vertex_marks();
-  clear_edge_marks();
-  int result = 0;
-  if (list_a.count > 0)
-    result = drop_on_facet_list(list_a.count, list_a.items);
-  else if (list_b.count > 0)
-    result = drop_on_facet_list(list_b.count, list_b.items);
-  retire_candidates();
-  return result;
+  return drop_on_candidate_lists(
+      *this, [this](int count, PFACET** facets) { return drop_on_facet_list(count, facets); });
 }
 
 int flat::cut_at(driver* pattern, fm_grid* grid, toolpath_seg*, toolpath_seg* segment,

@@ -6,16 +6,13 @@
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/facet_marks.hpp"
 #include "engine/core/faceted_model.hpp"
+#include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/plane_triple.hpp"
 
 namespace {
 
 double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
-
-PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
-  return edge->side_a == facet ? edge->first : edge->second;
-}
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -51,51 +48,20 @@ int taper::vertex_in_cone(const PVERTEX* vertex) {
 }
 
 int taper::vertex_contacts(PFACET* facet) {
-  int result = 0;
-  for (const PEDGE* edge : facet->edge) {
-    PVERTEX* v = winding_vertex(facet, edge);
-    if ((v->flags & 1u) != 0) continue;
-    v->flags |= 1u;
-    add_marked_vertex(v);
-    if (v->z > contact_height - frustum_length && vertex_in_cone(v) != 0 &&
-        best_depth >= candidate_depth) {
-      best_depth = candidate_depth;
-      contact_height = kez_clearance_z - best_depth;
-      candidate_contact_point.set(snapped(v->x), snapped(v->y), snapped(v->z));
-      contact_point = candidate_contact_point;
-      contact_facet = facet;
-      result = 1;
-    }
-  }
-  return result;
+  return vertex_contacts_in_band(*this, facet, frustum_length,
+                                 [this](const PVERTEX* v) { return vertex_in_cone(v); });
 }
 
 int taper::drop_on_facet_list(int count, PFACET** facets) {
-  int result = 0;
-  for (int i = 0; i < count; ++i) {
-    PFACET* f = facets[i];
-    if (vertex_contacts(f) != 0) result = 1;
-    if (facet_contact(f) != 0 && best_depth >= candidate_depth) {
-      best_depth = candidate_depth;
-      contact_height = kez_clearance_z - best_depth;
-      contact_point = candidate_contact_point;
-      contact_facet = f;
-      result = 1;
-    }
-  }
-  return result;
+  return ::drop_on_facet_list(
+      *this, count, facets, facet_tie::later_wins,
+      [this](PFACET* f) { return vertex_contacts(f); },
+      [this](PFACET* f) { return facet_contact(f); });
 }
 
 int taper::drop_on_facets() {
-  reset_vertex_marks();
-  clear_edge_marks();
-  int result = 0;
-  if (list_a.count > 0)
-    result = drop_on_facet_list(list_a.count, list_a.items);
-  else if (list_b.count > 0)
-    result = drop_on_facet_list(list_b.count, list_b.items);
-  retire_candidates();
-  return result;
+  return drop_on_candidate_lists(
+      *this, [this](int count, PFACET** facets) { return drop_on_facet_list(count, facets); });
 }
 
 int taper::facet_plane_contact(PFACET* facet, int& touched_flag) {

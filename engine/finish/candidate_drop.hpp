@@ -1,0 +1,81 @@
+#pragma once
+// The drop over the gathered candidate lists that the flat, bull and taper cutters share. The
+// cutter class supplies its vertex and facet tests; these loops only keep the best contact.
+// Depths are those below kez_clearance_z, so a smaller depth is a higher contact.
+#include <cmath>
+
+#include "engine/core/engine_parameters.hpp"
+#include "engine/core/faceted_model.hpp"
+#include "engine/finish/tool.hpp"
+
+// Coordinates within 1e-6 of zero are stored as zero.
+inline double snap_to_zero(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
+
+// How a facet contact at a depth equal to the best so far is taken.
+enum class facet_tie { earlier_wins, later_wins };
+
+// The candidate becomes the best contact: its depth, the contact height from it, its contact
+// point and the given facet.
+inline void accept_candidate(tool& cutter, PFACET* facet) {
+  cutter.best_depth = cutter.candidate_depth;
+  cutter.contact_height = kez_clearance_z - cutter.best_depth;
+  cutter.contact_point = cutter.candidate_contact_point;
+  cutter.contact_facet = facet;
+}
+
+// The facet's vertices not yet marked are marked; one standing above contact height - band for
+// which vertex_test(vertex) answers 1 becomes the best contact, at the vertex itself, when its
+// depth is not above the best (a later vertex wins a tie). 1 when one did.
+template <class vertex_test>
+int vertex_contacts_in_band(tool& cutter, PFACET* facet, double band, vertex_test&& test) {
+  int result = 0;
+  for (const PEDGE* edge : facet->edge) {
+    PVERTEX* v = edge->side_a == facet ? edge->first : edge->second;  // entering vertex
+    if ((v->flags & 1u) != 0) continue;
+    v->flags |= 1u;
+    cutter.add_marked_vertex(v);
+    if (v->z > cutter.contact_height - band && test(v) != 0 &&
+        cutter.best_depth >= cutter.candidate_depth) {
+      cutter.candidate_contact_point.set(snap_to_zero(v->x), snap_to_zero(v->y),
+                                         snap_to_zero(v->z));
+      accept_candidate(cutter, facet);
+      result = 1;
+    }
+  }
+  return result;
+}
+
+// Every facet in turn: its vertices (vertex_contacts(facet)), then the facet itself
+// (facet_contact(facet)), whose candidate becomes the best when its depth is below the best, or
+// equal to it under facet_tie::later_wins. 1 when any contact was taken.
+template <class vertex_pass, class facet_test>
+int drop_on_facet_list(tool& cutter, int count, PFACET** facets, facet_tie tie,
+                       vertex_pass&& vertex_contacts, facet_test&& facet_contact) {
+  int result = 0;
+  for (int i = 0; i < count; ++i) {
+    PFACET* f = facets[i];
+    if (vertex_contacts(f) != 0) result = 1;
+    if (facet_contact(f) != 0 &&
+        (cutter.best_depth > cutter.candidate_depth ||
+         (tie == facet_tie::later_wins && cutter.best_depth == cutter.candidate_depth))) {
+      accept_candidate(cutter, f);
+      result = 1;
+    }
+  }
+  return result;
+}
+
+// Vertex and edge marks cleared, list_drop(count, facets) runs on list A when it holds facets,
+// else on list B; both lists then retire. The list drop's result.
+template <class list_drop>
+int drop_on_candidate_lists(tool& cutter, list_drop&& drop) {
+  cutter.reset_vertex_marks();
+  cutter.clear_edge_marks();
+  int result = 0;
+  if (cutter.list_a.count > 0)
+    result = drop(cutter.list_a.count, cutter.list_a.items);
+  else if (cutter.list_b.count > 0)
+    result = drop(cutter.list_b.count, cutter.list_b.items);
+  cutter.retire_candidates();
+  return result;
+}
