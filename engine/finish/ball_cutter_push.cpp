@@ -4,6 +4,7 @@
 
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/ball_cutter.hpp"
+#include "engine/finish/candidate_push.hpp"
 
 namespace {
 
@@ -18,8 +19,6 @@ double dot(const kez_vector& a, const kez_vector& b) { return a.x * b.x + a.y * 
 PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
   return edge->side_a == facet ? edge->first : edge->second;
 }
-
-constexpr double failed_push_depth = 9999.0;
 
 }  // namespace
 
@@ -80,16 +79,10 @@ int ball::push_edge_contact(PEDGE* edge, PFACET* facet) {
 }
 
 int ball::push_edge_pair(PEDGE* first_edge, PEDGE* second_edge, PFACET* facet) {
-  const int first_hit = push_edge_contact(first_edge, facet);
-  const double first_depth = first_hit != 0 ? candidate_depth : failed_push_depth;
-  const fm_position first_point = candidate_contact_point;
-  const int second_hit = push_edge_contact(second_edge, facet);
-  const double second_depth = second_hit != 0 ? candidate_depth : failed_push_depth;
-  if (first_hit == 0 && second_hit == 0) return 0;
-  if (first_hit != 0 && (second_hit == 0 || first_depth < second_depth)) {
-    candidate_depth = first_depth;
-    candidate_contact_point = first_point;
-  }
+  if (nearer_edge_of_pair(*this, first_edge, second_edge, facet, [this](PEDGE* e, PFACET* f) {
+        return push_edge_contact(e, f);
+      }) == 0)
+    return 0;
   return accept_push(candidate_depth, facet);
 }
 

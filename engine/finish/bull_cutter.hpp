@@ -88,8 +88,4 @@ class fillet : public tool {
                         const fm_position& contact, int type);
 
   KEZ_POOLED(fillet)
-
- private:
-  // An improvement of the push: 0 < candidate < best depth.
-  int record_push(PFACET* facet);
 };

@@ -76,7 +76,4 @@ class taper : public tool {
                         const fm_position& contact, int type);
 
   KEZ_POOLED(taper)
-
- private:
-  int record_push(PFACET* facet);
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/bull_push_wire.hpp"
+#include "engine/finish/candidate_push.hpp"
 #include "engine/finish/plane_triple.hpp"
 #include "engine/finish/taper_cutter.hpp"
 
@@ -13,12 +14,7 @@ namespace {
 
 double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
 
-PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
-  return edge->side_a == facet ? edge->first : edge->second;
-}
-
 constexpr double pi = 3.14159265358979323846;
-constexpr double failed_push_distance = 9999.0;
 
 int smaller_root(double b, double discriminant, double& s) {
   if (std::fabs(discriminant) >= 1e-12) {
@@ -33,42 +29,15 @@ int smaller_root(double b, double discriminant, double& s) {
 
 }  // namespace
 
-int taper::record_push(PFACET* facet) {
-  if (!(candidate_depth > 0.0 && candidate_depth < best_depth)) return 0;
-  best_depth = candidate_depth;
-  contact_point = candidate_contact_point;
-  contact_points.append(new kez_contact_pt(candidate_depth, contact_point), 1000);
-  contact_facet = facet;
-  return 1;
-}
-
 int taper::drop_on_edges() {
-  reset_vertex_marks();
-  clear_edge_marks();
-  int result = 0;
-  if (list_a.count > 0) {
-    if (push_vertex_contacts() != 0) result = 1;
-    if (push_facet_list(list_a.count, list_a.items) != 0) result = 1;
-  } else if (list_b.count > 0) {
-    result = push_facet_list(list_b.count, list_b.items);
-  }
-  retire_candidates();
-  return result;
+  return push_on_candidate_lists(
+      *this, [this] { return push_vertex_contacts(); },
+      [this](int count, PFACET** facets) { return push_facet_list(count, facets); });
 }
 
 int taper::push_vertex_contacts() {
-  int result = 0;
-  for (int i = 0; i < list_a.count; ++i) {
-    PFACET* f = list_a.items[i];
-    for (const PEDGE* edge : f->edge) {
-      PVERTEX* v = winding_vertex(f, edge);
-      if ((v->flags & 1u) != 0) continue;
-      v->flags |= 1u;
-      add_marked_vertex(v);
-      if (push_vertex(v) != 0 && record_push(f) != 0) result = 1;
-    }
-  }
-  return result;
+  return push_vertex_contacts_of_list_a(*this,
+                                        [this](const PVERTEX* v) { return push_vertex(v); });
 }
 
 int taper::push_vertex(const PVERTEX* vertex) {
@@ -85,10 +54,8 @@ int taper::push_vertex(const PVERTEX* vertex) {
 }
 
 int taper::push_facet_list(int count, PFACET** facets) {
-  int result = 0;
-  for (int i = 0; i < count; ++i)
-    if (push_facet_contact(facets[i]) != 0 && record_push(facets[i]) != 0) result = 1;
-  return result;
+  return ::push_facet_list(*this, count, facets,
+                           [this](PFACET* f) { return push_facet_contact(f); });
 }
 
 int taper::push_facet_contact(PFACET* facet) {
@@ -133,17 +100,8 @@ int taper::push_plane_contact(PFACET* facet) {
 }
 
 int taper::push_edge_pair(PEDGE* first_edge, PEDGE* second_edge, PFACET* facet) {
-  const int first_hit = push_edge_contact(first_edge, facet);
-  const double first_distance = first_hit != 0 ? candidate_depth : failed_push_distance;
-  const fm_position first_point = candidate_contact_point;
-  const int second_hit = push_edge_contact(second_edge, facet);
-  const double second_distance = second_hit != 0 ? candidate_depth : failed_push_distance;
-  if (first_hit == 0 && second_hit == 0) return 0;
-  if (first_hit != 0 && (second_hit == 0 || first_distance < second_distance)) {
-    candidate_depth = first_distance;
-    candidate_contact_point = first_point;
-  }
-  return 1;
+  return nearer_edge_of_pair(*this, first_edge, second_edge, facet,
+                             [this](PEDGE* e, PFACET* f) { return push_edge_contact(e, f); });
 }
 
 int taper::push_rim_crossing(PEDGE* edge, const fm_position& v0, const fm_position& v1,
