@@ -1,11 +1,12 @@
 #pragma once
-// One wire-drive position for the bull-nose and taper cutters: the push along the push
-// direction, its acceptance against the driver's step, and the emitted location. The cutters
-// differ only in their tip offset (rc or L) and their emitter, which this takes from the cutter.
+// One wire-drive position for a pushed cutter: the push along the push direction, its acceptance
+// against the driver's step, and the emitted location (the stock left out). The cutters differ
+// only in the offset to which the gap to the last location is measured, whether the wire flag
+// lets a short step through, and their emitter, which this takes from the cutter. Result: the
+// push's (1 contact, 0 none).
 //
-// As the ball's protocol, except that a contact is accepted on the step test alone (the wire
-// flag is not consulted), the gap to the last location is measured to the pushed tip, and the
-// locations leave the stock out. Result: the push's (1 contact, 0 none).
+// The bull-nose and taper cutters measure to the pushed tip (rc or L) and accept on the step test
+// alone; the ball measures to its radius and heeds the wire flag.
 #include <algorithm>
 #include <cmath>
 
@@ -14,10 +15,11 @@
 #include "engine/finish/tool.hpp"
 #include "engine/finish/wire_drive.hpp"
 
+// The gap is measured to the point the offset below the pushed reference point; with
+// heed_wire_flag a push the wire flag marks as a short step is accepted whatever the gap.
 template <class cutter_class>
-int pushed_wire_contact(cutter_class& cutter, w_drive* wire, fm_grid* grid,
-                        toolpath_seg* segment) {
-  const double offset = cutter.tip_offset();
+int wire_push_contact(cutter_class& cutter, w_drive* wire, fm_grid* grid, toolpath_seg* segment,
+                      double offset, bool heed_wire_flag) {
   cutter.best_depth = cutter.candidate_depth = 99999.0;
   cutter.accept_flag = 1;
   cutter.contact_height = cutter.candidate_height = cutter.z;
@@ -33,7 +35,8 @@ int pushed_wire_contact(cutter_class& cutter, w_drive* wire, fm_grid* grid,
       const double vz = last->position.z - (cutter.z - offset);
       squared_gap = vx * vx + vy * vy + vz * vz;
     }
-    if (!(squared_gap < wire->squared_step + 0.001)) {
+    if (!(squared_gap < wire->squared_step + 0.001) &&
+        (!heed_wire_flag || cutter.wire_flag == 0)) {
       wire->advance_length *= 0.5;
       if (wire->roll_state != 0) {
         // Turn the push back by the last corner increment and halve the increment.
@@ -69,4 +72,10 @@ int pushed_wire_contact(cutter_class& cutter, w_drive* wire, fm_grid* grid,
   }
   cutter.clear_candidates();
   return r;
+}
+
+template <class cutter_class>
+int pushed_wire_contact(cutter_class& cutter, w_drive* wire, fm_grid* grid,
+                        toolpath_seg* segment) {
+  return wire_push_contact(cutter, wire, grid, segment, cutter.tip_offset(), false);
 }
