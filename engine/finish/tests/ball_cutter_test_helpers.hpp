@@ -39,6 +39,31 @@ class scoped_reference_height {
   double saved_;
 };
 
+// Sets keep_previous_height for a test and puts it back.
+class keep_height_setting {
+ public:
+  explicit keep_height_setting(int value) : saved_(keep_previous_height) { keep_previous_height = value; }
+  ~keep_height_setting() { keep_previous_height = saved_; }
+  keep_height_setting(const keep_height_setting&) = delete;
+  keep_height_setting& operator=(const keep_height_setting&) = delete;
+
+ private:
+  int saved_;
+};
+
+// A roof with its ridge along x at y = 10, z = 5, falling at 45 degrees to z = -5.
+inline std::vector<test_triangle> roof_triangles() {
+  const fm_position s0(0, 0, -5), s1(20, 0, -5), r0(0, 10, 5), r1(20, 10, 5), n0(0, 20, -5),
+      n1(20, 20, -5);
+  return {{s0, s1, r1}, {s0, r1, r0}, {r0, r1, n1}, {r0, n1, n0}};
+}
+
+// z = 0.5 x over [0, 20]^2.
+inline std::vector<test_triangle> ramp_triangles() {
+  const fm_position a(0, 0, 0), b(20, 0, 10), c(20, 20, 10), d(0, 20, 0);
+  return {{a, b, c}, {a, c, d}};
+}
+
 // A small deterministic generator (the same numbers on every platform).
 class test_random {
  public:

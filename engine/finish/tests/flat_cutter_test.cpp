@@ -18,26 +18,6 @@ flat make_flat(double r, double stock = 0.0) {
   return flat(2 * r, 50, r - stock, stock, 0, 0, 0, 0, 1, 30, 2, 0.01, 1);
 }
 
-std::vector<test_triangle> roof_triangles() {
-  const fm_position s0(0, 0, -5), s1(20, 0, -5), r0(0, 10, 5), r1(20, 10, 5), n0(0, 20, -5),
-      n1(20, 20, -5);
-  return {{s0, s1, r1}, {s0, r1, r0}, {r0, r1, n1}, {r0, n1, n0}};
-}
-
-std::vector<test_triangle> ramp_triangles() {
-  const fm_position a(0, 0, 0), b(20, 0, 10), c(20, 20, 10), d(0, 20, 0);
-  return {{a, b, c}, {a, c, d}};
-}
-
-class keep_height_setting {
- public:
-  explicit keep_height_setting(int value) : saved_(keep_previous_height) { keep_previous_height = value; }
-  ~keep_height_setting() { keep_previous_height = saved_; }
-
- private:
-  int saved_;
-};
-
 TEST(FlatCutter, ConstructionTakesHalfTheScaledDiameter) {
   flat f(10, 40, 5, 0.25, 0, 0, 0, 0, 1, 30, 2, 0.01, 2);
   EXPECT_DOUBLE_EQ(f.radius, 10);
