@@ -226,15 +226,7 @@ int ball::undercut_check() {
   return contact_height - (radius + z) < 0.1 ? 1 : 0;
 }
 
-int ball::check_clear(fm_grid* grid) {
-  contact_height = candidate_height = -99999.0;
-  best_depth = candidate_depth = 99999.0;
-  clear_candidates();
-  cell_range();
-  drop_on_cells(grid);
-  clear_candidates();
-  return contact_height - z < 0.01 ? 1 : 0;
-}
+int ball::check_clear(fm_grid* grid) { return footprint_drop_clear(grid); }
 
 double ball::step_for_slope(double angle) {
   return 2.0 * radius * std::sin(std::acos(1.0 - std::cos(angle) * scallop / radius));

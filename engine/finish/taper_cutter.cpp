@@ -270,12 +270,4 @@ int taper::undercut_check() {
   return contact_height - (frustum_length + z) < 0.1 ? 1 : 0;
 }
 
-int taper::check_clear(fm_grid* grid) {
-  contact_height = candidate_height = -99999.0;
-  best_depth = candidate_depth = 99999.0;
-  clear_candidates();
-  cell_range();
-  drop_on_cells(grid);
-  clear_candidates();
-  return contact_height - z < 0.01 ? 1 : 0;
-}
+int taper::check_clear(fm_grid* grid) { return footprint_drop_clear(grid); }

@@ -268,3 +268,13 @@ void set_step_from_scallop(const tool& cutter, driver& pattern) {
   pattern.set_step(step);
   if (pattern.walker != nullptr) pattern.walker->set_step(step);
 }
+
+int tool::footprint_drop_clear(fm_grid* grid) {
+  contact_height = candidate_height = -99999.0;
+  best_depth = candidate_depth = 99999.0;
+  clear_candidates();
+  cell_range();
+  drop_on_cells(grid);
+  clear_candidates();
+  return contact_height - z < 0.01 ? 1 : 0;
+}

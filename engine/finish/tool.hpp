@@ -196,6 +196,11 @@ class tool {
 
   KEZ_POOLED(tool)
 
+ protected:
+  // The check_clear of the ball, bull-nose and taper: a fresh drop over the whole footprint; 1
+  // when the highest contact stays below z + 0.01.
+  int footprint_drop_clear(fm_grid* grid);
+
  private:
   void set_cell_range(double min_x, double min_y, double max_x, double max_y);
   int cell_index(double bound, double origin) const;
