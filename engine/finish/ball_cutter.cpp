@@ -12,6 +12,7 @@
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter_stepping.hpp"
 #include "engine/finish/flat_cutter.hpp"
+#include "engine/finish/undercut_disc.hpp"
 
 namespace {
 
@@ -213,15 +214,7 @@ int ball::undercut_check() {
   contact_height = z - radius;
   best_depth = 999990.0;
   candidate_depth = 99999.0;
-  const double saved_radius = radius, saved_square = squared_radius;
-  const double saved_footprint = squared_footprint_radius;
-  radius = 0.98 * saved_radius;
-  squared_radius = squared_footprint_radius = radius * radius;
-  flat::drop_disc_on_facets_of(*this, n, facets);
-  clear_candidates();
-  radius = saved_radius;
-  squared_radius = saved_square;
-  squared_footprint_radius = saved_footprint;
+  drop_narrowed_disc(*this, n, facets);
   kez_system_free(facets);
   return contact_height - (radius + z) < 0.1 ? 1 : 0;
 }

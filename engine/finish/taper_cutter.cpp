@@ -9,6 +9,7 @@
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/plane_triple.hpp"
+#include "engine/finish/undercut_disc.hpp"
 
 namespace {
 
@@ -257,16 +258,8 @@ int taper::undercut_check() {
   best_depth = 999990.0;
   candidate_depth = 99999.0;
   contact_height = z - frustum_length;
-  const double saved_radius = radius, saved_square = squared_radius;
-  const double saved_footprint = squared_footprint_radius;
-  radius = 0.98 * saved_radius;
-  squared_radius = squared_footprint_radius = radius * radius;
-  flat::drop_disc_on_facets_of(*this, n, facets);
-  clear_candidates();
+  drop_narrowed_disc(*this, n, facets);
   delete[] facets;
-  radius = saved_radius;
-  squared_radius = saved_square;
-  squared_footprint_radius = saved_footprint;
   return contact_height - (frustum_length + z) < 0.1 ? 1 : 0;
 }
 
