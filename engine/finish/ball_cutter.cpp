@@ -12,16 +12,11 @@
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter_stepping.hpp"
 #include "engine/finish/flat_cutter.hpp"
+#include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/undercut_disc.hpp"
+#include "engine/finish/winding_vertex.hpp"
 
 namespace {
-
-double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
-
-// The vertex at which the facet enters the edge.
-PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
-  return edge->side_a == facet ? edge->first : edge->second;
-}
 
 int point_class_of(int code) {
   if (code == 1) return kez_class_cut;
@@ -98,8 +93,8 @@ int ball::edge_contact(PEDGE* edge, PFACET* facet) {
   const double t = l - rise;  // the smaller root of a t^2 + b t + k = 0
   const double along = m0 + rise * u.z;  // m - t u.z
   candidate_depth = t;
-  candidate_contact_point.set(snapped(q->x + along * u.x), snapped(q->y + along * u.y),
-                              snapped(q->z + along * u.z));
+  candidate_contact_point.set(snap_to_zero(q->x + along * u.x), snap_to_zero(q->y + along * u.y),
+                              snap_to_zero(q->z + along * u.z));
   if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
   candidate_height = q->z + rise;
   return 1;

@@ -5,20 +5,16 @@
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/candidate_push.hpp"
+#include "engine/finish/snap_to_zero.hpp"
+#include "engine/finish/winding_vertex.hpp"
 
 namespace {
 
-double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
-
 fm_position snapped_point(const fm_position& p) {
-  return {snapped(p.x), snapped(p.y), snapped(p.z)};
+  return {snap_to_zero(p.x), snap_to_zero(p.y), snap_to_zero(p.z)};
 }
 
 double dot(const kez_vector& a, const kez_vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
-  return edge->side_a == facet ? edge->first : edge->second;
-}
 
 }  // namespace
 

@@ -8,11 +8,10 @@
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/flat_cutter.hpp"
+#include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/undercut_disc.hpp"
 
 namespace {
-
-double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
 
 // The drop solve's limit, fixed; its last iterate stands when the limit is reached.
 constexpr int drop_newton_steps = 50;
@@ -59,15 +58,15 @@ int fillet::facet_plane_contact(PFACET* facet) {
     candidate_depth = kez_clearance_z - zr;
     if (candidate_depth > 0.0) {
       const double k = corner_radius + flat_radius / s;
-      candidate_contact_point.set(snapped(x - k * n.x), snapped(y - k * n.y),
-                                  snapped(kez_clearance_z - corner_radius * n.z - candidate_depth));
+      candidate_contact_point.set(snap_to_zero(x - k * n.x), snap_to_zero(y - k * n.y),
+                                  snap_to_zero(kez_clearance_z - corner_radius * n.z - candidate_depth));
     } else {
       on_top = true;  // the touching height would reach kez_clearance_z
     }
   }
   if (on_top) {
     candidate_depth = kez_clearance_z - corner_radius - top;
-    candidate_contact_point.set(snapped(x), snapped(y), snapped(top));
+    candidate_contact_point.set(snap_to_zero(x), snap_to_zero(y), snap_to_zero(top));
   }
   return facet->classify_point_xy(candidate_contact_point);
 }
@@ -128,7 +127,7 @@ int fillet::edge_contact(PEDGE* edge, PFACET*) {
     if (edge_near(edge) == 0) return 0;
     const double w = (x - v0.x) * u.x + (y - v0.y) * u.y;
     const fm_position p(v0.x + w * u.x, v0.y + w * u.y, v0.z + w * u.z);
-    candidate_contact_point.set(snapped(p.x), snapped(p.y), snapped(p.z));
+    candidate_contact_point.set(snap_to_zero(p.x), snap_to_zero(p.y), snap_to_zero(p.z));
     if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
     const double q = std::hypot(x - p.x, y - p.y);
     if (q > flat_radius) {
@@ -146,8 +145,8 @@ int fillet::edge_contact(PEDGE* edge, PFACET*) {
     double depth = 0.0, t = 0.0;
     const kez_vector direction = u.vector();
     if (edge_cylinder_crossing(edge, v0, v1, direction, flat_squared, depth, t) == 0) return 0;
-    candidate_contact_point.set(snapped(v0.x + t * u.x), snapped(v0.y + t * u.y),
-                                snapped(v0.z + t * u.z));
+    candidate_contact_point.set(snap_to_zero(v0.x + t * u.x), snap_to_zero(v0.y + t * u.y),
+                                snap_to_zero(v0.z + t * u.z));
     if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
     candidate_depth = depth - corner_radius;
     return 1;
@@ -171,8 +170,8 @@ int fillet::edge_contact(PEDGE* edge, PFACET*) {
     t += step_t;
     if (std::fabs(step_d) < 1e-6 && std::fabs(step_t) < 1e-6) break;
   }
-  candidate_contact_point.set(snapped(v0.x + t * u.x), snapped(v0.y + t * u.y),
-                              snapped(v0.z + t * u.z));
+  candidate_contact_point.set(snap_to_zero(v0.x + t * u.x), snap_to_zero(v0.y + t * u.y),
+                              snap_to_zero(v0.z + t * u.z));
   if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
   candidate_depth = d;
   return 1;

@@ -8,10 +8,9 @@
 #include "engine/finish/bull_cutter.hpp"
 #include "engine/finish/bull_push_wire.hpp"
 #include "engine/finish/candidate_push.hpp"
+#include "engine/finish/snap_to_zero.hpp"
 
 namespace {
-
-double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
 
 // The push solve's limit; unlike the drop, running out of steps is a failure.
 constexpr int push_newton_steps = 50;
@@ -52,7 +51,7 @@ int fillet::push_vertex(const PVERTEX* vertex) {
   double s;
   if (smaller_root(bb, disc, 2.0, s) == 0) return 0;
   candidate_depth = s;
-  candidate_contact_point.set(snapped(vertex->x), snapped(vertex->y), snapped(vertex->z));
+  candidate_contact_point.set(snap_to_zero(vertex->x), snap_to_zero(vertex->y), snap_to_zero(vertex->z));
   return 1;
 }
 
@@ -90,8 +89,8 @@ int fillet::push_plane_contact(PFACET* facet) {
   const double s = (flat_radius * sh + corner_radius + np0 - nc) / pn;
   candidate_depth = s;
   const double k = flat_radius / sh + corner_radius;
-  candidate_contact_point.set(snapped(x + s * push.x - k * n.x), snapped(y + s * push.y - k * n.y),
-                              snapped(z - corner_radius * n.z));
+  candidate_contact_point.set(snap_to_zero(x + s * push.x - k * n.x), snap_to_zero(y + s * push.y - k * n.y),
+                              snap_to_zero(z - corner_radius * n.z));
   return facet->classify_point_along(candidate_contact_point, push);
 }
 
@@ -107,8 +106,8 @@ int fillet::push_edge_contact(PEDGE* edge, PFACET*) {
   const fm_position v0 = edge->first->point(), v1 = edge->second->point();
   const kez_unit_vector u(kez_vector(v0, v1));
   auto contact_at = [&](double t) {
-    candidate_contact_point.set(snapped(v0.x + t * u.x), snapped(v0.y + t * u.y),
-                                snapped(v0.z + t * u.z));
+    candidate_contact_point.set(snap_to_zero(v0.x + t * u.x), snap_to_zero(v0.y + t * u.y),
+                                snap_to_zero(v0.z + t * u.z));
     return fm_position::within_edge_extent(candidate_contact_point, *edge);
   };
   if (std::fabs(u.z) < 0.0001) {

@@ -2,14 +2,11 @@
 // The drop over the gathered candidate lists that the flat, bull and taper cutters share. The
 // cutter class supplies its vertex and facet tests; these loops only keep the best contact.
 // Depths are those below kez_clearance_z, so a smaller depth is a higher contact.
-#include <cmath>
-
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/faceted_model.hpp"
+#include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/tool.hpp"
-
-// Coordinates within 1e-6 of zero are stored as zero.
-inline double snap_to_zero(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
+#include "engine/finish/winding_vertex.hpp"
 
 // How a facet contact at a depth equal to the best so far is taken.
 enum class facet_tie { earlier_wins, later_wins };
@@ -30,7 +27,7 @@ template <class vertex_test>
 int vertex_contacts_in_band(tool& cutter, PFACET* facet, double band, vertex_test&& test) {
   int result = 0;
   for (const PEDGE* edge : facet->edge) {
-    PVERTEX* v = edge->side_a == facet ? edge->first : edge->second;  // entering vertex
+    PVERTEX* v = winding_vertex(facet, edge);
     if ((v->flags & 1u) != 0) continue;
     v->flags |= 1u;
     cutter.add_marked_vertex(v);

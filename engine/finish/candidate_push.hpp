@@ -4,6 +4,7 @@
 // and the contact point); these loops keep the nearest push and the list of contacts met.
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/tool.hpp"
+#include "engine/finish/winding_vertex.hpp"
 
 // An improvement of the push (0 < candidate < best depth) becomes the best and joins the contact
 // points; 1 when it did.
@@ -25,7 +26,7 @@ int push_vertex_contacts_of_list_a(tool& cutter, vertex_test&& vertex_push) {
   for (int i = 0; i < cutter.list_a.count; ++i) {
     PFACET* f = cutter.list_a.items[i];
     for (const PEDGE* edge : f->edge) {
-      PVERTEX* v = edge->side_a == f ? edge->first : edge->second;  // entering vertex
+      PVERTEX* v = winding_vertex(f, edge);
       if ((v->flags & 1u) != 0) continue;
       v->flags |= 1u;
       cutter.add_marked_vertex(v);

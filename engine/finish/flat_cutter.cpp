@@ -9,10 +9,9 @@
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter_stepping.hpp"
 #include "engine/finish/candidate_drop.hpp"
+#include "engine/finish/snap_to_zero.hpp"
 
 namespace {
-
-double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
 
 int point_class_of(int type) {
   if (type == 4) return kez_class_gap;
@@ -94,7 +93,7 @@ int flat::edge_contact(PEDGE* edge, PFACET* facet) {
   const double h1 = height_at(t1), h2 = height_at(t2);
   const double t = h2 >= h1 ? t2 : t1;
   const double height = h2 >= h1 ? h2 : h1;
-  candidate_contact_point.set(snapped(v0->x + t * u.x), snapped(v0->y + t * u.y), snapped(height));
+  candidate_contact_point.set(snap_to_zero(v0->x + t * u.x), snap_to_zero(v0->y + t * u.y), snap_to_zero(height));
   if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
   candidate_depth = kez_clearance_z - height;
   return 1;
@@ -114,10 +113,10 @@ int flat::facet_plane_contact(tool& cutter, PFACET* facet) {
       (kez_clearance_z * n.z + n.x * cutter.x + n.y * cutter.y - r * s + a) / n.z;
   const double zc = kez_clearance_z - cutter.candidate_depth;
   if (s > 1e-6)
-    cutter.candidate_contact_point.set(snapped(cutter.x - r * n.x / s),
-                                       snapped(cutter.y - r * n.y / s), snapped(zc));
+    cutter.candidate_contact_point.set(snap_to_zero(cutter.x - r * n.x / s),
+                                       snap_to_zero(cutter.y - r * n.y / s), snap_to_zero(zc));
   else
-    cutter.candidate_contact_point.set(snapped(cutter.x), snapped(cutter.y), snapped(zc));
+    cutter.candidate_contact_point.set(snap_to_zero(cutter.x), snap_to_zero(cutter.y), snap_to_zero(zc));
   return facet->classify_point_xy(cutter.candidate_contact_point);
 }
 

@@ -9,11 +9,10 @@
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/plane_triple.hpp"
+#include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/undercut_disc.hpp"
 
 namespace {
-
-double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -85,7 +84,7 @@ int taper::facet_plane_contact(PFACET* facet, int& touched_flag) {
   auto take = [&](bool tip) {
     const fm_position& p = tip ? tip_point : top_point;
     candidate_depth = tip ? q_tip - frustum_length : q_top;
-    candidate_contact_point.set(snapped(p.x), snapped(p.y), snapped(p.z));
+    candidate_contact_point.set(snap_to_zero(p.x), snap_to_zero(p.y), snap_to_zero(p.z));
     touched_flag = 1;
   };
   const int c1 = facet->classify_point_xy(tip_point);
@@ -177,7 +176,7 @@ int taper::rim_crossing(PEDGE* edge, const fm_position& v0, const fm_position&,
   const double h1 = v0.z + t1 * u.z, h2 = v0.z + t2 * u.z;
   const double t = h2 >= h1 ? t2 : t1;
   const double height = std::max(h1, h2);
-  candidate_contact_point.set(snapped(v0.x + t * u.x), snapped(v0.y + t * u.y), snapped(height));
+  candidate_contact_point.set(snap_to_zero(v0.x + t * u.x), snap_to_zero(v0.y + t * u.y), snap_to_zero(height));
   if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
   candidate_depth = kez_clearance_z - height;
   return 1;
@@ -236,8 +235,8 @@ int taper::edge_contact(PEDGE* edge, PFACET* facet) {
     found = 1;
   }
   if (found == 0) return rims();
-  candidate_contact_point.set(snapped(v0.x + best_t * u.x), snapped(v0.y + best_t * u.y),
-                              snapped(v0.z + best_t * u.z));
+  candidate_contact_point.set(snap_to_zero(v0.x + best_t * u.x), snap_to_zero(v0.y + best_t * u.y),
+                              snap_to_zero(v0.z + best_t * u.z));
   if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
   candidate_depth = best_d;
   return 1;

@@ -8,11 +8,10 @@
 #include "engine/finish/bull_push_wire.hpp"
 #include "engine/finish/candidate_push.hpp"
 #include "engine/finish/plane_triple.hpp"
+#include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/taper_cutter.hpp"
 
 namespace {
-
-double snapped(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -49,7 +48,7 @@ int taper::push_vertex(const PVERTEX* vertex) {
   double s;
   if (smaller_root(f, f * f - 4.0 * (ax * ax + ay * ay - rho * rho), s) == 0) return 0;
   candidate_depth = s;
-  candidate_contact_point.set(snapped(vertex->x), snapped(vertex->y), snapped(vertex->z));
+  candidate_contact_point.set(snap_to_zero(vertex->x), snap_to_zero(vertex->y), snap_to_zero(vertex->z));
   return 1;
 }
 
@@ -95,7 +94,7 @@ int taper::push_plane_contact(PFACET* facet) {
   else
     p.set(x + s_tip * push.x + tip_radius * wx, y + s_tip * push.y + tip_radius * wy,
           z - frustum_length + s_tip * push.z);
-  candidate_contact_point.set(snapped(p.x), snapped(p.y), snapped(p.z));
+  candidate_contact_point.set(snap_to_zero(p.x), snap_to_zero(p.y), snap_to_zero(p.z));
   return facet->classify_point_along(candidate_contact_point, push);
 }
 
@@ -116,7 +115,7 @@ int taper::push_rim_crossing(PEDGE* edge, const fm_position& v0, const fm_positi
   const double dx = x - p.x, dy = y - p.y, dz = z - p.z;
   const double w = 2.0 * (push.x * dx + push.y * dy + push.z * dz);
   if (smaller_root(w, w * w - 4.0 * (dx * dx + dy * dy + dz * dz - r2), s) == 0) return 0;
-  candidate_contact_point.set(snapped(p.x), snapped(p.y), snapped(p.z));
+  candidate_contact_point.set(snap_to_zero(p.x), snap_to_zero(p.y), snap_to_zero(p.z));
   return fm_position::within_edge_extent(candidate_contact_point, *edge);
 }
 
@@ -130,8 +129,8 @@ int taper::push_edge_contact(PEDGE* edge, PFACET* facet) {
   kez_unit_vector u(kez_vector(v0, v1));
   if (edge->side_b == facet) u.set(-u.x, -u.y, -u.z);
   auto contact_at = [&](double t) {
-    candidate_contact_point.set(snapped(v0.x + t * u.x), snapped(v0.y + t * u.y),
-                                snapped(v0.z + t * u.z));
+    candidate_contact_point.set(snap_to_zero(v0.x + t * u.x), snap_to_zero(v0.y + t * u.y),
+                                snap_to_zero(v0.z + t * u.z));
     return fm_position::within_edge_extent(candidate_contact_point, *edge);
   };
   // A rim circle pushed against the edge: the tip circle with z lowered by L.

@@ -4,13 +4,9 @@
 
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/tool.hpp"
+#include "engine/finish/winding_vertex.hpp"
 
 namespace {
-
-// The vertex at which the facet enters the edge: its first vertex on side A, else its second.
-PVERTEX* winding_vertex(const PFACET* facet, const PEDGE* edge) {
-  return edge->side_a == facet ? edge->first : edge->second;
-}
 
 bool vertex_marked(const PVERTEX* v) { return (v->flags & 1u) != 0; }
 
