@@ -48,7 +48,7 @@ void emit_boundary(tool& cutter, toolpath_seg* segment, const fm_position& point
   static_cast<ball&>(cutter).emit_location_at(segment, point, contact, code);
 }
 
-const stepping_hooks ball_hooks{0, emit_regular, emit_boundary};
+const stepping_hooks ball_hooks{.emit = emit_regular, .emit_boundary = emit_boundary};
 
 }  // namespace
 

@@ -34,7 +34,7 @@ void reset_advance(driver* pattern) {
 // derives the next advance from the slope. Below the minimum forward step every position is
 // accepted, and an accepted position never leaves an advance that would stall the stroke.
 void step_test(tool& cutter, driver* pattern, const kez_cutter_tip* last, double offset,
-               int always_accept) {
+               double slack, int always_accept) {
   const double f = pattern->advance_length;
   const double s2 = pattern->squared_step;
   const double s = std::sqrt(std::max(s2, 0.0));
@@ -47,7 +47,7 @@ void step_test(tool& cutter, driver* pattern, const kez_cutter_tip* last, double
   }
   const double dz = cutter.height_change;
   double next = f;
-  if (s2 + 1e-6 > d2) {
+  if (s2 + slack > d2) {
     cutter.accept_flag = 1;
     if (f > 1e-6) {
       cutter.step_angle = std::atan(dz / f);
@@ -120,6 +120,11 @@ void emit_past_boundary(tool& cutter, const stepping_hooks& hooks, fm_grid* grid
   hooks.emit(cutter, segment, code);
 }
 
+void reset_entry_depths(tool& cutter, const stepping_hooks& hooks) {
+  if (hooks.entry_best_depth) cutter.best_depth = *hooks.entry_best_depth;
+  if (hooks.entry_candidate_depth) cutter.candidate_depth = *hooks.entry_candidate_depth;
+}
+
 void begin_drop(tool& cutter) {
   cutter.contact_height = -99999.0;
   cutter.candidate_height = -99999.0;
@@ -135,13 +140,13 @@ int stepping_cut_at(tool& cutter, const stepping_hooks& hooks, driver* pattern, 
   const double entry_advance = pattern->advance_length;
   const double f_min = std::max(pattern->min_forward_step, 1e-6);
   const kez_cutter_tip* last = last_point(segment);
-  if (hooks.flat_rules != 0) cutter.best_depth = cutter.candidate_depth = 99999.0;
+  reset_entry_depths(cutter, hooks);
 
   begin_drop(cutter);
   cutter.cell_range();
   int result = cutter.drop_on_cells(grid);
   if (result != 0) {
-    step_test(cutter, pattern, last, offset, 0);
+    step_test(cutter, pattern, last, offset, hooks.step_slack, 0);
   } else {
     result = no_contact(cutter, last, offset, result);
     cutter.accept_flag = 1;
@@ -164,7 +169,7 @@ int stepping_cut_at(tool& cutter, const stepping_hooks& hooks, driver* pattern, 
     cutter.best_depth = cutter.candidate_depth = 99999.0;
     cutter.contact_height = -99999.0;
     double advance = entry_advance;
-    if (hooks.flat_rules != 0 ? !(advance > 0.0) : !(advance >= 1e-6)) advance = f_min;
+    if (hooks.flat_face_change ? !(advance > 0.0) : !(advance >= 1e-6)) advance = f_min;
     double walked = advance;
     changed = cutter.walk_back_to_face(grid, previous_face, segment, walked, direction);
     if (changed != 0) {
@@ -185,7 +190,7 @@ int stepping_cut_at(tool& cutter, const stepping_hooks& hooks, driver* pattern, 
       if (result != 0) result = 2;
     }
   } else {
-    if (hooks.flat_rules != 0) {
+    if (hooks.flat_face_change) {
       // The boundary is always emitted; at the clearance level it keeps the last point's height.
       int type = class_code;
       if (keep_previous_height != 0 && last != nullptr &&
@@ -212,13 +217,14 @@ int stepping_cut_at_link(tool& cutter, const stepping_hooks& hooks, driver* patt
                          int& wall_stop) {
   const double offset = cutter.tip_offset();
   const kez_cutter_tip* last = last_point(segment);
-  if (hooks.flat_rules != 0) cutter.best_depth = cutter.candidate_depth = 99999.0;
+  reset_entry_depths(cutter, hooks);
 
   begin_drop(cutter);
   cutter.cell_range();
   const int result = cutter.drop_on_cells(grid);
   if (result != 0) {
-    step_test(cutter, pattern, last, offset, hooks.flat_rules != 0 ? 0 : 1);
+    step_test(cutter, pattern, last, offset, hooks.step_slack,
+              hooks.link_rejects_long_steps ? 0 : 1);
   } else {
     cutter.accept_flag = 0;
     if (last != nullptr) {
@@ -230,7 +236,7 @@ int stepping_cut_at_link(tool& cutter, const stepping_hooks& hooks, driver* patt
   }
   cutter.clear_candidates();
   if (result != 0 && cutter.accept_flag == 0) {
-    // The flat retries a too long step from its last accepted point, as in a stroke.
+    // A too long step is retried from the last accepted point, as in a stroke.
     go_on = 1;
     return result;
   }

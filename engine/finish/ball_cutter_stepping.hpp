@@ -5,18 +5,31 @@
 // locate a face boundary by walking back and bisecting, and emit the classed locations.
 //
 // The cutters differ in how far their reference point lies above the tool tip (the tip offset:
-// R for the ball, 0 for the flat), in how they emit, and in the few rules `flat_rules` selects.
+// R for the ball, 0 for the flat, rc for the bull-nose, L for the taper), in how they emit, and
+// in the few rules of `stepping_hooks`.
+#include <optional>
+
 #include "engine/finish/tool.hpp"
 
+// What a cutter's stepping does its own way. The defaults are the ball's rules, so that each
+// cutter names only where it differs.
 struct stepping_hooks {
-  // The flat's rules: the entry advance at a face change replaced only when not above 0, the
-  // boundary point always emitted, and a too long step in a link rejected.
-  int flat_rules;
+  // The best and the candidate depth set on entry of both steps; left as they are when empty.
+  std::optional<double> entry_best_depth = std::nullopt;
+  std::optional<double> entry_candidate_depth = std::nullopt;
+  // The step test accepts when squared step + slack > squared height change + squared advance.
+  double step_slack = 1e-6;
+  // The flat's face change: the entry advance replaced by the minimum forward step only when not
+  // above 0 (else when below 1e-6), and the boundary point emitted also while keeping the height.
+  bool flat_face_change = false;
+  // A link position whose step fails the step test is retried like a stroke position (else
+  // every contact position of a link is accepted).
+  bool link_rejects_long_steps = false;
   // A location at the cutter's position with the code (1 contact, 0 none, 4 gap after a cut).
-  void (*emit)(tool& cutter, toolpath_seg* segment, int code);
+  void (*emit)(tool& cutter, toolpath_seg* segment, int code) = nullptr;
   // A face boundary location at the point (its z a contact height) with its contact point.
   void (*emit_boundary)(tool& cutter, toolpath_seg* segment, const fm_position& point,
-                        const fm_position& contact, int code);
+                        const fm_position& contact, int code) = nullptr;
 };
 
 // One position of a stroke. Result: 2 a regular location emitted (contact or gap point); 1 a

@@ -16,7 +16,12 @@ void emit_boundary(tool& cutter, toolpath_seg* segment, const fm_position& point
   static_cast<taper&>(cutter).emit_location_at(segment, point, contact, code);
 }
 
-const stepping_hooks taper_hooks{1, emit_regular, emit_boundary};
+const stepping_hooks taper_hooks{.entry_best_depth = 99999.0,
+                                 .entry_candidate_depth = 99999.0,
+                                 .flat_face_change = true,
+                                 .link_rejects_long_steps = true,
+                                 .emit = emit_regular,
+                                 .emit_boundary = emit_boundary};
 
 }  // namespace
 
