@@ -22,10 +22,11 @@ void emit_boundary(tool& cutter, toolpath_seg* segment, const fm_position& point
   static_cast<fillet&>(cutter).emit_location_at(segment, point, contact, code);
 }
 
-// The flat's rules: best depth reset on entry, a too long step in a link rejected.
+// The ball's face change, with the depths reset on entry, a step slack of 0.001 and a too long
+// step in a link retried. The grown flat steps the same way.
 const stepping_hooks fillet_hooks{.entry_best_depth = 99999.0,
                                   .entry_candidate_depth = 99999.0,
-                                  .flat_face_change = true,
+                                  .step_slack = 0.001,
                                   .link_rejects_long_steps = true,
                                   .emit = emit_regular,
                                   .emit_boundary = emit_boundary};

@@ -16,9 +16,9 @@ void emit_boundary(tool& cutter, toolpath_seg* segment, const fm_position& point
   static_cast<taper&>(cutter).emit_location_at(segment, point, contact, code);
 }
 
-const stepping_hooks taper_hooks{.entry_best_depth = 99999.0,
-                                 .entry_candidate_depth = 99999.0,
-                                 .flat_face_change = true,
+// The ball's step test and face change; the best depth starts deep enough for a reference
+// height far above the model, and a too long step in a link is retried.
+const stepping_hooks taper_hooks{.entry_best_depth = 999990.0,
                                  .link_rejects_long_steps = true,
                                  .emit = emit_regular,
                                  .emit_boundary = emit_boundary};
