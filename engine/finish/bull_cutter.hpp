@@ -73,6 +73,12 @@ class fillet : public tool {
   int push_plane_contact(PFACET* facet);  // the contact point's region code; 8 none
   int push_edge_contact(PEDGE* edge, PFACET* facet);
   int push_edge_pair(PEDGE* first_edge, PEDGE* second_edge, PFACET* facet);
+  // The Newton solve of the push tangency with the edge's line from the cylinder-hit start: 1
+  // when it converged within its 50 steps, with (s, t); 0 when it failed; -1 when the line never
+  // comes within R of the pushed reference point, so the torus cannot meet it.
+  int push_edge_newton(const fm_position& v0, const kez_unit_vector& u, double& s, double& t);
+  // Whether the edge point at t lies ahead of the axis pushed by s: the torus's near side.
+  bool meets_front(const fm_position& v0, const kez_unit_vector& u, double s, double t) const;
   int push_edge_residuals(const fm_position& origin, const kez_unit_vector& u, double& s,
                           double& t, double previous_ds, double previous_dt);
   int push_newton_step(const fm_position& origin, const kez_unit_vector& u, double& s, double& t,

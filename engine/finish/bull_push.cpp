@@ -9,6 +9,7 @@
 #include "engine/finish/bull_push_wire.hpp"
 #include "engine/finish/candidate_push.hpp"
 #include "engine/finish/snap_to_zero.hpp"
+#include "engine/finish/torus_segment_push.hpp"
 
 namespace {
 
@@ -127,6 +128,28 @@ int fillet::push_edge_contact(PEDGE* edge, PFACET*) {
     candidate_depth = s;
     return contact_at(s * q + a) != 0 ? 1 : 0;
   }
+  double s = 0.0, t = 0.0;
+  const int solved = push_edge_newton(v0, u, s, t);
+  if (solved < 0) return 0;
+  if (solved != 0 && meets_front(v0, u, s, t)) {
+    // The tangency with the line: off the edge, the nearest contact is the end vertex's.
+    if (contact_at(t) == 0) return 0;
+    candidate_depth = s;
+    return 1;
+  }
+  // The solve starts where the edge's line crosses the cutter's height, which lies far from the
+  // contact on a nearly level edge; it can then fail, or settle on the torus's far side, and the
+  // push would pass through the edge. The bracketing search decides there.
+  const torus_push torus{x, y, z, push.x, push.y, flat_radius, corner_radius};
+  if (first_torus_segment_contact(torus, v0, u, fm_position::distance(v0, v1), s, t) == 0)
+    return 0;
+  if (contact_at(t) == 0) return 0;
+  candidate_depth = s;
+  return 1;
+}
+
+int fillet::push_edge_newton(const fm_position& v0, const kez_unit_vector& u, double& s,
+                             double& t) {
   const kez_vector direction = u.vector();
   double s_a = 0.0, t_a = 0.0, s_b = 0.0, t_b = 0.0;
   const int found_a = line_cylinder_hit(v0, direction, squared_radius, s_a, t_a);
@@ -134,7 +157,6 @@ int fillet::push_edge_contact(PEDGE* edge, PFACET*) {
   z -= corner_radius;
   const int found_b = line_cylinder_hit(v0, direction, flat_squared, s_b, t_b);
   z = saved_z;
-  double s, t;
   if (found_a != 0 && found_b != 0) {
     s = (s_a + s_b) / 2.0 - corner_radius;
     t = (t_a + t_b) / 2.0;
@@ -145,20 +167,22 @@ int fillet::push_edge_contact(PEDGE* edge, PFACET*) {
     s = s_a;
     t = t_a;
   } else {
-    return 0;
+    return -1;
   }
   double step_s = 0.0, step_t = 0.0;
-  bool converged = false;
-  for (int k = 0; k < push_newton_steps && !converged; ++k) {
+  for (int k = 0; k < push_newton_steps; ++k) {
     if (push_newton_step(v0, u, s, t, step_s, step_t) == 0) return 0;
     s += step_s;
     t += step_t;
-    converged = std::fabs(step_s) < 1e-6 && std::fabs(step_t) < 1e-6;
+    if (std::fabs(step_s) < 1e-6 && std::fabs(step_t) < 1e-6) return 1;
   }
-  if (!converged) return 0;
-  if (contact_at(t) == 0) return 0;
-  candidate_depth = s;
-  return 1;
+  return 0;
+}
+
+bool fillet::meets_front(const fm_position& v0, const kez_unit_vector& u, double s,
+                         double t) const {
+  const double ax = x + s * push.x, ay = y + s * push.y;
+  return (v0.x + t * u.x - ax) * push.x + (v0.y + t * u.y - ay) * push.y >= 0.0;
 }
 
 int fillet::push_edge_residuals(const fm_position& origin, const kez_unit_vector& u, double& s,

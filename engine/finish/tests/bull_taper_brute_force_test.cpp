@@ -208,7 +208,7 @@ TEST(BullTaperPushBruteForce, NeverPassesASampledPointAndComesClose) {
       };
       const double below = cutter.tip_offset();
       test_random random(91);
-      int compared = 0, overshoots = 0;
+      int compared = 0;
       for (int k = 0; k < 80; ++k) {
         // From beside the mesh's low-x side, inwards at up to 50 degrees off its normal.
         const double angle = random.uniform(-0.87, 0.87);
@@ -221,17 +221,11 @@ TEST(BullTaperPushBruteForce, NeverPassesASampledPointAndComesClose) {
         const double found = push_at(cutter, model.grid(), x, y, z, px, py);
         if (expected > 0.5 * c.diameter) continue;  // beyond the pushed footprint's cells
         ++compared;
-        // Never short of the model: no contact in front of every model point.
+        // Never short of the model, and never past it.
         EXPECT_GE(found, expected - 0.03) << c.name << " at " << x << ", " << y << ", " << z;
-        if (found <= expected + 1e-6) continue;
-        // Past a sampled point. The bull-nose's edge solve sometimes fails or settles off the
-        // edge, and the push then passes that edge: a known limit of the solve, bounded here.
-        ++overshoots;
-        if (!is_bull) ADD_FAILURE() << c.name << " at " << x << ", " << y << ", " << z << ": "
-                                    << found << " past " << expected;
+        EXPECT_LE(found, expected + 1e-6) << c.name << " at " << x << ", " << y << ", " << z;
       }
       EXPECT_GT(compared, 5) << c.name;
-      EXPECT_LE(overshoots * 3, compared) << c.name;
     }
   }
 }
