@@ -1,13 +1,8 @@
 #include "engine/finish/profile_walker.hpp"
 
 #include "engine/core/wire.hpp"
+#include "engine/finish/profile_segments.hpp"
 #include "engine/finish/tool.hpp"
-
-namespace {
-
-constexpr double degenerate_squared_length = 1e-12;
-
-}  // namespace
 
 arb_stroke::arb_stroke(kez_wire* walked, kez_transf /*unused_transform*/, double step_over_value,
                        double /*unused_value*/, double tolerance_value,
@@ -22,53 +17,25 @@ arb_stroke::arb_stroke(kez_wire* walked, kez_transf /*unused_transform*/, double
   stroke_valid = 1;
 }
 
-void arb_stroke::take_segment(kez_coords* a, kez_coords* b) {
-  segment_start_node = a;
-  segment_end_node = b;
-  current = next = {a->x, a->y};
-  segment_end = {b->x, b->y};
-  const double dx = b->x - a->x, dy = b->y - a->y;
-  segment_direction = kez_unit_vector(dx, dy, 0.0);
-  squared_segment = dx * dx + dy * dy;
-}
-
-int arb_stroke::skip_degenerate() {
-  while (squared_segment < degenerate_squared_length) {
-    kez_coords *a = nullptr, *b = nullptr;
-    if (profile->next_segment(&a, &b) == 0) {
-      segment_start_node = segment_end_node = nullptr;
-      return 0;
-    }
-    take_segment(a, b);
-  }
-  return 1;
-}
-
 int arb_stroke::next_segment() {
-  kez_coords *a = nullptr, *b = nullptr;
-  if (profile == nullptr || profile->next_segment(&a, &b) == 0) {
+  if (profile == nullptr) {
     segment_start_node = segment_end_node = nullptr;
     return 0;
   }
-  take_segment(a, b);
-  return skip_degenerate();
+  return next_profile_segment(*this);
 }
 
 int arb_stroke::next_stroke() {
   if (stroke_count <= 0) return 0;
   --stroke_count;
-  kez_coords *a = nullptr, *b = nullptr;
-  if (profile == nullptr || profile->first_segment(&a, &b) == 0) {
+  if (profile == nullptr || take_first_profile_segment(*this) == 0) {
     segment_start_node = segment_end_node = nullptr;
     return 0;
   }
-  first_start_node = a;
-  first_end_node = b;
-  take_segment(a, b);
   // The stroke's start and end stay those of the first segment, even when it is skipped.
   saved = current;
   pending = segment_end;
-  return skip_degenerate();
+  return skip_degenerate_segments(*this);
 }
 
 int arb_stroke::snap_to_segment_end() {

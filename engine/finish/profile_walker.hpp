@@ -54,9 +54,6 @@ class arb_stroke : public driver {
   KEZ_POOLED(arb_stroke)
 
  private:
-  // Takes (a, b) as the current segment: current and next point at a, segment end at b.
-  void take_segment(kez_coords* a, kez_coords* b);
-  // Moves on past degenerate segments to the next segment; 0 (nodes null) when there is none.
-  int skip_degenerate();
+  // Moves on to the next segment that is not degenerate; 0 (nodes null) when there is none.
   int next_segment();
 };

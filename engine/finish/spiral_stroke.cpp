@@ -7,12 +7,12 @@
 #include "engine/core/profile.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/finish/offset_profile.hpp"
+#include "engine/finish/profile_segments.hpp"
 #include "engine/finish/profile_walker.hpp"
 #include "engine/finish/tool.hpp"
 
 namespace {
 
-constexpr double degenerate_squared_length = 1e-12;
 constexpr double no_link_start = -99999.0;
 
 kez_wire* ring_at(MCX_Lin_List* chain, int i) { return static_cast<kez_wire*>(lin_item_at(chain, i)); }
@@ -204,49 +204,13 @@ kez_wire* spiral_stroke::take_ring() {
   return ring;
 }
 
-void spiral_stroke::take_segment(kez_coords* a, kez_coords* b) {
-  segment_start_node = a;
-  segment_end_node = b;
-  current = next = {a->x, a->y};
-  segment_end = {b->x, b->y};
-  const double dx = b->x - a->x, dy = b->y - a->y;
-  segment_direction = kez_unit_vector(dx, dy, 0.0);
-  squared_segment = dx * dx + dy * dy;
-}
-
-int spiral_stroke::skip_degenerate() {
-  while (squared_segment < degenerate_squared_length) {
-    kez_coords *a = nullptr, *b = nullptr;
-    if (profile->next_segment(&a, &b) == 0) {
-      segment_start_node = segment_end_node = nullptr;
-      return 0;
-    }
-    take_segment(a, b);
-  }
-  return 1;
-}
-
-int spiral_stroke::next_segment() {
-  kez_coords *a = nullptr, *b = nullptr;
-  if (profile->next_segment(&a, &b) == 0) {
-    segment_start_node = segment_end_node = nullptr;
-    return 0;
-  }
-  take_segment(a, b);
-  return skip_degenerate();
-}
-
 int spiral_stroke::next_stroke() {
   for (;;) {
     kez_wire* ring = take_ring();
     if (ring == nullptr) return 0;
     profile = ring;
-    kez_coords *a = nullptr, *b = nullptr;
-    if (ring->first_segment(&a, &b) == 0) return 0;
-    first_start_node = a;
-    first_end_node = b;
-    take_segment(a, b);
-    if (skip_degenerate() != 0) return 1;
+    if (take_first_profile_segment(*this) == 0) return 0;
+    if (skip_degenerate_segments(*this) != 0) return 1;
   }
 }
 
@@ -259,7 +223,7 @@ int spiral_stroke::advance(tool* cutter, toolpath_seg* /*segment*/) {
     next = {segment_end_node->x, segment_end_node->y};
     cutter->x = next.x;
     cutter->y = next.y;
-    next_segment();
+    next_profile_segment(*this);
     // The vertex stays the proposal: the current point of the new segment is that vertex.
     next = {cutter->x, cutter->y};
     advance_length = 0.0;

@@ -63,10 +63,6 @@ class spiral_stroke : public driver {
   void build_rings(kez_wire* boundary);
   // Moves to the next ring to take; null when there is none. Sets the chain flags.
   kez_wire* take_ring();
-  void take_segment(kez_coords* a, kez_coords* b);
-  // Past segments of plan length below 1e-6; 0 (nodes null) when the ring has none left.
-  int skip_degenerate();
-  int next_segment();
 };
 
 // Turns a ring counter-clockwise about +z and to start at its node nearest (start_x, start_y, 0).

@@ -9,12 +9,12 @@
 #include "engine/core/profile_conversions.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/core/wire.hpp"
+#include "engine/finish/profile_segments.hpp"
 #include "engine/finish/profile_walker.hpp"
 #include "engine/finish/tool.hpp"
 
 namespace {
 
-constexpr double degenerate_squared_length = 1e-12;
 // A first segment shorter than 1e-3 is passed over.
 constexpr double short_first_squared_length = 1e-6;
 // Turns one roll may take before it is ended, whatever the cutter counts: a cutter that never
@@ -105,43 +105,16 @@ kez_vector w_drive::push_at(const tool& cutter, const kez_coords& a, const kez_c
   return plan_normal(kez_unit_vector(b.x - a.x, b.y - a.y, 0.0));
 }
 
-void w_drive::take_segment(kez_coords* a, kez_coords* b) {
-  segment_start_node = a;
-  segment_end_node = b;
-  current = next = {a->x, a->y};
-  segment_end = {b->x, b->y};
-  const double dx = b->x - a->x, dy = b->y - a->y;
-  segment_direction = kez_unit_vector(dx, dy, 0.0);
-  squared_segment = dx * dx + dy * dy;
-}
-
-int w_drive::skip_degenerate() {
-  while (squared_segment < degenerate_squared_length) {
-    kez_coords *a = nullptr, *b = nullptr;
-    if (profile->next_segment(&a, &b) == 0) {
-      segment_start_node = segment_end_node = nullptr;
-      return 0;
-    }
-    take_segment(a, b);
-  }
-  return 1;
-}
-
 int w_drive::start(tool* cutter) {
   if (stroke_count <= 0) return 0;
   --stroke_count;
-  kez_coords *a = nullptr, *b = nullptr;
-  if (profile == nullptr || profile->first_segment(&a, &b) == 0) return 0;
-  first_start_node = a;
-  first_end_node = b;
-  take_segment(a, b);
+  if (profile == nullptr || take_first_profile_segment(*this) == 0) return 0;
   if (squared_segment < short_first_squared_length) {
-    if (profile->count < 3 || profile->next_segment(&a, &b) == 0) {
+    if (profile->count < 3) {
       segment_start_node = segment_end_node = nullptr;
       return 0;
     }
-    take_segment(a, b);
-    if (skip_degenerate() == 0) return 0;
+    if (next_profile_segment(*this) == 0) return 0;
   }
   cutter->push = push_at(*cutter, *segment_start_node, *segment_end_node, current.x, current.y,
                          false);
@@ -207,8 +180,8 @@ int w_drive::advance(tool* cutter, toolpath_seg* /*segment*/) {
     if (a->kind == kez_node_corner_a) roll_state = 1;
     if (a->kind == kez_node_corner_b) roll_state = 2;
     const xy_point vertex = next;
-    take_segment(a, b);
-    moved = skip_degenerate() != 0;
+    take_profile_segment(*this, a, b);
+    moved = skip_degenerate_segments(*this) != 0;
     next = current = vertex;
   }
   if (moved) {

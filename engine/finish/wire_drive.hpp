@@ -75,9 +75,6 @@ class w_drive : public driver {
   KEZ_POOLED(w_drive)
 
  private:
-  void take_segment(kez_coords* a, kez_coords* b);
-  // Past segments of plan length below 1e-6; 0 (nodes null) when none is left.
-  int skip_degenerate();
   void turn_push(tool* cutter, double angle);
 };
 
