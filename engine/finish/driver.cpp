@@ -65,6 +65,19 @@ void driver::set_step_over(double new_step_over) {
   step_over = new_step_over;
 }
 
+void driver::restart_from_pending(double x, double y) {
+  saved = current = next = pending;
+  pending = {x, y};
+}
+
+void driver::exchange_stroke_ends(double& x, double& y) {
+  const xy_point old_saved = saved;
+  x = saved.x;
+  y = saved.y;
+  saved = current = next = pending;
+  pending = old_saved;
+}
+
 void driver::release_profile() {
   if (profile == nullptr) return;
   delete profile;

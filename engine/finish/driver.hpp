@@ -107,6 +107,12 @@ class driver {
   void set_step_over(double new_step_over);
   // Deletes the profile (through its own destructor) and forgets it.
   void release_profile();
+  // What the walking patterns do for set_stroke_end: the new stroke starts, with the current and
+  // next points, at the pending point and runs to (x, y).
+  void restart_from_pending(double x, double y);
+  // What the walking patterns do for reverse_start: gives the stroke start; the stroke then runs
+  // from its end (current and next points there) back to that start.
+  void exchange_stroke_ends(double& x, double& y);
 
   KEZ_POOLED(driver)
 };

@@ -305,10 +305,7 @@ int parallel_stroke::advance(tool* cutter, toolpath_seg* segment) {
   return 1;
 }
 
-void parallel_stroke::set_stroke_end(double x, double y) {
-  saved = current = next = pending;
-  pending = {x, y};
-}
+void parallel_stroke::set_stroke_end(double x, double y) { restart_from_pending(x, y); }
 
 void parallel_stroke::take_stroke_end(double& x, double& y) {
   x = pending.x;
@@ -316,13 +313,7 @@ void parallel_stroke::take_stroke_end(double& x, double& y) {
   current = saved = next;
 }
 
-void parallel_stroke::reverse_start(double& x, double& y) {
-  const xy_point old_saved = saved;
-  x = saved.x;
-  y = saved.y;
-  saved = current = next = pending;
-  pending = old_saved;
-}
+void parallel_stroke::reverse_start(double& x, double& y) { exchange_stroke_ends(x, y); }
 
 kez_wire* parallel_stroke::probe_curve(const fm_position& point, double length) {
   kez_wire* w = new kez_wire();

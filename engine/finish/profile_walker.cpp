@@ -71,10 +71,7 @@ int arb_stroke::advance(tool* cutter, toolpath_seg* /*segment*/) {
   return 1;
 }
 
-void arb_stroke::set_stroke_end(double x, double y) {
-  saved = current = next = pending;
-  pending = {x, y};
-}
+void arb_stroke::set_stroke_end(double x, double y) { restart_from_pending(x, y); }
 
 void arb_stroke::take_stroke_end(double& x, double& y) {
   x = segment_end.x;
@@ -82,13 +79,7 @@ void arb_stroke::take_stroke_end(double& x, double& y) {
   current = saved = next;
 }
 
-void arb_stroke::reverse_start(double& x, double& y) {
-  const xy_point old_saved = saved;
-  x = saved.x;
-  y = saved.y;
-  saved = current = next = pending;
-  pending = old_saved;
-}
+void arb_stroke::reverse_start(double& x, double& y) { exchange_stroke_ends(x, y); }
 
 kez_vector& arb_stroke::direction(kez_vector& out) {
   return out.set(segment_direction.x, segment_direction.y, segment_direction.z);
