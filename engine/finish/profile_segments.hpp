@@ -62,3 +62,17 @@ int next_profile_segment(Walker& w) {
   if (step_profile_segment(w) == 0) return 0;
   return skip_degenerate_segments(w);
 }
+
+// Proposes the next point: the advance length from the current point along the segment, into
+// next (its squared length into squared_advance). 1 when the proposal lies within the segment:
+// no longer than the segment and not past its end.
+template <class Walker>
+int propose_along_segment(Walker& w) {
+  const double step_x = w.segment_direction.x * w.advance_length;
+  const double step_y = w.segment_direction.y * w.advance_length;
+  w.next = {w.current.x + step_x, w.current.y + step_y};
+  w.squared_advance = step_x * step_x + step_y * step_y;
+  const kez_unit_vector to_end(w.segment_end.x - w.next.x, w.segment_end.y - w.next.y, 0.0);
+  const double ahead = w.segment_direction.x * to_end.x + w.segment_direction.y * to_end.y;
+  return w.squared_segment >= w.squared_advance && ahead >= 0.0 ? 1 : 0;
+}

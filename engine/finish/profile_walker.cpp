@@ -49,13 +49,7 @@ int arb_stroke::advance(tool* cutter, toolpath_seg* /*segment*/) {
     cutter->in_segment = 1;
     return 0;
   }
-  const double step_x = segment_direction.x * advance_length;
-  const double step_y = segment_direction.y * advance_length;
-  next = {current.x + step_x, current.y + step_y};
-  squared_advance = step_x * step_x + step_y * step_y;
-  const kez_unit_vector to_end(segment_end.x - next.x, segment_end.y - next.y, 0.0);
-  const double ahead = segment_direction.x * to_end.x + segment_direction.y * to_end.y;
-  if (squared_segment >= squared_advance && ahead >= 0.0) {
+  if (propose_along_segment(*this) != 0) {
     cutter->x = next.x;
     cutter->y = next.y;
     cutter->in_segment = 1;
