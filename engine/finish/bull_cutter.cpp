@@ -8,6 +8,7 @@
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/flat_cutter.hpp"
+#include "engine/finish/region_edges.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/undercut_disc.hpp"
 
@@ -72,17 +73,11 @@ int fillet::facet_plane_contact(PFACET* facet) {
 }
 
 int fillet::facet_contact(PFACET* facet) {
-  PEDGE* const* e = facet->edge;
-  switch (facet_plane_contact(facet)) {
-    case 0: return 1;
-    case 1: return edge_contact(e[2], facet);
-    case 2: return edge_contact(e[1], facet);
-    case 4: return edge_contact(e[0], facet);
-    case 3: return edge_pair_contact(e[1], e[2], facet);
-    case 5: return edge_pair_contact(e[2], e[0], facet);
-    case 6: return edge_pair_contact(e[0], e[1], facet);
-    default: return 0;
-  }
+  const int code = facet_plane_contact(facet);
+  if (code == 0) return 1;
+  return edge_contact_by_region(
+      code, facet, [this](PEDGE* e, PFACET* f) { return edge_contact(e, f); },
+      [this](PEDGE* a, PEDGE* b, PFACET* f) { return edge_pair_contact(a, b, f); });
 }
 
 int fillet::vertex_in_torus(const PVERTEX* vertex) {
@@ -99,22 +94,12 @@ int fillet::vertex_in_torus(const PVERTEX* vertex) {
   return 1;
 }
 
-int fillet::vertex_contacts(PFACET* facet) {
-  return vertex_contacts_in_band(*this, facet, corner_radius,
-                                 [this](const PVERTEX* v) { return vertex_in_torus(v); });
-}
-
-int fillet::drop_on_facet_list(int count, PFACET** facets) {
-  // A later facet or edge wins a tie.
-  return ::drop_on_facet_list(
-      *this, count, facets, facet_tie::later_wins,
-      [this](PFACET* f) { return vertex_contacts(f); },
-      [this](PFACET* f) { return facet_contact(f); });
-}
-
 int fillet::drop_on_facets() {
+  // Vertices within rc below the contact count; a later facet or edge wins a tie.
   return drop_on_candidate_lists(
-      *this, [this](int count, PFACET** facets) { return drop_on_facet_list(count, facets); });
+      *this, corner_radius, facet_tie::later_wins,
+      [this](const PVERTEX* v) { return vertex_in_torus(v); },
+      [this](PFACET* f) { return facet_contact(f); });
 }
 
 int fillet::edge_contact(PEDGE* edge, PFACET*) {

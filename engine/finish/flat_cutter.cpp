@@ -9,6 +9,7 @@
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter_stepping.hpp"
 #include "engine/finish/candidate_drop.hpp"
+#include "engine/finish/region_edges.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 
 namespace {
@@ -126,17 +127,11 @@ int flat::facet_plane_contact(tool& cutter, PFACET* facet) {
 }
 
 int flat::facet_contact(tool& cutter, PFACET* facet) {
-  PEDGE* const* e = facet->edge;
-  switch (facet_plane_contact(cutter, facet)) {
-    case 0: return 1;
-    case 1: return cutter.edge_contact(e[2], facet);
-    case 2: return cutter.edge_contact(e[1], facet);
-    case 4: return cutter.edge_contact(e[0], facet);
-    case 3: return cutter.edge_pair_contact(e[1], e[2], facet);
-    case 5: return cutter.edge_pair_contact(e[2], e[0], facet);
-    case 6: return cutter.edge_pair_contact(e[0], e[1], facet);
-    default: return 0;
-  }
+  const int code = facet_plane_contact(cutter, facet);
+  if (code == 0) return 1;
+  return edge_contact_by_region(
+      code, facet, [&cutter](PEDGE* e, PFACET* f) { return cutter.edge_contact(e, f); },
+      [&cutter](PEDGE* a, PEDGE* b, PFACET* f) { return cutter.edge_pair_contact(a, b, f); });
 }
 
 int flat::vertex_in_disc(tool& cutter, const PVERTEX* vertex) {
@@ -153,17 +148,12 @@ int flat::vertex_contacts(tool& cutter, PFACET* facet) {
   });
 }
 
-int flat::drop_on_facet_list(int count, PFACET** facets) {
-  // An earlier contact keeps a tie against a facet.
-  return ::drop_on_facet_list(
-      *this, count, facets, facet_tie::earlier_wins,
-      [this](PFACET* f) { return vertex_contacts(*this, f); },
-      [this](PFACET* f) { return facet_contact(*this, f); });
-}
-
 int flat::drop_on_facets() {
+  // Vertices count only above the contact; an earlier contact keeps a tie against a facet.
   return drop_on_candidate_lists(
-      *this, [this](int count, PFACET** facets) { return drop_on_facet_list(count, facets); });
+      *this, 0.0, facet_tie::earlier_wins,
+      [this](const PVERTEX* v) { return vertex_in_disc(*this, v); },
+      [this](PFACET* f) { return facet_contact(*this, f); });
 }
 
 int flat::cut_at(driver* pattern, fm_grid* grid, toolpath_seg*, toolpath_seg* segment,

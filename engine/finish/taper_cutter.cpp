@@ -47,21 +47,12 @@ int taper::vertex_in_cone(const PVERTEX* vertex) {
   return 1;
 }
 
-int taper::vertex_contacts(PFACET* facet) {
-  return vertex_contacts_in_band(*this, facet, frustum_length,
-                                 [this](const PVERTEX* v) { return vertex_in_cone(v); });
-}
-
-int taper::drop_on_facet_list(int count, PFACET** facets) {
-  return ::drop_on_facet_list(
-      *this, count, facets, facet_tie::later_wins,
-      [this](PFACET* f) { return vertex_contacts(f); },
-      [this](PFACET* f) { return facet_contact(f); });
-}
-
 int taper::drop_on_facets() {
+  // Vertices within L below the contact count; a later facet or edge wins a tie.
   return drop_on_candidate_lists(
-      *this, [this](int count, PFACET** facets) { return drop_on_facet_list(count, facets); });
+      *this, frustum_length, facet_tie::later_wins,
+      [this](const PVERTEX* v) { return vertex_in_cone(v); },
+      [this](PFACET* f) { return facet_contact(f); });
 }
 
 int taper::facet_plane_contact(PFACET* facet, int& touched_flag) {
