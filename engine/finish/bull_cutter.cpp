@@ -11,6 +11,7 @@
 #include "engine/finish/region_edges.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/undercut_disc.hpp"
+#include "engine/finish/upward_plane.hpp"
 
 namespace {
 
@@ -44,14 +45,9 @@ fillet::fillet(double diameter_value, double corner, double flat_part, double sh
 }
 
 int fillet::facet_plane_contact(PFACET* facet) {
-  kez_vector n = facet->normal;
-  const PVERTEX* p0 = facet->corner(0);
-  double a = -(n.x * p0->x + n.y * p0->y + n.z * p0->z);
-  if (n.z <= -1e-6) {
-    n = negate_vector(n);
-    a = -a;
-  }
-  const double s = std::sqrt(std::max(1.0 - n.z * n.z, 0.0));
+  const upward_plane plane = upward_plane_of(facet);
+  const kez_vector& n = plane.normal;
+  const double a = plane.offset, s = plane.horizontal;
   const double top = static_cast<double>(facet->max_z());
   bool on_top = s == 0.0;
   if (!on_top) {

@@ -11,6 +11,7 @@
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/region_edges.hpp"
 #include "engine/finish/snap_to_zero.hpp"
+#include "engine/finish/upward_plane.hpp"
 
 namespace {
 
@@ -106,14 +107,9 @@ int flat::edge_contact(PEDGE* edge, PFACET* facet) {
 }
 
 int flat::facet_plane_contact(tool& cutter, PFACET* facet) {
-  kez_vector n = facet->normal;
-  const PVERTEX* p0 = facet->corner(0);
-  double a = -(n.x * p0->x + n.y * p0->y + n.z * p0->z);
-  if (n.z <= -1e-6) {
-    n = negate_vector(n);
-    a = -a;
-  }
-  const double s = std::sqrt(std::max(1.0 - n.z * n.z, 0.0));
+  const upward_plane plane = upward_plane_of(facet);
+  const kez_vector& n = plane.normal;
+  const double a = plane.offset, s = plane.horizontal;
   const double r = cutter.radius;
   cutter.candidate_depth =
       (kez_clearance_z * n.z + n.x * cutter.x + n.y * cutter.y - r * s + a) / n.z;

@@ -11,6 +11,7 @@
 #include "engine/finish/plane_triple.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/undercut_disc.hpp"
+#include "engine/finish/upward_plane.hpp"
 
 namespace {
 
@@ -56,14 +57,9 @@ int taper::drop_on_facets() {
 }
 
 int taper::facet_plane_contact(PFACET* facet, int& touched_flag) {
-  kez_vector n = facet->normal;
-  const PVERTEX* p0 = facet->corner(0);
-  double a = -(n.x * p0->x + n.y * p0->y + n.z * p0->z);
-  if (n.z <= -1e-6) {
-    n = negate_vector(n);
-    a = -a;
-  }
-  const double s = std::sqrt(std::max(1.0 - n.z * n.z, 0.0));
+  const upward_plane plane = upward_plane_of(facet);
+  const kez_vector& n = plane.normal;
+  const double a = plane.offset, s = plane.horizontal;
   const double c = n.z * kez_clearance_z + n.x * x + n.y * y;
   const double q_tip = (a - tip_radius * s + c) / n.z;
   const double q_top = (a - top_radius * s + c) / n.z;
