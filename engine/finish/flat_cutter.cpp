@@ -9,6 +9,7 @@
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter_stepping.hpp"
 #include "engine/finish/candidate_drop.hpp"
+#include "engine/finish/cylinder_crossings.hpp"
 #include "engine/finish/region_edges.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/upward_plane.hpp"
@@ -80,19 +81,8 @@ int flat::edge_contact(PEDGE* edge, PFACET* facet) {
     return edge_near(edge);
   }
   if (std::fabs(std::fabs(u.z) - 1.0) < 0.0001) return 0;
-  const double a = x - v0->x, b = y - v0->y;
-  const double l = u.x * u.x + u.y * u.y;
-  const double h = -2.0 * (u.x * a + u.y * b);
-  const double disc = h * h - 4.0 * l * (a * a + b * b - squared_radius);
   double t1, t2;
-  if (std::fabs(disc) < 1e-5) {
-    t1 = t2 = -h / (2.0 * l);
-  } else {
-    if (disc < 0.0) return 0;
-    const double root = std::sqrt(disc);
-    t1 = (root - h) / (2.0 * l);
-    t2 = -(h + root) / (2.0 * l);
-  }
+  if (vertical_cylinder_crossings(x - v0->x, y - v0->y, u, squared_radius, t1, t2) == 0) return 0;
   auto height_at = [&](double t) {
     if (std::fabs(d.x) > 1e-6) return v0->z + t * (d.z / d.x) * u.x;
     return v0->z + t * (d.z / d.y) * u.y;

@@ -7,6 +7,7 @@
 #include "engine/core/facet_marks.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/candidate_drop.hpp"
+#include "engine/finish/cylinder_crossings.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/plane_triple.hpp"
 #include "engine/finish/snap_to_zero.hpp"
@@ -146,20 +147,8 @@ int taper::facet_edges_contact(PFACET* facet) {
 
 int taper::rim_crossing(PEDGE* edge, const fm_position& v0, const fm_position&,
                         const kez_unit_vector& u, double r2) {
-  const double a = x - v0.x, b = y - v0.y;
-  const double l = u.x * u.x + u.y * u.y;
-  if (l < 1e-24) return 0;
-  const double h = -2.0 * (u.x * a + u.y * b);
-  const double disc = h * h - 4.0 * l * (a * a + b * b - r2);
   double t1, t2;
-  if (std::fabs(disc) < 1e-5) {
-    t1 = t2 = -h / (2.0 * l);
-  } else {
-    if (disc < 0.0) return 0;
-    const double root = std::sqrt(disc);
-    t1 = (root - h) / (2.0 * l);
-    t2 = -(h + root) / (2.0 * l);
-  }
+  if (vertical_cylinder_crossings(x - v0.x, y - v0.y, u, r2, t1, t2) == 0) return 0;
   const double h1 = v0.z + t1 * u.z, h2 = v0.z + t2 * u.z;
   const double t = h2 >= h1 ? t2 : t1;
   const double height = std::max(h1, h2);
