@@ -11,6 +11,7 @@
 #include "engine/core/system_memory.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter_stepping.hpp"
+#include "engine/finish/cutter_location_output.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/region_edges.hpp"
 #include "engine/finish/snap_to_zero.hpp"
@@ -18,12 +19,6 @@
 #include "engine/finish/unmarked_vertices.hpp"
 
 namespace {
-
-int point_class_of(int code) {
-  if (code == 1) return kez_class_cut;
-  if (code == 4) return kez_class_gap;
-  return kez_class_clearance;
-}
 
 // The face number goes into the location's 16 bits as it stands.
 std::int32_t face_number(const PFACET* facet) {
@@ -219,7 +214,7 @@ void ball::emit_location(toolpath_seg* segment, int code, int push_form) {
   const std::int32_t face = contact_facet != nullptr && code != 0 ? face_number(contact_facet) : -1;
   cutter_location* location = new cutter_location(fm_position(x, y, tip), contact_point, face);
   location->flags = 0;
-  location->set_point_class(point_class_of(code));
+  location->set_point_class(location_class_of_type(code));
   bool attached = false;
   for (int i = 0; i < contact_points.count; ++i) {
     kez_contact_pt* c = contact_points.items[i];

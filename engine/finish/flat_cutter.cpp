@@ -1,39 +1,18 @@
 #include "engine/finish/flat_cutter.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/faceted_model.hpp"
-#include "engine/core/frame_services.hpp"
-#include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter_stepping.hpp"
 #include "engine/finish/candidate_drop.hpp"
+#include "engine/finish/cutter_location_output.hpp"
 #include "engine/finish/cylinder_crossings.hpp"
 #include "engine/finish/region_edges.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/upward_plane.hpp"
 
 namespace {
-
-int point_class_of(int type) {
-  if (type == 4) return kez_class_gap;
-  if (type == 1) return kez_class_cut;
-  return kez_class_clearance;
-}
-
-std::int32_t face_number(const PFACET* facet) { return static_cast<std::int16_t>(facet->face); }
-
-// The flat counts every new point; it draws when the count meets disp_cloc_seg with the display
-// on.
-void flat_display(const toolpath_seg* segment, double scale) {
-  ++kez_pending_draw_count;
-  if (kez_param_get_flag(kez_params().external_tp_display) == 0) return;
-  if (kez_pending_draw_count != kez_param_get_int(kez_params().disp_cloc_seg)) return;
-  const int count = segment->count();
-  draw_debug_points(segment, std::max(count - kez_pending_draw_count - 1, 0), count, scale);
-  kez_pending_draw_count = 0;
-}
 
 void emit_regular(tool& cutter, toolpath_seg* segment, int code) {
   static_cast<flat&>(cutter).emit_location(segment, code);
@@ -155,26 +134,18 @@ int flat::cut_at_link(driver* pattern, fm_grid* grid, toolpath_seg*, toolpath_se
 
 double flat::step_for_slope(double angle) { return scallop / std::tan(angle); }
 
+// The flat attaches no push contacts, and its boundary locations are classed by type as its
+// regular ones are.
 void flat::emit_location(toolpath_seg* segment, int type) {
   if (record_flag == 0) return;
-  const std::int32_t face = type != 0 && contact_facet != nullptr ? face_number(contact_facet) : -1;
-  cutter_location* location = new cutter_location(
-      fm_position(x, y, contact_height + stock_thickness), contact_point, face);
-  location->flags = 0;
-  location->set_point_class(point_class_of(type));
-  segment->append(location);
-  flat_display(segment, scale);
+  emit_cutter_location(*this, segment, fm_position(x, y, contact_height + stock_thickness),
+                       contact_point, contact_facet, location_class_of_type(type), type != 0, 0);
 }
 
 void flat::emit_location_at(toolpath_seg* segment, const fm_position& point,
                             const fm_position& contact, int type) {
   if (record_flag == 0) return;
-  const std::int32_t face =
-      type != 0 && previous_contact_facet != nullptr ? face_number(previous_contact_facet) : -1;
-  cutter_location* location = new cutter_location(
-      fm_position(point.x, point.y, point.z + stock_thickness), contact, face);
-  location->flags = 0;
-  location->set_point_class(point_class_of(type));
-  segment->append(location);
-  flat_display(segment, scale);
+  emit_cutter_location(*this, segment, fm_position(point.x, point.y, point.z + stock_thickness),
+                       contact, previous_contact_facet, location_class_of_type(type), type != 0,
+                       0);
 }
