@@ -11,18 +11,14 @@
 #include "engine/core/system_memory.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter_stepping.hpp"
+#include "engine/finish/cutter_location_output.hpp"
 #include "engine/finish/flat_cutter.hpp"
+#include "engine/finish/region_edges.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/undercut_disc.hpp"
-#include "engine/finish/winding_vertex.hpp"
+#include "engine/finish/unmarked_vertices.hpp"
 
 namespace {
-
-int point_class_of(int code) {
-  if (code == 1) return kez_class_cut;
-  if (code == 4) return kez_class_gap;
-  return kez_class_clearance;
-}
 
 // The face number goes into the location's 16 bits as it stands.
 std::int32_t face_number(const PFACET* facet) {
@@ -104,14 +100,10 @@ int ball::vertex_pass(const tool_list<PFACET>& facets) {
   int result = 0;
   for (int i = 0; i < facets.count; ++i) {
     PFACET* f = facets.items[i];
-    for (const PEDGE* edge : f->edge) {
-      PVERTEX* v = winding_vertex(f, edge);
-      if ((v->flags & 1u) != 0) continue;
-      v->flags |= 1u;
-      add_marked_vertex(v);
-      if (!(v->z > contact_height - radius)) continue;
+    visit_unmarked_vertices(*this, f, [&](PVERTEX* v) {
+      if (!(v->z > contact_height - radius)) return;
       const double h = squared_radius - (x - v->x) * (x - v->x) - (y - v->y) * (y - v->y);
-      if (!(h > 1e-12)) continue;
+      if (!(h > 1e-12)) return;
       const double centre = v->z + std::sqrt(h);
       if (centre >= contact_height) {
         contact_height = centre;
@@ -119,7 +111,7 @@ int ball::vertex_pass(const tool_list<PFACET>& facets) {
         contact_facet = f;
         result = 1;
       }
-    }
+    });
     candidate_height = contact_height;
   }
   return result;
@@ -142,18 +134,14 @@ int ball::facet_pass(const tool_list<PFACET>& facets) {
     if (s < radius && !(n.z < 1e-6)) {
       const double height = (radius - s) / n.z - radius * n.z + candidate_height;
       candidate_contact_point.set(x - radius * n.x, y - radius * n.y, height);
-      switch (f->classify_point_xy(candidate_contact_point)) {
-        case 0:
-          candidate_height = height + radius * std::fabs(n.z);
-          found = 1;
-          break;
-        case 1: found = edge_contact(f->edge[2], f); break;
-        case 2: found = edge_contact(f->edge[1], f); break;
-        case 4: found = edge_contact(f->edge[0], f); break;
-        case 3: found = edge_pair_contact(f->edge[1], f->edge[2], f); break;
-        case 5: found = edge_pair_contact(f->edge[2], f->edge[0], f); break;
-        case 6: found = edge_pair_contact(f->edge[0], f->edge[1], f); break;
-        default: break;
+      const int code = f->classify_point_xy(candidate_contact_point);
+      if (code == 0) {
+        candidate_height = height + radius * std::fabs(n.z);
+        found = 1;
+      } else {
+        found = edge_contact_by_region(
+            code, f, [this](PEDGE* e, PFACET* g) { return edge_contact(e, g); },
+            [this](PEDGE* a, PEDGE* b, PFACET* g) { return edge_pair_contact(a, b, g); });
       }
     }
     if (found != 0 && candidate_height >= contact_height) {
@@ -226,7 +214,7 @@ void ball::emit_location(toolpath_seg* segment, int code, int push_form) {
   const std::int32_t face = contact_facet != nullptr && code != 0 ? face_number(contact_facet) : -1;
   cutter_location* location = new cutter_location(fm_position(x, y, tip), contact_point, face);
   location->flags = 0;
-  location->set_point_class(point_class_of(code));
+  location->set_point_class(location_class_of_type(code));
   bool attached = false;
   for (int i = 0; i < contact_points.count; ++i) {
     kez_contact_pt* c = contact_points.items[i];

@@ -5,8 +5,9 @@
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/candidate_push.hpp"
+#include "engine/finish/region_edges.hpp"
 #include "engine/finish/snap_to_zero.hpp"
-#include "engine/finish/winding_vertex.hpp"
+#include "engine/finish/unmarked_vertices.hpp"
 
 namespace {
 
@@ -93,17 +94,14 @@ int ball::push_facet_contact(PFACET* facet) {
   const double t = (a + radius) / b;
   candidate_contact_point.set(x + t * push.x - radius * n.x, y + t * push.y - radius * n.y,
                               z + t * push.z - radius * n.z);
-  PEDGE* const* e = facet->edge;
-  switch (facet->classify_point_along(candidate_contact_point, push)) {
-    case 0: return accept_push(t, facet);
-    case 1: return push_edge_contact(e[2], facet) != 0 ? accept_push(candidate_depth, facet) : 0;
-    case 2: return push_edge_contact(e[1], facet) != 0 ? accept_push(candidate_depth, facet) : 0;
-    case 4: return push_edge_contact(e[0], facet) != 0 ? accept_push(candidate_depth, facet) : 0;
-    case 3: return push_edge_pair(e[1], e[2], facet);
-    case 5: return push_edge_pair(e[2], e[0], facet);
-    case 6: return push_edge_pair(e[0], e[1], facet);
-    default: return 0;
-  }
+  const int code = facet->classify_point_along(candidate_contact_point, push);
+  if (code == 0) return accept_push(t, facet);
+  return edge_contact_by_region(
+      code, facet,
+      [this](PEDGE* e, PFACET* f) {
+        return push_edge_contact(e, f) != 0 ? accept_push(candidate_depth, f) : 0;
+      },
+      [this](PEDGE* a, PEDGE* b, PFACET* f) { return push_edge_pair(a, b, f); });
 }
 
 int ball::drop_on_edges() {
@@ -113,13 +111,9 @@ int ball::drop_on_edges() {
   if (list_a.count > 0) {
     for (int i = 0; i < list_a.count; ++i) {
       PFACET* f = list_a.items[i];
-      for (const PEDGE* edge : f->edge) {
-        PVERTEX* v = winding_vertex(f, edge);
-        if ((v->flags & 1u) != 0) continue;
-        v->flags |= 1u;
-        add_marked_vertex(v);
+      visit_unmarked_vertices(*this, f, [&](PVERTEX* v) {
         if (push_vertex_contact(v, f) != 0) result = 1;
-      }
+      });
       if (push_facet_contact(f) != 0) result = 1;
     }
   } else {

@@ -125,6 +125,22 @@ void reset_entry_depths(tool& cutter, const stepping_hooks& hooks) {
   if (hooks.entry_candidate_depth) cutter.candidate_depth = *hooks.entry_candidate_depth;
 }
 
+// A kept position: its contact facet becomes the previous one and, unless the stroke stops at a
+// marked face or wall (asked only without no_stop), its location is emitted with the code.
+// go-on 0 at such a stop, else 1; true when the location was emitted.
+bool emit_unless_face_stop(tool& cutter, const stepping_hooks& hooks, fm_grid* grid,
+                           toolpath_seg* segment, int no_stop, int code, int& go_on,
+                           int& wall_stop) {
+  cutter.previous_contact_facet = cutter.contact_facet;
+  if (no_stop == 0 && cutter.face_stop(grid, wall_stop) == 1) {
+    go_on = 0;
+    return false;
+  }
+  hooks.emit(cutter, segment, code);
+  go_on = 1;
+  return true;
+}
+
 void begin_drop(tool& cutter) {
   cutter.contact_height = -99999.0;
   cutter.candidate_height = -99999.0;
@@ -181,14 +197,9 @@ int stepping_cut_at(tool& cutter, const stepping_hooks& hooks, driver* pattern, 
   }
 
   if (changed == 0) {
-    cutter.previous_contact_facet = cutter.contact_facet;
-    if (no_stop == 0 && cutter.face_stop(grid, wall_stop) == 1) {
-      go_on = 0;
-    } else {
-      hooks.emit(cutter, segment, result);
-      go_on = 1;
-      if (result != 0) result = 2;
-    }
+    if (emit_unless_face_stop(cutter, hooks, grid, segment, no_stop, result, go_on, wall_stop) &&
+        result != 0)
+      result = 2;
   } else {
     if (hooks.flat_face_change) {
       // The boundary is always emitted; at the clearance level it keeps the last point's height.
@@ -240,17 +251,10 @@ int stepping_cut_at_link(tool& cutter, const stepping_hooks& hooks, driver* patt
     go_on = 1;
     return result;
   }
-  if (cutter.accept_flag != 0) {
-    cutter.previous_contact_facet = cutter.contact_facet;
-    if (no_stop == 0 && cutter.face_stop(grid, wall_stop) == 1) {
-      go_on = 0;
-    } else {
-      hooks.emit(cutter, segment, result);
-      go_on = 1;
-    }
-  } else {
+  if (cutter.accept_flag != 0)
+    emit_unless_face_stop(cutter, hooks, grid, segment, no_stop, result, go_on, wall_stop);
+  else
     go_on = 1;
-  }
   pattern->current = {cutter.x, cutter.y};
   pattern->next = pattern->current;
   return result;

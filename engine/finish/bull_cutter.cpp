@@ -8,8 +8,10 @@
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/flat_cutter.hpp"
+#include "engine/finish/region_edges.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/undercut_disc.hpp"
+#include "engine/finish/upward_plane.hpp"
 
 namespace {
 
@@ -43,14 +45,9 @@ fillet::fillet(double diameter_value, double corner, double flat_part, double sh
 }
 
 int fillet::facet_plane_contact(PFACET* facet) {
-  kez_vector n = facet->normal;
-  const PVERTEX* p0 = facet->corner(0);
-  double a = -(n.x * p0->x + n.y * p0->y + n.z * p0->z);
-  if (n.z <= -1e-6) {
-    n = negate_vector(n);
-    a = -a;
-  }
-  const double s = std::sqrt(std::max(1.0 - n.z * n.z, 0.0));
+  const upward_plane plane = upward_plane_of(facet);
+  const kez_vector& n = plane.normal;
+  const double a = plane.offset, s = plane.horizontal;
   const double top = static_cast<double>(facet->max_z());
   bool on_top = s == 0.0;
   if (!on_top) {
@@ -72,17 +69,11 @@ int fillet::facet_plane_contact(PFACET* facet) {
 }
 
 int fillet::facet_contact(PFACET* facet) {
-  PEDGE* const* e = facet->edge;
-  switch (facet_plane_contact(facet)) {
-    case 0: return 1;
-    case 1: return edge_contact(e[2], facet);
-    case 2: return edge_contact(e[1], facet);
-    case 4: return edge_contact(e[0], facet);
-    case 3: return edge_pair_contact(e[1], e[2], facet);
-    case 5: return edge_pair_contact(e[2], e[0], facet);
-    case 6: return edge_pair_contact(e[0], e[1], facet);
-    default: return 0;
-  }
+  const int code = facet_plane_contact(facet);
+  if (code == 0) return 1;
+  return edge_contact_by_region(
+      code, facet, [this](PEDGE* e, PFACET* f) { return edge_contact(e, f); },
+      [this](PEDGE* a, PEDGE* b, PFACET* f) { return edge_pair_contact(a, b, f); });
 }
 
 int fillet::vertex_in_torus(const PVERTEX* vertex) {
@@ -99,22 +90,12 @@ int fillet::vertex_in_torus(const PVERTEX* vertex) {
   return 1;
 }
 
-int fillet::vertex_contacts(PFACET* facet) {
-  return vertex_contacts_in_band(*this, facet, corner_radius,
-                                 [this](const PVERTEX* v) { return vertex_in_torus(v); });
-}
-
-int fillet::drop_on_facet_list(int count, PFACET** facets) {
-  // A later facet or edge wins a tie.
-  return ::drop_on_facet_list(
-      *this, count, facets, facet_tie::later_wins,
-      [this](PFACET* f) { return vertex_contacts(f); },
-      [this](PFACET* f) { return facet_contact(f); });
-}
-
 int fillet::drop_on_facets() {
+  // Vertices within rc below the contact count; a later facet or edge wins a tie.
   return drop_on_candidate_lists(
-      *this, [this](int count, PFACET** facets) { return drop_on_facet_list(count, facets); });
+      *this, corner_radius, facet_tie::later_wins,
+      [this](const PVERTEX* v) { return vertex_in_torus(v); },
+      [this](PFACET* f) { return facet_contact(f); });
 }
 
 int fillet::edge_contact(PEDGE* edge, PFACET*) {

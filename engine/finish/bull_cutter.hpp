@@ -56,8 +56,6 @@ class fillet : public tool {
   int facet_plane_contact(PFACET* facet);  // the contact point's region code
   int facet_contact(PFACET* facet);
   int vertex_in_torus(const PVERTEX* vertex);
-  int vertex_contacts(PFACET* facet);
-  int drop_on_facet_list(int count, PFACET** facets);
   // The residuals and derivatives of the torus-edge tangency at (d, t), stored in the cutter.
   // 0 when the tube's height range cannot be reached or its half width vanishes.
   int edge_residuals(const fm_position& origin, const kez_unit_vector& u, double& d, double& t,
@@ -66,13 +64,10 @@ class fillet : public tool {
                        double& step_d, double& step_t);
 
   // Push tests; each sets the candidate depth (a push distance) and contact point.
-  int push_vertex_contacts();
   int push_vertex(const PVERTEX* vertex);
-  int push_facet_list(int count, PFACET** facets);
   int push_facet_contact(PFACET* facet);
   int push_plane_contact(PFACET* facet);  // the contact point's region code; 8 none
   int push_edge_contact(PEDGE* edge, PFACET* facet);
-  int push_edge_pair(PEDGE* first_edge, PEDGE* second_edge, PFACET* facet);
   // The Newton solve of the push tangency with the edge's line from the cylinder-hit start: 1
   // when it converged within its 50 steps, with (s, t); 0 when it failed; -1 when the line never
   // comes within R of the pushed reference point, so the torus cannot meet it.

@@ -32,13 +32,8 @@ int smaller_root(double b, double discriminant, double divisor, double& s) {
 
 int fillet::drop_on_edges() {
   return push_on_candidate_lists(
-      *this, [this] { return push_vertex_contacts(); },
-      [this](int count, PFACET** facets) { return push_facet_list(count, facets); });
-}
-
-int fillet::push_vertex_contacts() {
-  return push_vertex_contacts_of_list_a(*this,
-                                        [this](const PVERTEX* v) { return push_vertex(v); });
+      *this, [this](const PVERTEX* v) { return push_vertex(v); },
+      [this](PFACET* f) { return push_facet_contact(f); });
 }
 
 int fillet::push_vertex(const PVERTEX* vertex) {
@@ -56,23 +51,9 @@ int fillet::push_vertex(const PVERTEX* vertex) {
   return 1;
 }
 
-int fillet::push_facet_list(int count, PFACET** facets) {
-  return ::push_facet_list(*this, count, facets,
-                           [this](PFACET* f) { return push_facet_contact(f); });
-}
-
 int fillet::push_facet_contact(PFACET* facet) {
-  PEDGE* const* e = facet->edge;
-  switch (push_plane_contact(facet)) {
-    case 0: return 1;
-    case 1: return push_edge_contact(e[2], facet);
-    case 2: return push_edge_contact(e[1], facet);
-    case 4: return push_edge_contact(e[0], facet);
-    case 3: return push_edge_pair(e[1], e[2], facet);
-    case 5: return push_edge_pair(e[2], e[0], facet);
-    case 6: return push_edge_pair(e[0], e[1], facet);
-    default: return 0;
-  }
+  return push_facet_by_region(*this, push_plane_contact(facet), facet,
+                              [this](PEDGE* e, PFACET* f) { return push_edge_contact(e, f); });
 }
 
 int fillet::push_plane_contact(PFACET* facet) {
@@ -93,11 +74,6 @@ int fillet::push_plane_contact(PFACET* facet) {
   candidate_contact_point.set(snap_to_zero(x + s * push.x - k * n.x), snap_to_zero(y + s * push.y - k * n.y),
                               snap_to_zero(z - corner_radius * n.z));
   return facet->classify_point_along(candidate_contact_point, push);
-}
-
-int fillet::push_edge_pair(PEDGE* first_edge, PEDGE* second_edge, PFACET* facet) {
-  return nearer_edge_of_pair(*this, first_edge, second_edge, facet,
-                             [this](PEDGE* e, PFACET* f) { return push_edge_contact(e, f); });
 }
 
 int fillet::push_edge_contact(PEDGE* edge, PFACET*) {

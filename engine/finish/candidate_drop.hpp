@@ -6,7 +6,7 @@
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/tool.hpp"
-#include "engine/finish/winding_vertex.hpp"
+#include "engine/finish/unmarked_vertices.hpp"
 
 // How a facet contact at a depth equal to the best so far is taken.
 enum class facet_tie { earlier_wins, later_wins };
@@ -26,11 +26,7 @@ inline void accept_candidate(tool& cutter, PFACET* facet) {
 template <class vertex_test>
 int vertex_contacts_in_band(tool& cutter, PFACET* facet, double band, vertex_test&& test) {
   int result = 0;
-  for (const PEDGE* edge : facet->edge) {
-    PVERTEX* v = winding_vertex(facet, edge);
-    if ((v->flags & 1u) != 0) continue;
-    v->flags |= 1u;
-    cutter.add_marked_vertex(v);
+  visit_unmarked_vertices(cutter, facet, [&](PVERTEX* v) {
     if (v->z > cutter.contact_height - band && test(v) != 0 &&
         cutter.best_depth >= cutter.candidate_depth) {
       cutter.candidate_contact_point.set(snap_to_zero(v->x), snap_to_zero(v->y),
@@ -38,7 +34,7 @@ int vertex_contacts_in_band(tool& cutter, PFACET* facet, double band, vertex_tes
       accept_candidate(cutter, facet);
       result = 1;
     }
-  }
+  });
   return result;
 }
 
@@ -62,17 +58,24 @@ int drop_on_facet_list(tool& cutter, int count, PFACET** facets, facet_tie tie,
   return result;
 }
 
-// Vertex and edge marks cleared, list_drop(count, facets) runs on list A when it holds facets,
-// else on list B; both lists then retire. The list drop's result.
-template <class list_drop>
-int drop_on_candidate_lists(tool& cutter, list_drop&& drop) {
+// The whole drop: vertex and edge marks cleared, drop_on_facet_list runs on list A when it holds
+// facets, else on list B, with the vertices in the band tested by vertex_test(vertex) and the
+// facets by facet_test(facet); both lists then retire. 1 when any contact was taken.
+template <class vertex_test, class facet_test>
+int drop_on_candidate_lists(tool& cutter, double band, facet_tie tie, vertex_test&& vertex,
+                            facet_test&& facet) {
+  auto list_drop = [&](int count, PFACET** facets) {
+    return drop_on_facet_list(
+        cutter, count, facets, tie,
+        [&](PFACET* f) { return vertex_contacts_in_band(cutter, f, band, vertex); }, facet);
+  };
   cutter.reset_vertex_marks();
   cutter.clear_edge_marks();
   int result = 0;
   if (cutter.list_a.count > 0)
-    result = drop(cutter.list_a.count, cutter.list_a.items);
+    result = list_drop(cutter.list_a.count, cutter.list_a.items);
   else if (cutter.list_b.count > 0)
-    result = drop(cutter.list_b.count, cutter.list_b.items);
+    result = list_drop(cutter.list_b.count, cutter.list_b.items);
   cutter.retire_candidates();
   return result;
 }

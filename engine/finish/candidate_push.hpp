@@ -3,8 +3,9 @@
 // class supplies its vertex, facet and edge tests (each sets the candidate depth, a push distance,
 // and the contact point); these loops keep the nearest push and the list of contacts met.
 #include "engine/core/faceted_model.hpp"
+#include "engine/finish/region_edges.hpp"
 #include "engine/finish/tool.hpp"
-#include "engine/finish/winding_vertex.hpp"
+#include "engine/finish/unmarked_vertices.hpp"
 
 // An improvement of the push (0 < candidate < best depth) becomes the best and joins the contact
 // points; 1 when it did.
@@ -25,13 +26,9 @@ int push_vertex_contacts_of_list_a(tool& cutter, vertex_test&& vertex_push) {
   int result = 0;
   for (int i = 0; i < cutter.list_a.count; ++i) {
     PFACET* f = cutter.list_a.items[i];
-    for (const PEDGE* edge : f->edge) {
-      PVERTEX* v = winding_vertex(f, edge);
-      if ((v->flags & 1u) != 0) continue;
-      v->flags |= 1u;
-      cutter.add_marked_vertex(v);
+    visit_unmarked_vertices(cutter, f, [&](PVERTEX* v) {
       if (vertex_push(v) != 0 && record_push(cutter, f) != 0) result = 1;
-    }
+    });
   }
   return result;
 }
@@ -45,19 +42,20 @@ int push_facet_list(tool& cutter, int count, PFACET** facets, facet_test&& facet
   return result;
 }
 
-// Vertex and edge marks cleared: with list A, its vertices (vertex_pass()) and then its facets
-// (facet_list_pass(count, facets)); else list B's facets; both lists then retire. 1 when any
-// improved the push.
-template <class vertex_pass, class facet_list_pass>
-int push_on_candidate_lists(tool& cutter, vertex_pass&& vertices, facet_list_pass&& facet_list) {
+// The whole push: vertex and edge marks cleared; with list A, its vertices pushed with
+// vertex_push(vertex) and then its facets with facet_push(facet); else list B's facets; both
+// lists then retire. 1 when any improved the push.
+template <class vertex_test, class facet_test>
+int push_on_candidate_lists(tool& cutter, vertex_test&& vertex_push, facet_test&& facet_push) {
   cutter.reset_vertex_marks();
   cutter.clear_edge_marks();
   int result = 0;
   if (cutter.list_a.count > 0) {
-    if (vertices() != 0) result = 1;
-    if (facet_list(cutter.list_a.count, cutter.list_a.items) != 0) result = 1;
+    if (push_vertex_contacts_of_list_a(cutter, vertex_push) != 0) result = 1;
+    if (push_facet_list(cutter, cutter.list_a.count, cutter.list_a.items, facet_push) != 0)
+      result = 1;
   } else if (cutter.list_b.count > 0) {
-    result = facet_list(cutter.list_b.count, cutter.list_b.items);
+    result = push_facet_list(cutter, cutter.list_b.count, cutter.list_b.items, facet_push);
   }
   cutter.retire_candidates();
   return result;
@@ -78,4 +76,15 @@ int nearer_edge_of_pair(tool& cutter, PEDGE* first_edge, PEDGE* second_edge, PFA
     cutter.candidate_contact_point = first_point;
   }
   return 1;
+}
+
+// A facet's push contact by its plane contact's region code: the plane's own at 0, else the
+// edge_push(edge, facet) of the edge the code names, or the nearer of the two at its corner.
+template <class edge_test>
+int push_facet_by_region(tool& cutter, int code, PFACET* facet, edge_test&& edge_push) {
+  if (code == 0) return 1;
+  return edge_contact_by_region(
+      code, facet, edge_push, [&](PEDGE* first_edge, PEDGE* second_edge, PFACET* f) {
+        return nearer_edge_of_pair(cutter, first_edge, second_edge, f, edge_push);
+      });
 }

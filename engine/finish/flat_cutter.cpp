@@ -1,36 +1,18 @@
 #include "engine/finish/flat_cutter.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/faceted_model.hpp"
-#include "engine/core/frame_services.hpp"
-#include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter_stepping.hpp"
 #include "engine/finish/candidate_drop.hpp"
+#include "engine/finish/cutter_location_output.hpp"
+#include "engine/finish/cylinder_crossings.hpp"
+#include "engine/finish/region_edges.hpp"
 #include "engine/finish/snap_to_zero.hpp"
+#include "engine/finish/upward_plane.hpp"
 
 namespace {
-
-int point_class_of(int type) {
-  if (type == 4) return kez_class_gap;
-  if (type == 1) return kez_class_cut;
-  return kez_class_clearance;
-}
-
-std::int32_t face_number(const PFACET* facet) { return static_cast<std::int16_t>(facet->face); }
-
-// The flat counts every new point; it draws when the count meets disp_cloc_seg with the display
-// on.
-void flat_display(const toolpath_seg* segment, double scale) {
-  ++kez_pending_draw_count;
-  if (kez_param_get_flag(kez_params().external_tp_display) == 0) return;
-  if (kez_pending_draw_count != kez_param_get_int(kez_params().disp_cloc_seg)) return;
-  const int count = segment->count();
-  draw_debug_points(segment, std::max(count - kez_pending_draw_count - 1, 0), count, scale);
-  kez_pending_draw_count = 0;
-}
 
 void emit_regular(tool& cutter, toolpath_seg* segment, int code) {
   static_cast<flat&>(cutter).emit_location(segment, code);
@@ -78,19 +60,8 @@ int flat::edge_contact(PEDGE* edge, PFACET* facet) {
     return edge_near(edge);
   }
   if (std::fabs(std::fabs(u.z) - 1.0) < 0.0001) return 0;
-  const double a = x - v0->x, b = y - v0->y;
-  const double l = u.x * u.x + u.y * u.y;
-  const double h = -2.0 * (u.x * a + u.y * b);
-  const double disc = h * h - 4.0 * l * (a * a + b * b - squared_radius);
   double t1, t2;
-  if (std::fabs(disc) < 1e-5) {
-    t1 = t2 = -h / (2.0 * l);
-  } else {
-    if (disc < 0.0) return 0;
-    const double root = std::sqrt(disc);
-    t1 = (root - h) / (2.0 * l);
-    t2 = -(h + root) / (2.0 * l);
-  }
+  if (vertical_cylinder_crossings(x - v0->x, y - v0->y, u, squared_radius, t1, t2) == 0) return 0;
   auto height_at = [&](double t) {
     if (std::fabs(d.x) > 1e-6) return v0->z + t * (d.z / d.x) * u.x;
     return v0->z + t * (d.z / d.y) * u.y;
@@ -105,14 +76,9 @@ int flat::edge_contact(PEDGE* edge, PFACET* facet) {
 }
 
 int flat::facet_plane_contact(tool& cutter, PFACET* facet) {
-  kez_vector n = facet->normal;
-  const PVERTEX* p0 = facet->corner(0);
-  double a = -(n.x * p0->x + n.y * p0->y + n.z * p0->z);
-  if (n.z <= -1e-6) {
-    n = negate_vector(n);
-    a = -a;
-  }
-  const double s = std::sqrt(std::max(1.0 - n.z * n.z, 0.0));
+  const upward_plane plane = upward_plane_of(facet);
+  const kez_vector& n = plane.normal;
+  const double a = plane.offset, s = plane.horizontal;
   const double r = cutter.radius;
   cutter.candidate_depth =
       (kez_clearance_z * n.z + n.x * cutter.x + n.y * cutter.y - r * s + a) / n.z;
@@ -126,17 +92,11 @@ int flat::facet_plane_contact(tool& cutter, PFACET* facet) {
 }
 
 int flat::facet_contact(tool& cutter, PFACET* facet) {
-  PEDGE* const* e = facet->edge;
-  switch (facet_plane_contact(cutter, facet)) {
-    case 0: return 1;
-    case 1: return cutter.edge_contact(e[2], facet);
-    case 2: return cutter.edge_contact(e[1], facet);
-    case 4: return cutter.edge_contact(e[0], facet);
-    case 3: return cutter.edge_pair_contact(e[1], e[2], facet);
-    case 5: return cutter.edge_pair_contact(e[2], e[0], facet);
-    case 6: return cutter.edge_pair_contact(e[0], e[1], facet);
-    default: return 0;
-  }
+  const int code = facet_plane_contact(cutter, facet);
+  if (code == 0) return 1;
+  return edge_contact_by_region(
+      code, facet, [&cutter](PEDGE* e, PFACET* f) { return cutter.edge_contact(e, f); },
+      [&cutter](PEDGE* a, PEDGE* b, PFACET* f) { return cutter.edge_pair_contact(a, b, f); });
 }
 
 int flat::vertex_in_disc(tool& cutter, const PVERTEX* vertex) {
@@ -153,17 +113,12 @@ int flat::vertex_contacts(tool& cutter, PFACET* facet) {
   });
 }
 
-int flat::drop_on_facet_list(int count, PFACET** facets) {
-  // An earlier contact keeps a tie against a facet.
-  return ::drop_on_facet_list(
-      *this, count, facets, facet_tie::earlier_wins,
-      [this](PFACET* f) { return vertex_contacts(*this, f); },
-      [this](PFACET* f) { return facet_contact(*this, f); });
-}
-
 int flat::drop_on_facets() {
+  // Vertices count only above the contact; an earlier contact keeps a tie against a facet.
   return drop_on_candidate_lists(
-      *this, [this](int count, PFACET** facets) { return drop_on_facet_list(count, facets); });
+      *this, 0.0, facet_tie::earlier_wins,
+      [this](const PVERTEX* v) { return vertex_in_disc(*this, v); },
+      [this](PFACET* f) { return facet_contact(*this, f); });
 }
 
 int flat::cut_at(driver* pattern, fm_grid* grid, toolpath_seg*, toolpath_seg* segment,
@@ -179,26 +134,18 @@ int flat::cut_at_link(driver* pattern, fm_grid* grid, toolpath_seg*, toolpath_se
 
 double flat::step_for_slope(double angle) { return scallop / std::tan(angle); }
 
+// The flat attaches no push contacts, and its boundary locations are classed by type as its
+// regular ones are.
 void flat::emit_location(toolpath_seg* segment, int type) {
   if (record_flag == 0) return;
-  const std::int32_t face = type != 0 && contact_facet != nullptr ? face_number(contact_facet) : -1;
-  cutter_location* location = new cutter_location(
-      fm_position(x, y, contact_height + stock_thickness), contact_point, face);
-  location->flags = 0;
-  location->set_point_class(point_class_of(type));
-  segment->append(location);
-  flat_display(segment, scale);
+  emit_cutter_location(*this, segment, fm_position(x, y, contact_height + stock_thickness),
+                       contact_point, contact_facet, location_class_of_type(type), type != 0, 0);
 }
 
 void flat::emit_location_at(toolpath_seg* segment, const fm_position& point,
                             const fm_position& contact, int type) {
   if (record_flag == 0) return;
-  const std::int32_t face =
-      type != 0 && previous_contact_facet != nullptr ? face_number(previous_contact_facet) : -1;
-  cutter_location* location = new cutter_location(
-      fm_position(point.x, point.y, point.z + stock_thickness), contact, face);
-  location->flags = 0;
-  location->set_point_class(point_class_of(type));
-  segment->append(location);
-  flat_display(segment, scale);
+  emit_cutter_location(*this, segment, fm_position(point.x, point.y, point.z + stock_thickness),
+                       contact, previous_contact_facet, location_class_of_type(type), type != 0,
+                       0);
 }

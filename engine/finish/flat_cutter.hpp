@@ -70,7 +70,4 @@ class flat : public tool {
                         const fm_position& contact, int type);
 
   KEZ_POOLED(flat)
-
- private:
-  int drop_on_facet_list(int count, PFACET** facets);
 };

@@ -7,10 +7,12 @@
 #include "engine/core/facet_marks.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/candidate_drop.hpp"
+#include "engine/finish/cylinder_crossings.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/plane_triple.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/undercut_disc.hpp"
+#include "engine/finish/upward_plane.hpp"
 
 namespace {
 
@@ -47,32 +49,18 @@ int taper::vertex_in_cone(const PVERTEX* vertex) {
   return 1;
 }
 
-int taper::vertex_contacts(PFACET* facet) {
-  return vertex_contacts_in_band(*this, facet, frustum_length,
-                                 [this](const PVERTEX* v) { return vertex_in_cone(v); });
-}
-
-int taper::drop_on_facet_list(int count, PFACET** facets) {
-  return ::drop_on_facet_list(
-      *this, count, facets, facet_tie::later_wins,
-      [this](PFACET* f) { return vertex_contacts(f); },
+int taper::drop_on_facets() {
+  // Vertices within L below the contact count; a later facet or edge wins a tie.
+  return drop_on_candidate_lists(
+      *this, frustum_length, facet_tie::later_wins,
+      [this](const PVERTEX* v) { return vertex_in_cone(v); },
       [this](PFACET* f) { return facet_contact(f); });
 }
 
-int taper::drop_on_facets() {
-  return drop_on_candidate_lists(
-      *this, [this](int count, PFACET** facets) { return drop_on_facet_list(count, facets); });
-}
-
 int taper::facet_plane_contact(PFACET* facet, int& touched_flag) {
-  kez_vector n = facet->normal;
-  const PVERTEX* p0 = facet->corner(0);
-  double a = -(n.x * p0->x + n.y * p0->y + n.z * p0->z);
-  if (n.z <= -1e-6) {
-    n = negate_vector(n);
-    a = -a;
-  }
-  const double s = std::sqrt(std::max(1.0 - n.z * n.z, 0.0));
+  const upward_plane plane = upward_plane_of(facet);
+  const kez_vector& n = plane.normal;
+  const double a = plane.offset, s = plane.horizontal;
   const double c = n.z * kez_clearance_z + n.x * x + n.y * y;
   const double q_tip = (a - tip_radius * s + c) / n.z;
   const double q_top = (a - top_radius * s + c) / n.z;
@@ -159,20 +147,8 @@ int taper::facet_edges_contact(PFACET* facet) {
 
 int taper::rim_crossing(PEDGE* edge, const fm_position& v0, const fm_position&,
                         const kez_unit_vector& u, double r2) {
-  const double a = x - v0.x, b = y - v0.y;
-  const double l = u.x * u.x + u.y * u.y;
-  if (l < 1e-24) return 0;
-  const double h = -2.0 * (u.x * a + u.y * b);
-  const double disc = h * h - 4.0 * l * (a * a + b * b - r2);
   double t1, t2;
-  if (std::fabs(disc) < 1e-5) {
-    t1 = t2 = -h / (2.0 * l);
-  } else {
-    if (disc < 0.0) return 0;
-    const double root = std::sqrt(disc);
-    t1 = (root - h) / (2.0 * l);
-    t2 = -(h + root) / (2.0 * l);
-  }
+  if (vertical_cylinder_crossings(x - v0.x, y - v0.y, u, r2, t1, t2) == 0) return 0;
   const double h1 = v0.z + t1 * u.z, h2 = v0.z + t2 * u.z;
   const double t = h2 >= h1 ? t2 : t1;
   const double height = std::max(h1, h2);

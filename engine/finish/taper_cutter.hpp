@@ -45,8 +45,6 @@ class taper : public tool {
 
   // Drop tests.
   int vertex_in_cone(const PVERTEX* vertex);
-  int vertex_contacts(PFACET* facet);
-  int drop_on_facet_list(int count, PFACET** facets);
   // The rim circles on the facet's plane: code 0 both inside, 4 one inside, 7 one point off the
   // facet's plane region (8), else the or of the two region codes; touched set when a depth was
   // taken.
@@ -58,13 +56,10 @@ class taper : public tool {
                    const kez_unit_vector& u, double r2);
 
   // Push tests (the candidate depth is a push distance).
-  int push_vertex_contacts();
   int push_vertex(const PVERTEX* vertex);
-  int push_facet_list(int count, PFACET** facets);
   int push_facet_contact(PFACET* facet);
   int push_plane_contact(PFACET* facet);
   int push_edge_contact(PEDGE* edge, PFACET* facet);
-  int push_edge_pair(PEDGE* first_edge, PEDGE* second_edge, PFACET* facet);
   // The circle of squared radius r2 at the cutter's z pushed against the point where the edge
   // crosses that height; for a horizontal edge `t` brings the crossing's ratio in. Sets s and t
   // (the point's parameter along u).
