@@ -1,5 +1,5 @@
 #pragma once
-// The location output the bull-nose and taper cutters share.
+// The location output the flat, bull-nose and taper cutters share.
 #include "engine/finish/tool.hpp"
 
 // Class of a regular location by its type: 4 a gap, 1 a cut, any other clearance.
