@@ -10,6 +10,7 @@
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/region_edges.hpp"
 #include "engine/finish/snap_to_zero.hpp"
+#include "engine/finish/torus_tube_residuals.hpp"
 #include "engine/finish/undercut_disc.hpp"
 #include "engine/finish/upward_plane.hpp"
 
@@ -163,35 +164,12 @@ int fillet::edge_residuals(const fm_position& origin, const kez_unit_vector& u, 
   const double qx = origin.x + t * u.x, qy = origin.y + t * u.y;
   const double a = x - qx, b = y - qy;
   auto height_gap = [&] { return kez_clearance_z - d - (origin.z + t * u.z); };
-  double w = height_gap();
-  double s = corner_squared - w * w;
-  if (s < 0.0) {
-    // Outside the tube's height range: damp the last step until the range is met again.
-    const int passes = kez_param_get_int(kez_params().iter_lim2);
-    double sd = previous_dd, st = previous_dt;
-    int pass = 0;
-    for (; pass < passes && !(s > 0.0); ++pass) {
-      d -= sd;
-      sd *= sd >= 0.0 ? 1.1 : 0.5;
-      d += sd;
-      t -= st;
-      st *= st >= 0.0 ? 0.8 : 0.825;
-      t += st;
-      w = height_gap();
-      s = corner_squared - w * w;
-    }
-    if (!(s > 0.0)) return 0;
-  }
-  const double r = std::sqrt(s);
-  if (std::fabs(r) <= 1e-6) return 0;
-  f1 = a * a + b * b - 2.0 * flat_radius * r - flat_squared - corner_squared + w * w;
-  const double k = flat_radius / r + 1.0;
-  f2 = u.x * a + u.y * b + u.z * k * w;
-  df1_dd = -2.0 * w * k;
-  df1_dt = -2.0 * f2;
-  const double m = (w * w / s + 1.0) * flat_radius;
-  df2_dd = (-1.0 - m / r) * u.z;
-  df2_dt = -((u.z * u.z / r) * m + 1.0);
+  tube_point p;
+  if (tube_residuals(*this, u, a, b, d, t, previous_dd, previous_dt, 0.8, 0.825, height_gap, p) ==
+      0)
+    return 0;
+  df1_dd = -2.0 * p.w * p.k;
+  df2_dd = (-1.0 - p.m / p.r) * u.z;
   return 1;
 }
 

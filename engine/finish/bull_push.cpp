@@ -10,6 +10,7 @@
 #include "engine/finish/candidate_push.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/torus_segment_push.hpp"
+#include "engine/finish/torus_tube_residuals.hpp"
 
 namespace {
 
@@ -166,33 +167,11 @@ int fillet::push_edge_residuals(const fm_position& origin, const kez_unit_vector
   const double qx = origin.x + t * u.x, qy = origin.y + t * u.y;
   const double a = x + s * push.x - qx, b = y + s * push.y - qy;
   auto height_gap = [&] { return z + s * push.z - (origin.z + t * u.z); };
-  double w = height_gap();
-  double sq = corner_squared - w * w;
-  if (sq < 0.0) {
-    const int passes = kez_param_get_int(kez_params().iter_lim2);
-    double ss = previous_ds, st = previous_dt;
-    for (int pass = 0; pass < passes && !(sq > 0.0); ++pass) {
-      s -= ss;
-      ss *= ss >= 0.0 ? 1.1 : 0.5;
-      s += ss;
-      t -= st;
-      st *= st >= 0.0 ? 0.9 : 0.75;
-      t += st;
-      w = height_gap();
-      sq = corner_squared - w * w;
-    }
-    if (!(sq > 0.0)) return 0;
-  }
-  const double r = std::sqrt(sq);
-  if (std::fabs(r) <= 1e-6) return 0;
-  f1 = a * a + b * b - 2.0 * flat_radius * r - flat_squared - corner_squared + w * w;
-  const double k = flat_radius / r + 1.0;
-  f2 = u.x * a + u.y * b + u.z * k * w;
-  df1_dd = 2.0 * (push.x * a + push.y * b + k * push.z * w);
-  df1_dt = -2.0 * f2;
-  const double m = (w * w / sq + 1.0) * flat_radius;
-  df2_dd = (push.z / r) * u.z * m + push.z * u.z + u.y * push.y + u.x * push.x;
-  df2_dt = -((u.z * u.z / r) * m + 1.0);
+  tube_point p;
+  if (tube_residuals(*this, u, a, b, s, t, previous_ds, previous_dt, 0.9, 0.75, height_gap, p) == 0)
+    return 0;
+  df1_dd = 2.0 * (push.x * a + push.y * b + p.k * push.z * p.w);
+  df2_dd = (push.z / p.r) * u.z * p.m + push.z * u.z + u.y * push.y + u.x * push.x;
   return 1;
 }
 
