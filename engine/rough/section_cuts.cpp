@@ -31,8 +31,9 @@ struct cell_scan {
 };
 
 // Scans from the resume position for a facet that starts a cluster in c; its index, or -1 when
-// the cell is finished. A start that fails leaves no point behind, so that no stray cut point
-// can open a later cluster of the cell.
+// the cell is finished. A start that fails may leave a cut point in c; the cell's end frees it.
+// (On a model whose facets share their edges consistently a straddling facet has two cut edges
+// or none, so no failed start is followed by a good one within a cell.)
 int find_seed(cell_scan& scan, cluster* c, PEDGE** edge_a, PEDGE** edge_b) {
   const int n = scan.cell.facet_count();
   for (int k = scan.resume; k < n; ++k) {
@@ -46,7 +47,6 @@ int find_seed(cell_scan& scan, cluster* c, PEDGE** edge_a, PEDGE** edge_b) {
         break;
       case facet_role::seed_candidate:
         if (section_trace(facet, scan.plane, c, edge_a, edge_b)) return k;
-        cluster_free_points(c);
         break;
     }
   }
