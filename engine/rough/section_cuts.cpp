@@ -22,6 +22,16 @@ facet_role role_of(const PFACET* facet, double z, double in_plane_tolerance) {
   return facet_role::seed_candidate;
 }
 
+// Calls visit(facet, index) for the cell's facets in list order from index `from`, node by node,
+// until it answers false.
+template <class Visit>
+void walk_facets(const fm_cell& cell, int from, Visit visit) {
+  MCX_Lin_List* list = cell.facets;
+  MCX_Lin_Node* node = list != nullptr ? lin_node_at(list, from) : nullptr;
+  for (int k = from; node != nullptr; ++k, node = list->reversed ? node->prev : node->next)
+    if (!visit(static_cast<PFACET*>(node->item), k)) return;
+}
+
 struct cell_scan {
   const fm_cell& cell;
   const infinite_plane& plane;
@@ -36,21 +46,22 @@ struct cell_scan {
 // or none, so no failed start is followed by a good one within a cell.)
 int find_seed(cell_scan& scan, cluster* c, PEDGE** edge_a, PEDGE** edge_b) {
   const int n = scan.cell.facet_count();
-  for (int k = scan.resume; k < n; ++k) {
-    PFACET* facet = scan.cell.facet_at(k);
+  int seed = -1;
+  walk_facets(scan.cell, scan.resume, [&](PFACET* facet, int k) {
     switch (role_of(facet, scan.plane.point.z, scan.in_plane_tolerance)) {
       case facet_role::in_plane:
       case facet_role::apart:
-        break;
+        return true;
       case facet_role::seen:
-        if (++scan.seen_count == n) return -1;
-        break;
+        return ++scan.seen_count < n;
       case facet_role::seed_candidate:
-        if (section_trace(facet, scan.plane, c, edge_a, edge_b)) return k;
-        break;
+        if (!section_trace(facet, scan.plane, c, edge_a, edge_b)) return true;
+        seed = k;
+        return false;
     }
-  }
-  return -1;
+    return true;
+  });
+  return seed;
 }
 
 void grow_from_seed(PFACET* seed, PEDGE* edge_a, PEDGE* edge_b, const infinite_plane& plane, cluster* c) {
@@ -94,7 +105,9 @@ MCX_Lin_List* cluster_plane_cuts(fm_grid* /*grid*/, const infinite_plane& plane,
 
 void cells_clear_marks(MCX_Lin_List* cells) {
   for (int k = 0; k < cells->count; ++k) {
-    const auto* cell = static_cast<const fm_cell*>(lin_item_at(cells, k));
-    for (int i = 0; i < cell->facet_count(); ++i) facet_clear_marks(cell->facet_at(i));
+    walk_facets(*static_cast<const fm_cell*>(lin_item_at(cells, k)), 0, [](PFACET* facet, int) {
+      facet_clear_marks(facet);
+      return true;
+    });
   }
 }
