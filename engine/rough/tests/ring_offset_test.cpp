@@ -72,6 +72,16 @@ TEST_F(RingOffset, SquareGivesNestedRingsWithOneProgressLineEach) {
   EXPECT_EQ(frame_.lines, lines);
 }
 
+// The progress text comes from the message file: one that does not fit two integers is shown as
+// it stands, with the values after it.
+TEST_F(RingOffset, AProgressTextThatDoesNotFitIsShownLiterally) {
+  frame_.messages.set(17, "contour %s of %n");
+  int counter = 4;
+  ring_offset(2, &counter, contour_of(square_points(0, 0, 1)), 2.0, out_, 0.0);
+  ASSERT_EQ(frame_.lines.size(), 1u);
+  EXPECT_EQ(frame_.lines[0], "contour %s of %n 2 4");
+}
+
 TEST_F(RingOffset, ASplitRingIsFollowedBranchByBranch) {
   int counter = 0;
   ring_offset(1, &counter, contour_of(dumbbell()), 1.5, out_, 0.0);
