@@ -38,11 +38,7 @@ class LinkCorridor : public ::testing::Test {
     delete cutter_;
     delete rough_;
   }
-  void add_profile(const std::vector<xyz>& points) {
-    auto* p = new kez_profile();
-    fill_wire(*p, points);
-    lin_append(profiles_, p);
-  }
+  void add_profile(const std::vector<xyz>& points) { lin_append(profiles_, make_profile(points)); }
   int corridor(const fm_position& a, const fm_position& b) {
     return check_link_corridor(a, b, rough_, cutter_, profiles_);
   }

@@ -20,12 +20,6 @@
 
 namespace {
 
-kez_profile* profile_of(const std::vector<xyz>& points) {
-  auto* p = new kez_profile();
-  fill_wire(*p, points);
-  return p;
-}
-
 std::vector<xyz> turned(const std::vector<xyz>& points, double degrees) {
   const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
   std::vector<xyz> out;
@@ -66,7 +60,7 @@ struct island_list {
     lin_destroy(list);
   }
   kez_profile* add(const std::vector<xyz>& points) {
-    kez_profile* p = profile_of(points);
+    kez_profile* p = make_profile(points);
     owned.push_back(p);
     lin_append(list, p);
     return p;
@@ -87,7 +81,7 @@ TEST(PocketIslands, SelectsTheIslandsInsideTheContourFromTheStartIndexOn) {
       {"from a negative index", -1, 0, {}},
   };
   for (const row& r : rows) {
-    kez_profile* contour = profile_of(square_points(0, 0, 10));
+    kez_profile* contour = make_profile(square_points(0, 0, 10));
     island_list islands;
     const kez_profile* made[] = {
         islands.add(square_points(2, 2, 2)),                        // inside
@@ -134,10 +128,10 @@ class CurrentPocket : public ::testing::Test {
  protected:
   void SetUp() override {
     pkt_param_reset_defaults();
-    pocket_ = profile_of(square_points(0, 0, 40, 6.5));
+    pocket_ = make_profile(square_points(0, 0, 40, 6.5));
     for (double x : {5.0, 25.0}) {
-      kez_profile* island = profile_of(square_points(x, 5, 10, 6.5));
-      island->add_sub_profile(profile_of(square_points(x - 2, 3, 14, 6.5)));
+      kez_profile* island = make_profile(square_points(x, 5, 10, 6.5));
+      island->add_sub_profile(make_profile(square_points(x - 2, 3, 14, 6.5)));
       pocket_->add_child(island);
       islands_.push_back(island);
     }

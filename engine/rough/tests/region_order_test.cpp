@@ -13,25 +13,19 @@
 
 namespace {
 
-kez_profile* profile_of(const std::vector<xyz>& points) {
-  auto* p = new kez_profile();
-  fill_wire(*p, points);
-  return p;
-}
-
 std::string first_text(const kez_profile* p) { return point_list_text({{p->head->x, p->head->y, p->head->z}}); }
 
 kez_spiral_toolpath_region* child_at(double x, double y) {
   auto* child = new kez_spiral_toolpath_region();
   child->bridge = fm_position(x, y, 0);
-  child->add_contour(profile_of(square_points(x, y, 1)));
+  child->add_contour(make_profile(square_points(x, y, 1)));
   return child;
 }
 
 TEST(RegionOrder, ChildrenFollowTheirKeyPointsAlongTheParentsLastContour) {
   kez_spiral_toolpath_region parent;
-  parent.add_contour(profile_of(square_points(-5, -5, 30)));
-  parent.add_contour(profile_of(square_points(0, 0, 10)));
+  parent.add_contour(make_profile(square_points(-5, -5, 30)));
+  parent.add_contour(make_profile(square_points(0, 0, 10)));
   // The last contour runs (0,0) (10,0) (10,10) (0,10) (0,0).
   kez_spiral_toolpath_region* a = child_at(5, 10);   // length 25
   kez_spiral_toolpath_region* b = child_at(10, 5);   // 15
@@ -60,7 +54,7 @@ TEST(RegionOrder, EqualLengthsKeepTheirOrderAmongMany) {
   // Key points off the last contour all measure its whole length; with enough of them a sort
   // that is not stable would shuffle them.
   kez_spiral_toolpath_region parent;
-  parent.add_contour(profile_of(square_points(0, 0, 10)));
+  parent.add_contour(make_profile(square_points(0, 0, 10)));
   std::vector<kez_spiral_toolpath_region*> made;
   for (int k = 0; k < 40; ++k) {
     const double x = k % 2 == 0 ? 20 + k : (k % 4 == 1 ? 10 : 0), y = k % 2 == 0 ? 5 : 0.25 * k;
@@ -81,7 +75,7 @@ TEST(RegionOrder, EqualLengthsKeepTheirOrderAmongMany) {
 }
 
 TEST(RegionOrder, KeyPointLengthsAlongAContour) {
-  kez_profile* contour = profile_of({{0, 0}, {3, 4}, {3, 10}, {0, 10}});
+  kez_profile* contour = make_profile({{0, 0}, {3, 4}, {3, 10}, {0, 10}});
   struct row {
     std::string name;
     xyz key;
@@ -101,7 +95,7 @@ TEST(RegionOrder, KeyPointLengthsAlongAContour) {
 // A zig-zag region over a pocket at z -2, holding profiles made by the test.
 class ZigzagOrder : public ::testing::Test {
  protected:
-  void SetUp() override { pocket_ = profile_of(square_points(-50, -50, 100, -2)); }
+  void SetUp() override { pocket_ = make_profile(square_points(-50, -50, 100, -2)); }
   void TearDown() override {
     delete region_;
     if (pocket_->entries != nullptr)
@@ -110,13 +104,13 @@ class ZigzagOrder : public ::testing::Test {
   }
   void strokes(const std::vector<std::vector<xyz>>& all) {
     MCX_Lin_List* list = new MCX_Lin_List();
-    for (const auto& s : all) lin_append(list, profile_of(s));
+    for (const auto& s : all) lin_append(list, make_profile(s));
     region_->add_strokes(list);
     lin_destroy(list);
   }
   void closed(const std::vector<std::vector<xyz>>& all) {
     MCX_Lin_List* list = new MCX_Lin_List();
-    for (const auto& s : all) lin_append(list, profile_of(s));
+    for (const auto& s : all) lin_append(list, make_profile(s));
     region_->add_closed_profiles(list);
     lin_destroy(list);
   }
@@ -277,8 +271,8 @@ TEST(DrillPoints, APlungeFromTheLevelAboveGivesWayToTheOneBelowIt) {
 TEST(RegionDisplay, ShowDrawsEveryContourOfTheRegionAndItsChildren) {
   recording_frame frame;
   kez_spiral_toolpath_region region;
-  region.add_contour(profile_of(square_points(0, 0, 10)));
-  region.add_contour(profile_of(square_points(1, 1, 8)));
+  region.add_contour(make_profile(square_points(0, 0, 10)));
+  region.add_contour(make_profile(square_points(1, 1, 8)));
   kez_spiral_toolpath_region* child = child_at(3, 3);
   child->add_child_region(child_at(3.2, 3.2));
   region.add_child_region(child);

@@ -17,12 +17,6 @@
 
 namespace {
 
-kez_profile* contour_of(const std::vector<xyz>& points) {
-  auto* p = new kez_profile();
-  fill_wire(*p, points);
-  return p;
-}
-
 // Two 10 x 10 lobes joined by a neck 2 wide: the first ring inside splits into the two lobes.
 std::vector<xyz> dumbbell() {
   return {{0, 0},   {10, 0},  {10, 4},  {20, 4}, {20, 0}, {30, 0},  {30, 10},
@@ -52,7 +46,7 @@ class RingOffset : public ::testing::Test {
 
 TEST_F(RingOffset, SquareGivesNestedRingsWithOneProgressLineEach) {
   int counter = 7;
-  ring_offset(3, &counter, contour_of(square_points(0, 0, 10)), 1.0, out_, 4.5);
+  ring_offset(3, &counter, make_profile(square_points(0, 0, 10)), 1.0, out_, 4.5);
   ASSERT_EQ(out_->count, 5);  // sides 10, 8, 6, 4, 2
   for (int i = 0; i < out_->count; ++i) {
     EXPECT_EQ(ring(i)->box, nullptr) << i;
@@ -77,14 +71,14 @@ TEST_F(RingOffset, SquareGivesNestedRingsWithOneProgressLineEach) {
 TEST_F(RingOffset, AProgressTextThatDoesNotFitIsShownLiterally) {
   frame_.messages.set(17, "contour %s of %n");
   int counter = 4;
-  ring_offset(2, &counter, contour_of(square_points(0, 0, 1)), 2.0, out_, 0.0);
+  ring_offset(2, &counter, make_profile(square_points(0, 0, 1)), 2.0, out_, 0.0);
   ASSERT_EQ(frame_.lines.size(), 1u);
   EXPECT_EQ(frame_.lines[0], "contour %s of %n 2 4");
 }
 
 TEST_F(RingOffset, ASplitRingIsFollowedBranchByBranch) {
   int counter = 0;
-  ring_offset(1, &counter, contour_of(dumbbell()), 1.5, out_, 0.0);
+  ring_offset(1, &counter, make_profile(dumbbell()), 1.5, out_, 0.0);
   // The dumbbell, then three rings in one lobe (sides 7, 4, 1), then three in the other.
   ASSERT_EQ(out_->count, 7);
   EXPECT_EQ(counter, 7);
@@ -111,7 +105,7 @@ TEST_F(RingOffset, SmallOrShortContoursStopAtOnce) {
   for (const row& r : rows) {
     frame_.lines.clear();
     int counter = 0;
-    ring_offset(2, &counter, contour_of(r.contour), 2.0, out_, 0.0);
+    ring_offset(2, &counter, make_profile(r.contour), 2.0, out_, 0.0);
     EXPECT_EQ(out_->count, r.rings) << r.name;
     EXPECT_EQ(counter, 1) << r.name;
     EXPECT_EQ(frame_.lines.size(), 1u) << r.name;
@@ -129,7 +123,7 @@ struct fine_rings {
 
 void* run_fine_rings(void* arg) {
   auto* job = static_cast<fine_rings*>(arg);
-  ring_offset(1, &job->counter, contour_of(square_points(0, 0, 100)), 0.01, job->out, 0.0);
+  ring_offset(1, &job->counter, make_profile(square_points(0, 0, 100)), 0.01, job->out, 0.0);
   return nullptr;
 }
 

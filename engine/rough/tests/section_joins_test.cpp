@@ -114,12 +114,6 @@ class OpenChainJoins : public ::testing::Test {
   fm_grid* grid_ = nullptr;
 };
 
-kez_profile* open_profile(const std::vector<xyz>& points) {
-  auto* p = new kez_profile();
-  fill_wire(*p, points);
-  return p;
-}
-
 TEST_F(OpenChainJoins, TrimDropsTheEndsThatRunPastTheNextStart) {
   struct row {
     std::string name;
@@ -131,9 +125,9 @@ TEST_F(OpenChainJoins, TrimDropsTheEndsThatRunPastTheNextStart) {
       {"several points past", {{0, 0}, {5.1, 0}, {5.2, 0}, {5.3, 0}}, {{0, 0}}},
       {"the first point stays", {{5.2, 0}, {5.3, 0}}, {{5.2, 0}}},
   };
-  kez_profile* b = open_profile({{5, 0}, {10, 0}, {10, 10}});
+  kez_profile* b = make_profile({{5, 0}, {10, 0}, {10, 10}});
   for (const row& r : rows) {
-    kez_profile* a = open_profile(r.a);
+    kez_profile* a = make_profile(r.a);
     trim_chain_overlap(a, b);
     EXPECT_EQ(point_list_text(wire_points(*a)), point_list_text(r.kept)) << r.name;
     delete a;
@@ -155,7 +149,7 @@ TEST_F(OpenChainJoins, OpenProfilesComingBackWithinOneCellAreClosed) {
   };
   for (const row& r : rows) {
     MCX_Lin_List* list = new MCX_Lin_List();
-    lin_append(list, open_profile(r.points));
+    lin_append(list, make_profile(r.points));
     section_lists out;
     join_open_chains(list, grid_, out.closed, out.open);
     EXPECT_EQ(list->count, 0) << r.name;
@@ -168,9 +162,9 @@ TEST_F(OpenChainJoins, OpenProfilesComingBackWithinOneCellAreClosed) {
 
 TEST_F(OpenChainJoins, TheNearestEndIsTakenReversedWhenItIsTheLast) {
   MCX_Lin_List* list = new MCX_Lin_List();
-  lin_append(list, open_profile({{0, 0}, {5, 0}}));
-  lin_append(list, open_profile({{9, 9}, {9, 3}}));      // then its last is 0.5 away: reversed
-  lin_append(list, open_profile({{9, 2.5}, {5.5, 0}}));  // its last 0.5 from the first's end: reversed
+  lin_append(list, make_profile({{0, 0}, {5, 0}}));
+  lin_append(list, make_profile({{9, 9}, {9, 3}}));      // then its last is 0.5 away: reversed
+  lin_append(list, make_profile({{9, 2.5}, {5.5, 0}}));  // its last 0.5 from the first's end: reversed
   section_lists out;
   join_open_chains(list, grid_, out.closed, out.open);
   lin_destroy(list);
@@ -182,7 +176,7 @@ TEST_F(OpenChainJoins, TheNearestEndIsTakenReversedWhenItIsTheLast) {
 
 TEST_F(OpenChainJoins, ClosedProfilesPassStraightThrough) {
   MCX_Lin_List* list = new MCX_Lin_List();
-  kez_profile* square = open_profile(square_points(0, 0, 4));
+  kez_profile* square = make_profile(square_points(0, 0, 4));
   lin_append(list, square);
   section_lists out;
   join_open_chains(list, grid_, out.closed, out.open);

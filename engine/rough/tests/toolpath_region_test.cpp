@@ -16,12 +16,6 @@
 
 namespace {
 
-kez_profile* profile_of(const std::vector<xyz>& points) {
-  auto* p = new kez_profile();
-  fill_wire(*p, points);
-  return p;
-}
-
 xyz first_of(const kez_profile* p) { return {p->head->x, p->head->y, p->head->z}; }
 
 std::string text(const xyz& p) { return point_list_text({p}); }
@@ -84,14 +78,14 @@ TEST(ToolpathRegions, DeletingASpiralRegionGivesEveryRecordBack) {
   std::vector<int> before;
   for (named_pool* p : pools) before.push_back(in_use(*p));
   auto* top = new kez_spiral_toolpath_region();
-  top->add_contour(profile_of(square_points(0, 0, 30)));
+  top->add_contour(make_profile(square_points(0, 0, 30)));
   for (int k = 0; k < 2; ++k) {
     auto* child = new kez_spiral_toolpath_region();
-    child->add_contour(profile_of(square_points(2 + 14 * k, 2, 10)));
+    child->add_contour(make_profile(square_points(2 + 14 * k, 2, 10)));
     top->add_child_region(child);
     top->add_key_point(new kez_key_point(2 + 14 * k, 2, 0));
     auto* grandchild = new kez_spiral_toolpath_region();
-    grandchild->add_contour(profile_of(square_points(4 + 14 * k, 4, 2)));
+    grandchild->add_contour(make_profile(square_points(4 + 14 * k, 4, 2)));
     child->add_child_region(grandchild);
     child->add_key_point(new kez_key_point(4 + 14 * k, 4, 0));
   }
@@ -100,8 +94,8 @@ TEST(ToolpathRegions, DeletingASpiralRegionGivesEveryRecordBack) {
 }
 
 TEST(ToolpathRegions, DeletingAZigzagRegionKeepsItsStrokesAndClosedProfiles) {
-  kez_profile* stroke = profile_of({{0, 0}, {5, 0}});
-  kez_profile* closed = profile_of(square_points(0, 0, 5));
+  kez_profile* stroke = make_profile({{0, 0}, {5, 0}});
+  kez_profile* closed = make_profile(square_points(0, 0, 5));
   auto* region = new kez_zigzag_toolpath_region();
   MCX_Lin_List* strokes = new MCX_Lin_List();
   MCX_Lin_List* profiles = new MCX_Lin_List();
@@ -112,7 +106,7 @@ TEST(ToolpathRegions, DeletingAZigzagRegionKeepsItsStrokesAndClosedProfiles) {
   EXPECT_EQ(strokes->count, 0);
   EXPECT_EQ(profiles->count, 0);
   EXPECT_EQ(region->profile_count(), 1);
-  region->add_contour(profile_of(square_points(1, 1, 2)));
+  region->add_contour(make_profile(square_points(1, 1, 2)));
   const int profiles_before = in_use(kez_profile::pool());
   delete region;
   EXPECT_EQ(in_use(kez_profile::pool()), profiles_before - 1);  // only the contour it owned
@@ -126,15 +120,15 @@ TEST(ToolpathRegions, DeletingAZigzagRegionKeepsItsStrokesAndClosedProfiles) {
 
 TEST(ToolpathRegions, ContoursRestartNearWhereTheLastOneEnded) {
   kez_spiral_toolpath_region region;
-  region.add_contour(profile_of(square_points(0, 0, 20, 5)));
-  region.add_contour(profile_of(square_points(2, 2, 16, 5)));
-  kez_profile* entered = profile_of(square_points(4, 4, 12, 5));
+  region.add_contour(make_profile(square_points(0, 0, 20, 5)));
+  region.add_contour(make_profile(square_points(2, 2, 16, 5)));
+  kez_profile* entered = make_profile(square_points(4, 4, 12, 5));
   mark_profile_entered(*entered);
   region.add_contour(entered);
   auto* child = new kez_spiral_toolpath_region();
   child->bridge = fm_position(8, 6, 5);
-  child->add_contour(profile_of({{8, 6, 5}, {10, 6, 5}, {10, 8, 5}, {8, 8, 5}, {8, 6, 5}}));
-  child->add_contour(profile_of(square_points(8.5, 6.5, 1, 5)));
+  child->add_contour(make_profile({{8, 6, 5}, {10, 6, 5}, {10, 8, 5}, {8, 8, 5}, {8, 6, 5}}));
+  child->add_contour(make_profile(square_points(8.5, 6.5, 1, 5)));
   region.add_child_region(child);
 
   fm_position s(25, 22, 0);
@@ -149,8 +143,8 @@ TEST(ToolpathRegions, ContoursRestartNearWhereTheLastOneEnded) {
   // With from_second the first contour keeps its start; a perpendicular foot nearer than every
   // vertex becomes the start. A region list carries the point from region to region.
   kez_toolpath_region plain;
-  plain.add_contour(profile_of(square_points(0, 0, 10, 1)));
-  plain.add_contour(profile_of({{20, -5, 1}, {30, -5, 1}, {30, 5, 1}, {20, 5, 1}, {20, -5, 1}}));
+  plain.add_contour(make_profile(square_points(0, 0, 10, 1)));
+  plain.add_contour(make_profile({{20, -5, 1}, {30, -5, 1}, {30, 5, 1}, {20, 5, 1}, {20, -5, 1}}));
   fm_position t(-5, 5, 0);
   plain.restart_contours(t, 1);
   EXPECT_EQ(text(first_of(plain.contour_at(0))), text({0, 0, 1}));

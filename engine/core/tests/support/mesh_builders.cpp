@@ -9,28 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/tests/support/mesh_truth.hpp"
+
 namespace {
 
-struct xy_point {
-  double u, v;
-};
-
-double cross2(const xy_point& a, const xy_point& b, const xy_point& c) {
-  return (b.u - a.u) * (c.v - a.v) - (b.v - a.v) * (c.u - a.u);
-}
-
-double signed_area2(const std::vector<xy_point>& p) {
-  double s = 0.0;
-  for (std::size_t k = 0; k < p.size(); ++k) {
-    const xy_point& a = p[k];
-    const xy_point& b = p[(k + 1) % p.size()];
-    s += a.u * b.v - b.u * a.v;
-  }
-  return 0.5 * s;
+double cross2(const fm_position& a, const fm_position& b, const fm_position& c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
 // Inside or on the border of triangle a b c (counter-clockwise), with a little slack.
-bool in_triangle(const xy_point& p, const xy_point& a, const xy_point& b, const xy_point& c) {
+bool in_triangle(const fm_position& p, const fm_position& a, const fm_position& b, const fm_position& c) {
   const double eps = 1e-9;
   return cross2(a, b, p) >= -eps && cross2(b, c, p) >= -eps && cross2(c, a, p) >= -eps;
 }
@@ -53,18 +41,8 @@ kez_vector triangle_area_vector(const test_triangle& t) {
   return {n.x / 2, n.y / 2, n.z / 2};
 }
 
-double area_xy(const std::vector<fm_position>& loop) {
-  double s = 0.0;
-  for (std::size_t k = 0; k < loop.size(); ++k) {
-    const fm_position& a = loop[k];
-    const fm_position& b = loop[(k + 1) % loop.size()];
-    s += a.x * b.y - b.x * a.y;
-  }
-  return 0.5 * s;
-}
-
 std::vector<fm_position> counter_clockwise(std::vector<fm_position> loop) {
-  if (area_xy(loop) < 0.0) std::reverse(loop.begin(), loop.end());
+  if (signed_area_xy(loop) < 0.0) std::reverse(loop.begin(), loop.end());
   return loop;
 }
 
@@ -107,14 +85,14 @@ edge_key flipped(const edge_key& k) {
 test_face polygon_triangles(const std::vector<fm_position>& loop, const kez_vector& normal) {
   kez_vector u, v;
   plane_frame(normal, u, v);
-  std::vector<xy_point> flat;
+  std::vector<fm_position> flat;  // in the plane's frame
   for (const fm_position& p : loop) {
     const kez_vector w(p.x, p.y, p.z);
-    flat.push_back({dot_product(w, u), dot_product(w, v)});
+    flat.push_back({dot_product(w, u), dot_product(w, v), 0.0});
   }
   std::vector<int> idx(loop.size());
   for (std::size_t k = 0; k < idx.size(); ++k) idx[k] = static_cast<int>(k);
-  if (signed_area2(flat) < 0.0) std::reverse(idx.begin(), idx.end());
+  if (signed_area_xy(flat) < 0.0) std::reverse(idx.begin(), idx.end());
   test_face out;
   while (idx.size() > 3) {
     bool clipped = false;
@@ -166,7 +144,7 @@ test_face ring_triangles(const std::vector<fm_position>& outer_loop, const std::
   }
   double total = 0.0;
   for (const test_triangle& t : out) total += std::fabs(triangle_area_vector(t).z);
-  const double expected = area_xy(outer) - area_xy(inner);
+  const double expected = signed_area_xy(outer) - signed_area_xy(inner);
   if (std::fabs(total - expected) > 1e-9 * std::max(1.0, expected)) ADD_FAILURE() << "ring triangles overlap";
   return out;
 }

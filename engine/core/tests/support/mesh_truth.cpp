@@ -73,6 +73,16 @@ int inside_solid(const std::vector<test_triangle>& triangles, double x, double y
   return crossings % 2;
 }
 
+double signed_area_xy(const std::vector<fm_position>& loop) {
+  double s = 0.0;
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    const fm_position& a = loop[k];
+    const fm_position& b = loop[(k + 1) % loop.size()];
+    s += a.x * b.y - b.x * a.y;
+  }
+  return 0.5 * s;
+}
+
 bool inside_polygon_xy(const std::vector<fm_position>& polygon, double x, double y) {
   bool inside = false;
   const std::size_t n = polygon.size();

@@ -16,6 +16,8 @@ double distance_to_triangles(const fm_position& p, const std::vector<test_triang
 // the triangles' edges.
 int inside_solid(const std::vector<test_triangle>& triangles, double x, double y, double z);
 
+// The XY area of a loop, counter-clockwise positive; its closing point may be repeated or not.
+double signed_area_xy(const std::vector<fm_position>& loop);
 // Even-odd test of (x, y) against a closed polygon (first point repeated last or not).
 bool inside_polygon_xy(const std::vector<fm_position>& polygon, double x, double y);
 // XY distance from (x, y) to the polyline.

@@ -62,16 +62,6 @@ std::vector<fm_position> profile_points(const kez_wire& wire) {
   return out;
 }
 
-double signed_area_xy(const std::vector<fm_position>& loop) {
-  double s = 0.0;
-  for (std::size_t k = 0; k < loop.size(); ++k) {
-    const fm_position& a = loop[k];
-    const fm_position& b = loop[(k + 1) % loop.size()];
-    s += a.x * b.y - b.x * a.y;
-  }
-  return 0.5 * s;
-}
-
 std::string section_point_faults(MCX_Lin_List* profiles, const std::vector<test_triangle>& triangles, double z) {
   std::ostringstream faults;
   int count = 0;

@@ -10,6 +10,7 @@
 #include "engine/core/engine_list.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/profile.hpp"
+#include "engine/core/tests/support/mesh_truth.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
 
 // The two lists a slice fills; the profiles in them are deleted with it.
@@ -25,8 +26,6 @@ struct section_lists {
 };
 
 std::vector<fm_position> profile_points(const kez_wire& wire);
-// Counter-clockwise positive; the loop's closing point may be repeated or not.
-double signed_area_xy(const std::vector<fm_position>& loop);
 
 // Every point of every profile of the list within 1e-6 of the height z and of some triangle.
 std::string section_point_faults(MCX_Lin_List* profiles, const std::vector<test_triangle>& triangles, double z);
