@@ -307,8 +307,10 @@ TEST_F(Library, MenuCommandsNeedTheirBaseAndRange) {
   EXPECT_EQ(post.exec_menu(21), 1);  // cancelled in the save dialog
   EXPECT_EQ(count_lines("save file"), 1);
   EXPECT_FALSE(log_has("Open the NC file?"));
-  EXPECT_EQ(post.exec_menu(30), 1);
-  EXPECT_TRUE(log_has("box 2 \"post-processor\": This command is not available in this version.")) << log_text();
+  queue_answers("dialog \"General texts\"\ncancel\n");
+  EXPECT_EQ(post.exec_menu(25), 1);
+  EXPECT_TRUE(log_has("dialog 264 \"General texts\"")) << log_text();
+  EXPECT_TRUE(host::session().steps.empty());
 }
 
 TEST_F(Library, TheViewerGetsTheFileAsItsOneArgument) {

@@ -1,0 +1,60 @@
+#include "postproc/edit_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/win32/temp_folder.hpp"
+
+namespace post {
+namespace {
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EditFile::create(std::string_view text) {
+  folder_ = platform::make_private_folder("post-");
+  if (folder_.empty()) return false;
+  path_ = folder_ + "/POST.";
+  const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool ok = fd >= 0 && write_all(fd, text);
+  if (fd >= 0) ok = close(fd) == 0 && ok;
+  if (!ok) remove();
+  return ok;
+}
+
+bool EditFile::read(std::string& text, size_t max, bool& whole) const {
+  const int fd = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string got(max + 1, '\0');
+  size_t n = 0;
+  bool ok = true;
+  while (n < got.size()) {
+    const ssize_t r = ::read(fd, got.data() + n, got.size() - n);
+    if (r < 0) ok = false;
+    if (r <= 0) break;
+    n += static_cast<size_t>(r);
+  }
+  close(fd);
+  if (!ok) return false;
+  whole = n <= max;
+  got.resize(whole ? n : max);
+  text = std::move(got);
+  return true;
+}
+
+void EditFile::remove() {
+  if (!path_.empty()) unlink(path_.c_str());
+  if (!folder_.empty()) rmdir(folder_.c_str());
+  path_.clear();
+  folder_.clear();
+}
+
+}  // namespace post
