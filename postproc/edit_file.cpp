@@ -4,20 +4,9 @@
 #include <unistd.h>
 
 #include "platform/win32/temp_folder.hpp"
+#include "postproc/file_io.hpp"
 
 namespace post {
-namespace {
-
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-}  // namespace
 
 bool EditFile::create(std::string_view text) {
   folder_ = platform::make_private_folder("post-");
@@ -33,19 +22,12 @@ bool EditFile::create(std::string_view text) {
 bool EditFile::read(std::string& text, size_t max, bool& whole) const {
   const int fd = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
-  std::string got(max + 1, '\0');
-  size_t n = 0;
-  bool ok = true;
-  while (n < got.size()) {
-    const ssize_t r = ::read(fd, got.data() + n, got.size() - n);
-    if (r < 0) ok = false;
-    if (r <= 0) break;
-    n += static_cast<size_t>(r);
-  }
+  std::string got;
+  const bool ok = read_up_to(fd, max + 1, got);
   close(fd);
   if (!ok) return false;
-  whole = n <= max;
-  got.resize(whole ? n : max);
+  whole = got.size() <= max;
+  if (!whole) got.resize(max);
   text = std::move(got);
   return true;
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "postproc/file_io.hpp"
+
 namespace post {
 namespace {
 
@@ -17,23 +19,13 @@ bool same_file(const std::string& source, const std::string& target) {
          a.st_ino == b.st_ino;
 }
 
-bool write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool copy_bytes(int from, int to) {
   std::vector<char> buffer(1 << 16);
   while (true) {
     const ssize_t n = read(from, buffer.data(), buffer.size());
     if (n < 0) return false;
     if (n == 0) return true;
-    if (!write_all(to, buffer.data(), static_cast<size_t>(n))) return false;
+    if (!write_all(to, std::string_view(buffer.data(), static_cast<size_t>(n)))) return false;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "frame/common/new_msg_text.hpp"
 #include "platform/host/host_text.hpp"
 #include "postproc/event_text_file.hpp"
+#include "postproc/file_io.hpp"
 #include "postproc/viewer.hpp"
 
 namespace post {
@@ -100,12 +101,7 @@ void add_page(std::string& out, const MachineFile& mf, int page) {
 bool write_file(const std::string& path, std::string_view text) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool ok = true;
-  while (ok && !text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    ok = n > 0;
-    if (ok) text.remove_prefix(static_cast<size_t>(n));
-  }
+  const bool ok = write_all(fd, text);
   return close(fd) == 0 && ok;
 }
 
