@@ -1,6 +1,7 @@
 #pragma once
-// The menu commands that make and edit machine files with the host's dialogs. Every confirmed
-// dialog saves the machine file at once; a cancelled one changes nothing on disk.
+// The menu commands that make and edit machine files with the host's dialogs. A confirmed dialog
+// saves the machine file (the pair table when its list is left); a cancelled one changes nothing
+// on disk.
 #include "postproc/post_state.hpp"
 
 namespace post {
