@@ -45,10 +45,12 @@ class MorlanRoad : public LibraryTest {
     LibraryTest::SetUp();
     session = std::make_unique<MorlanSession>(dir);
   }
-  // Runs `script`; the log, after checking that the run was clean.
+  // Runs `script`; the log, after checking that Carvex loaded and every answer fitted. (The boxes
+  // a road shows on purpose are checked by the test, not through the exit status.)
   std::string run(const std::string& script) {
     std::string log;
-    EXPECT_EQ(session->run(script, log), 0) << log;
+    EXPECT_NE(session->run(script, log), 1) << log;
+    EXPECT_NE(log.find("free data"), std::string::npos) << log;
     EXPECT_EQ(log.find("script error"), std::string::npos) << log;
     return log;
   }
@@ -257,6 +259,11 @@ TEST_F(MorlanRoad, AProgramPostedThroughADialogMadeMachineFilePassesTheInterpret
     script += "menu 21\n" + dialog("Select machinings", "select 1\n") + file_line(dir / nc) + "answer no\n";
   }
   const std::string log = run(script);
+  // The new empty file fails the checks until the parameters are typed; no other box informs.
+  size_t boxes = 0;
+  for (size_t at = log.find("\nbox 2 "); at != std::string::npos; at = log.find("\nbox 2 ", at + 1)) ++boxes;
+  EXPECT_EQ(boxes, 1u) << log;
+  EXPECT_NE(log.find("box 2 \"Post-processor error\": Machine limit 604 must be at least 100."), std::string::npos);
 
   const std::string made_bytes = read(made), bundled_bytes = read(bundled);
   EXPECT_EQ(made_bytes.substr(1000, 6000), bundled_bytes.substr(1000, 6000));  // every address format
