@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/checked_format.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/frame_messages.hpp"
@@ -23,7 +24,7 @@ struct MainDialog {
 };
 
 // A field's text as "%lg" writes it, in the C locale.
-std::u16string lg_text(double v) { return host::from_utf8(host::checked_format("%g", "%f", v)); }
+std::u16string lg_text(double v) { return host::from_utf8(checked_string("%g", {v})); }
 
 void change_tool(KuiWidget*, void* data) {
   auto* d = static_cast<MainDialog*>(data);
