@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 #include "platform/host/host_constants.hpp"
 #include "platform/host/host_export.hpp"
 #include "platform/host/host_records.hpp"
