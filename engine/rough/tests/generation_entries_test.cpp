@@ -14,6 +14,7 @@
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/kez_lead.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/core/wire.hpp"
@@ -84,6 +85,7 @@ struct road_settings {
 
 class ParallelRoad : public testing::Test {
  protected:
+  engine_parameters_guard parameters;
   recording_frame frame;
   rectangle_points hooks{0, 0, 100, 60};
   kez_box box{fm_position(100, 60, 25), fm_position(0, 0, 0)};
@@ -93,7 +95,6 @@ class ParallelRoad : public testing::Test {
     kez_param_set_double(&kez_params().start_x, 0.0);
     kez_param_set_double(&kez_params().start_y, 0.0);
   }
-  void TearDown() override { kez_param_set_int(&kez_params().cusp_control, 1); }
 
   // Every entry in the frame's order; null when one of them failed.
   fm_toolpath* run(fm_grid* grid, const road_settings& s) {
@@ -247,9 +248,6 @@ TEST_F(ParallelRoad, TheStartPointComesFromTheParametersOnlyAsDoubles) {
   EXPECT_EQ(lead.start_point.y, -7.0);
   EXPECT_EQ(lead.start_point.z, 40.0);
   release(tp);
-  kez_param_set_double(&kez_params().start_x, 0.0);
-  kez_param_set_double(&kez_params().start_y, 0.0);
-  kez_param_set_double(&kez_params().start_z, 0.0);
 }
 
 TEST_F(ParallelRoad, AnIntegerSetOnTheDoubleStartXChangesNothing) {

@@ -9,6 +9,7 @@
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/kez_lead.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/core/toolpath.hpp"
@@ -67,6 +68,7 @@ cut_summary summarise(const fm_toolpath& tp, const std::vector<test_triangle>& t
 
 class PatternRoad : public testing::Test {
  protected:
+  engine_parameters_guard parameters;
   recording_frame frame;
   kez_box box{fm_position(60, 60, 13), fm_position(0, 0, 5)};
   kez_lead lead;
