@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/tests/support/scratch_folder.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 #include "platform/host/testing/host_script.hpp"
@@ -82,17 +83,10 @@ class LoadedPost {
 class Library : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / ("postproc_library_" + std::string(info->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     host::reset_session();
     cad_cfg.unit = 0;
   }
-  void TearDown() override {
-    cad_cfg.unit = 0;
-    fs::remove_all(dir);
-  }
+  void TearDown() override { cad_cfg.unit = 0; }
   static int count_lines(const std::string& text) {
     int n = 0;
     for (const std::string& line : host::session().log) n += line.find(text) != std::string::npos;
@@ -106,7 +100,8 @@ class Library : public ::testing::Test {
   static std::string file(const std::string& path) { return "file \"" + path + "\"\n"; }
   static std::string read(const fs::path& p) { return PostFixture::read_file(p); }
   static std::vector<std::string> nc_lines(const std::string& text) { return crlf_lines(text); }
-  fs::path dir;
+  ScratchFolder folder;
+  fs::path dir = folder.path;
 };
 
 // A move of the program: G0 or G1 and the position and feed in force after its block.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tests/support/scratch_folder.hpp"
 #include "platform/kernel/mesh.hpp"
 
 namespace {
@@ -147,16 +148,8 @@ TEST_F(Kernel, AttributesOnFaces) {
 
 class StlFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kernel_reset();
-    char pattern[] = "/tmp/stlXXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-  std::string write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
-    return dir_ + "/" + name;
-  }
+  void SetUp() override { kernel_reset(); }
+  std::string write(const std::string& name, const std::string& bytes) { return folder_.file(name, bytes); }
   static std::string binary(uint32_t count, uint32_t declared) {
     std::string b(80, 's');  // a header that even starts with "solid"
     for (int i = 0; i < 4; ++i) b += char(declared >> (8 * i));
@@ -171,7 +164,8 @@ class StlFile : public ::testing::Test {
     }
     return b;
   }
-  std::string dir_;
+  ScratchFolder folder_;
+  const std::string dir_ = folder_.path;
 };
 
 TEST_F(StlFile, ReadsAsciiAndBinary) {
