@@ -36,7 +36,9 @@ void change_tool(KuiWidget*, void* data) {
   if (chosen) {
     double step = 0, scallop = convert_from_meter(cam_config.scallop);
     step_and_scallop_for_tool(chosen, step, scallop);
-    scallop = convert_from_meter(cam_config.scallop);  // written for every kind
+    // Only the step follows the new tool: the scallop field shows the configured scallop for
+    // every kind, also for flat and taper tools whose preset above gives 0.
+    scallop = convert_from_meter(cam_config.scallop);
     kui_set_edit_data(d->step, lg_text(step).c_str());
     kui_set_edit_data(d->scallop, lg_text(scallop).c_str());
   }
