@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
+
 double fm_position::distance(const fm_position& a, const fm_position& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -11,7 +13,7 @@ double kez_vector::length() const { return std::sqrt(x * x + y * y + z * z); }
 
 kez_unit_vector::kez_unit_vector(double vx, double vy, double vz) {
   const double length = std::sqrt(vx * vx + vy * vy + vz * vz);
-  if (length > 1e-6) set(vx / length, vy / length, vz / length);
+  if (length > kez_zero_length) set(vx / length, vy / length, vz / length);
 }
 
 kez_vector negate_vector(const kez_vector& v) { return {-v.x, -v.y, -v.z}; }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/box.hpp"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 // The frame's boundary hooks answering a rectangle's corners, the first repeated.
 class rectangle_points final : public boundary_point_source {
