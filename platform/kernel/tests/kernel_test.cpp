@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,7 @@ TEST_F(Kernel, CurvedFacesFollowTheChordTolerance) {
   EXPECT_GT(fine, coarse);
   // Every chord stays within the tolerance: n segments of radius r stray r(1 - cos(pi/n)).
   const int n = kernel::circle_segments(0.01, 1e-5, 0);
-  EXPECT_LE(0.01 * (1 - std::cos(M_PI / n)), 1e-5);
+  EXPECT_LE(0.01 * (1 - std::cos(std::numbers::pi / n)), 1e-5);
   EXPECT_GE(kernel::circle_segments(0.01, 1, 0.5), 13);  // the angle limit: 2 pi / 0.5
   const double centre[3] = {0, 0, 0.01};
   const uint32_t sphere = kernel_make_sphere_on_plate(centre, 0.01);
