@@ -15,7 +15,8 @@ kez_engine_parameters& kez_params() {
 
 kez_param* kez_param_by_number(int number) {
   kez_engine_parameters& p = kez_params();
-  kez_param* const by_number[] = {
+  // In the order of kez_param_number, from 1.
+  kez_param* const by_number[kez_numbered_param_count + 1] = {
       nullptr,             &p.milling_style,   &p.rough_entry_type, &p.ramp_angle,
       &p.limit_stroke,     &p.tool_diameter,   &p.prev_tool_type,   &p.left_tool_type,
       &p.left_tool_dia,    &p.mach_mode,       &p.left_mach_style,  &p.left_stp_over,
@@ -23,6 +24,6 @@ kez_param* kez_param_by_number(int number) {
       &p.shank_length,     &p.left_shank_len,  &p.thinning_tol,     &p.inter_entry_exit,
       &p.toolpath_reorder_type, &p.start_x,    &p.start_y,          &p.start_z,
       &p.MCXEntryFromOutside};
-  if (number < 1 || number > 24) return nullptr;
+  if (number < kez_number_milling_style || number > kez_numbered_param_count) return nullptr;
   return by_number[number];
 }
