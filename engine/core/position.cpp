@@ -1,6 +1,7 @@
 #include "engine/core/position.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/tolerances.hpp"
 
@@ -26,6 +27,6 @@ kez_vector cross_product(const kez_vector& a, const kez_vector& b) {
 
 double vector_angle_xy(const kez_vector& v) {
   double angle = std::atan2(v.y, v.x);
-  if (angle < 0.0) angle += 6.283185307179586;
+  if (angle < 0.0) angle += 2 * std::numbers::pi;
   return angle;
 }
