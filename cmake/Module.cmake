@@ -19,8 +19,9 @@ endfunction()
 # tests/, bench/ and fuzz/ excluded), the test-support library <name>_test_support from
 # tests/support/*.cpp, and one test program from tests/*.cpp whose cases register with CTest
 # under "<name>." so that `ctest -R <name>` runs the module. The library sees the headers of its
-# own folder and of the modules in DEPS (and what they declare), nothing more.  Benchmarks in bench/*.cpp and
-# fuzz targets in fuzz/*.cpp become one program each when their libraries are present.
+# own folder and of the modules in DEPS (and what they declare), nothing more. Benchmarks in
+# bench/*.cpp and fuzz targets in fuzz/*.cpp become one program each when their libraries are
+# present.
 function(carvex_module name)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB lib_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
