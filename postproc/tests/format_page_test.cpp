@@ -73,7 +73,9 @@ TEST_F(FormatRecords, FixedAddressesHaveTheirDefaultDescriptions) {
                                        {10, 331}, {11, 332}, {12, 333}, {13, 334}};
   for (auto [address, message] : fixed) {
     EXPECT_TRUE(PPFixedAddress(address)) << address;
-    EXPECT_EQ(msg_narrow(PPFixedAddressText(address)), "m" + std::to_string(message) + " %d") << address;
+    std::string expected = "m";  // built by appends: g++ 12 warns falsely on "m" + std::string
+    expected += std::to_string(message) + " %d";
+    EXPECT_EQ(msg_narrow(PPFixedAddressText(address)), expected) << address;
   }
   for (int address : {3, 4, 14, 50, 99}) {
     EXPECT_FALSE(PPFixedAddress(address)) << address;

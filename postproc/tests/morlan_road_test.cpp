@@ -189,7 +189,9 @@ TEST_F(MorlanRoad, CancelAtEveryDialogChangesNothingOnDisk) {
   EXPECT_NE(log.find("start "), std::string::npos) << log;
   EXPECT_EQ(files(dir).size(), before.size() + 2);  // the script and the log
   for (const auto& [path, bytes] : before)
-    if (bytes != "<folder>") EXPECT_EQ(read(path), bytes) << path;
+    if (bytes != "<folder>") {
+      EXPECT_EQ(read(path), bytes) << path;
+    }
   EXPECT_TRUE(fs::is_empty(session->temp));
   EXPECT_EQ(log.find("beep"), std::string::npos);
 }
@@ -273,7 +275,9 @@ TEST_F(MorlanRoad, AProgramPostedThroughADialogMadeMachineFilePassesTheInterpret
   ASSERT_GT(program.size(), 20u) << log;
   ASSERT_EQ(program.size(), expected.size());
   for (size_t i = 0; i < program.size(); ++i)
-    if (i != 2) EXPECT_EQ(program[i], expected[i]) << "line " << i + 1;  // line 3 holds the time
+    if (i != 2) {  // line 3 holds the time
+      EXPECT_EQ(program[i], expected[i]) << "line " << i + 1;
+    }
 
   const std::string rs274 = find_rs274();
   if (rs274.empty()) GTEST_SKIP() << "rs274 (LinuxCNC) is not installed; set CARVEX_RS274";
