@@ -3,10 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/tolerances.hpp"
 #include "engine/core/wire.hpp"
 
 namespace {
 
+// The corner test's own angle tolerance, finer than the engine's.
 constexpr double angle_tolerance = 1e-9;
 constexpr double quarter_turn = std::numbers::pi / 2;
 
@@ -35,8 +37,8 @@ bool leftmost_edge_passes(const kez_wire& contour) {
   kez_coords *v = nullptr, *s = nullptr;
   if (!contour.leftmost_vertex(&v, &s)) return false;
   const kez_vector d(v->point(), s->point());
-  if (std::fabs(std::fabs(d.y) - 1.0) <= 1e-6) return std::hypot(d.x, d.z) <= 1e-6;
-  if (std::fabs(std::fabs(d.x) - 1.0) <= 1e-6) return std::hypot(d.y, d.z) <= 1e-6;
+  if (std::fabs(std::fabs(d.y) - 1.0) <= kez_coordinate_tolerance) return std::hypot(d.x, d.z) <= kez_zero_length;
+  if (std::fabs(std::fabs(d.x) - 1.0) <= kez_coordinate_tolerance) return std::hypot(d.y, d.z) <= kez_zero_length;
   return true;
 }
 

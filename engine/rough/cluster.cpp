@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 
 namespace {
 
-// Differs by 1e-6 or more in some coordinate.
+// Differs by the coordinate tolerance or more in some coordinate.
 bool apart(const fm_position& a, const fm_position& b) {
-  return std::fabs(a.x - b.x) >= 1e-6 || std::fabs(a.y - b.y) >= 1e-6 || std::fabs(a.z - b.z) >= 1e-6;
+  return std::fabs(a.x - b.x) >= kez_coordinate_tolerance || std::fabs(a.y - b.y) >= kez_coordinate_tolerance ||
+         std::fabs(a.z - b.z) >= kez_coordinate_tolerance;
 }
 
 void remove_point_at(cluster* c, int i) {
@@ -64,7 +66,7 @@ void cluster_fix_start(cluster* c) {
   const fm_position p0 = *c->point_at(0), p1 = *c->point_at(1);
   fm_position p2 = *c->point_at(2);
   double a = fm_position::distance(p2, p0);
-  if (c->count() > 3 && a < 1e-6) {
+  if (c->count() > 3 && a < kez_zero_length) {
     p2 = *c->point_at(3);
     a = fm_position::distance(p2, p0);
   }
@@ -90,7 +92,7 @@ void cluster_side_vector(cluster* c) {
 void cluster_clean_points(cluster* c) {
   if (c->count() <= 2) return;
   for (int i = 1; i < c->count();) {
-    if (fm_position::distance(*c->point_at(i), *c->point_at(i - 1)) <= 1e-6) {
+    if (fm_position::distance(*c->point_at(i), *c->point_at(i - 1)) <= kez_zero_length) {
       remove_point_at(c, i);
     } else {
       ++i;
@@ -98,7 +100,7 @@ void cluster_clean_points(cluster* c) {
   }
   for (int i = 0; i + 2 < c->count();) {
     const fm_position p0 = *c->point_at(i), p1 = *c->point_at(i + 1), p2 = *c->point_at(i + 2);
-    if (cross_product(kez_vector(p0, p1), kez_vector(p0, p2)).length() <= 1e-6) {
+    if (cross_product(kez_vector(p0, p1), kez_vector(p0, p2)).length() <= kez_zero_product) {
       remove_point_at(c, i + 1);
     } else {
       ++i;

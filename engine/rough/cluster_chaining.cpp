@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
+
 namespace {
 
 enum class join_kind { none, after, after_reversed, before, before_reversed };
@@ -79,7 +81,8 @@ bool join_one(cluster* chain, MCX_Lin_List* clusters, double tolerance) {
 }
 
 bool apart(const fm_position& a, const fm_position& b) {
-  return std::fabs(a.x - b.x) >= 1e-6 || std::fabs(a.y - b.y) >= 1e-6 || std::fabs(a.z - b.z) >= 1e-6;
+  return std::fabs(a.x - b.x) >= kez_coordinate_tolerance || std::fabs(a.y - b.y) >= kez_coordinate_tolerance ||
+         std::fabs(a.z - b.z) >= kez_coordinate_tolerance;
 }
 
 }  // namespace
@@ -108,7 +111,7 @@ kez_profile* chain_to_profile(const cluster* chain, const kez_unit_vector& norma
   if (chain->count() < 2) return nullptr;
   auto* profile = new kez_profile();
   // Each point is compared with the last one taken, not with its predecessor, so that a run of
-  // steps each below 1e-6 cannot leave a start that misses the tail.
+  // steps each below the coordinate tolerance cannot leave a start that misses the tail.
   fm_position kept = *chain->first();
   for (int i = 1; i < chain->count(); ++i) {
     const fm_position p = *chain->point_at(i);

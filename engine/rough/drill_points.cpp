@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
 #include "engine/rough/toolpath_region.hpp"
 
 namespace {
@@ -13,7 +14,7 @@ kez_drill_point* drill_at(const kez_profile* p, int i) {
 int entry_count(const kez_profile* p) { return p->entries != nullptr ? p->entries->count : 0; }
 
 bool same_xy(const kez_drill_point& a, const kez_drill_point& b) {
-  return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6;
+  return std::fabs(a.x - b.x) < kez_coordinate_tolerance && std::fabs(a.y - b.y) < kez_coordinate_tolerance;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/line_hits.hpp"
 #include "engine/core/profile.hpp"
 #include "engine/core/rays.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/tool.hpp"
 #include "engine/rough/rough_toolpath_points.hpp"
 
@@ -20,7 +21,7 @@ struct corridor {
   double half_width;
 };
 
-bool is_short(double d, double limit) { return d < limit || std::fabs(d - limit) < 1e-6; }
+bool is_short(double d, double limit) { return d < limit || std::fabs(d - limit) < kez_zero_length; }
 
 kez_box box_of(const fm_position& a, const fm_position& b) {
   return kez_box(fm_position(std::fmax(a.x, b.x), std::fmax(a.y, b.y), 0.0),
@@ -78,10 +79,10 @@ int check_link_corridor(const fm_position& start, const fm_position& end, const 
                         const tool* cutter, MCX_Lin_List* profiles) {
   const double d = fm_position::distance(start, end);
   const double radius = cutter->diameter / 2;
-  if (is_short(d, rough->step_over) || radius > d || std::fabs(radius - d) < 1e-6) return 0;
+  if (is_short(d, rough->step_over) || radius > d || std::fabs(radius - d) < kez_zero_length) return 0;
   if (profiles == nullptr || profiles->count == 0) return 0;
   const double length = std::hypot(end.x - start.x, end.y - start.y);
-  if (length < 1e-6) return 0;  // no XY extent: no side lines to cast along
+  if (length < kez_zero_length) return 0;  // no XY extent: no side lines to cast along
   corridor c{fm_position(start.x, start.y, 0.0),
              kez_vector((end.x - start.x) / length, (end.y - start.y) / length, 0.0),
              kez_vector((end.y - start.y) / length, (start.x - end.x) / length, 0.0), length,

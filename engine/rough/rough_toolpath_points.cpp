@@ -3,15 +3,19 @@
 #include <cmath>
 
 #include "engine/core/coords.hpp"
+#include "engine/core/tolerances.hpp"
 
 namespace {
+
+// A factor this close to 1 is 1, as for the scale of the engine's entries.
+constexpr double unit_scale_tolerance = 1e-6;
 
 fm_position* point_at(MCX_Lin_List* list, int i) { return static_cast<fm_position*>(lin_item_at(list, i)); }
 
 fm_position* find_same_xy(MCX_Lin_List* list, const fm_position& p) {
   for (int i = 0; i < list->count; ++i) {
     fm_position* q = point_at(list, i);
-    if (std::fabs(q->x - p.x) < 1e-6 && std::fabs(q->y - p.y) < 1e-6) return q;
+    if (std::fabs(q->x - p.x) < kez_coordinate_tolerance && std::fabs(q->y - p.y) < kez_coordinate_tolerance) return q;
   }
   return nullptr;
 }
@@ -52,7 +56,7 @@ void collect_profile_subtree(kez_profile* profile, MCX_Lin_List* out, int includ
 }
 
 void scale_point_list(MCX_Lin_List* points, double factor) {
-  if (points == nullptr || std::fabs(factor - 1.0) < 1e-6) return;
+  if (points == nullptr || std::fabs(factor - 1.0) < unit_scale_tolerance) return;
   for (int i = 0; i < points->count; ++i) {
     fm_position* p = point_at(points, i);
     if (p != nullptr) p->set(p->x / factor, p->y / factor, p->z / factor);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
 #include "engine/rough/section_marks.hpp"
 
 namespace {
@@ -10,7 +11,12 @@ double signed_height(const infinite_plane& plane, const fm_position& p) {
   return dot_product(kez_vector(plane.point, p), plane.normal.vector());
 }
 
-bool straddles(double da, double db) { return !((da > 1e-6 && db > 1e-6) || (da < 1e-6 && db < 1e-6)); }
+// A corner within the tolerance of the plane counts as lying below it.
+constexpr double on_plane = kez_coordinate_tolerance;
+
+bool straddles(double da, double db) {
+  return !((da > on_plane && db > on_plane) || (da < on_plane && db < on_plane));
+}
 
 fm_position between(const fm_position& a, const fm_position& b, double da, double db) {
   const double length = fm_position::distance(a, b);
@@ -51,9 +57,9 @@ int edge_plane_crossing(const infinite_plane& plane, PEDGE* edge, fm_position& o
   if (!straddles(da, db)) return 0;
   if ((da > 0.0 && db < 0.0) || (da < 0.0 && db > 0.0)) {
     out = between(a, b, da, db);
-  } else if (std::fabs(da) <= 1e-6 && db != 0.0) {
+  } else if (std::fabs(da) <= on_plane && db != 0.0) {
     out = a;
-  } else if (std::fabs(db) <= 1e-6 && da != 0.0) {
+  } else if (std::fabs(db) <= on_plane && da != 0.0) {
     out = b;
   } else {
     return 0;
