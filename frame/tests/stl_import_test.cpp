@@ -112,7 +112,7 @@ TEST_F(StlImport, LinesEndAtEachBreakAndAfter255Characters) {
   EXPECT_EQ(lines[2], "c");
   EXPECT_EQ(lines[3], "d");
   EXPECT_EQ(lines[4], "");  // LF then CR: two line ends
-  EXPECT_EQ(lines[5], "e" + std::string(254, 'x'));
+  EXPECT_EQ(lines[5], std::string(1, 'e').append(254, 'x'));
   EXPECT_EQ(lines[6], std::string(46, 'x'));  // nothing swallowed at the break
 }
 
