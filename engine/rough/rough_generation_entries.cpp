@@ -9,14 +9,6 @@ namespace {
 using rough_loop_fn = void (*)(const kez_wire*, double, double, double, double, double, fm_grid*, tool*,
                                MCX_Lin_List*, kez_rough_mthd_var*, MCX_Lin_List*, fm_toolpath**);
 
-// The stock contour without collinear points, every node at the first one's z.
-kez_profile* planar_stock(const kez_wire& stock) {
-  auto* copy = new kez_profile(stock);
-  copy->remove_collinear();
-  for (kez_coords* n = copy->head; n != nullptr; n = n->next) n->z = copy->head->z;
-  return copy;
-}
-
 int generate(rough_loop_fn loop, const kez_wire* stock, double min_z, double max_z, fm_grid* grid, tool* cutter,
              MCX_Lin_List* flat_lands, kez_rough_mthd_var* record, MCX_Lin_List* drills, fm_toolpath** out) {
   if (out == nullptr) return 0;
@@ -24,7 +16,7 @@ int generate(rough_loop_fn loop, const kez_wire* stock, double min_z, double max
   if (stock == nullptr || stock->head == nullptr || grid == nullptr || cutter == nullptr || record == nullptr ||
       drills == nullptr)
     return 0;
-  kez_profile* planar = planar_stock(*stock);
+  kez_profile* planar = planar_stock_copy(*stock);
   const kez_engine_parameters& p = kez_params();
   loop(planar, kez_param_get_double(p.start_x), kez_param_get_double(p.start_y), kez_param_get_double(p.start_z),
        min_z, max_z, grid, cutter, flat_lands, record, drills, out);
@@ -33,6 +25,13 @@ int generate(rough_loop_fn loop, const kez_wire* stock, double min_z, double max
 }
 
 }  // namespace
+
+kez_profile* planar_stock_copy(const kez_wire& stock) {
+  auto* copy = new kez_profile(stock);
+  copy->remove_collinear();
+  for (kez_coords* n = copy->head; n != nullptr; n = n->next) n->z = copy->head->z;
+  return copy;
+}
 
 int kez_gen_rough_spiral_toolpath(const kez_wire* stock, double min_z, double max_z, fm_grid* grid, tool* cutter,
                                   MCX_Lin_List* flat_lands, kez_rough_mthd_var* record, MCX_Lin_List* drills,

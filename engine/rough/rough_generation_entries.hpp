@@ -16,7 +16,12 @@
 #include "engine/core/toolpath.hpp"
 #include "engine/core/wire.hpp"
 
+class kez_profile;
 class tool;
+
+// The copy of the stock contour that the run works on (the caller's): no collinear points, every
+// node at the first one's z.
+kez_profile* planar_stock_copy(const kez_wire& stock);
 
 int kez_gen_rough_spiral_toolpath(const kez_wire* stock, double min_z, double max_z, fm_grid* grid, tool* cutter,
                                   MCX_Lin_List* flat_lands, kez_rough_mthd_var* record, MCX_Lin_List* drills,

@@ -38,8 +38,12 @@ double rough_level_sequence::start_level() {
 void rough_level_sequence::end_level() {
   z_ -= z_step_;
   ++number_;
+  // A flat land between the level above and the bottom comes before the bottom level, also when
+  // the step lands on the bottom exactly.
   const double* f = flats_remain_ ? flat_land(flat_index_) : nullptr;
-  if (f != nullptr && z_ < min_z_ && (*f >= min_z_ || std::fabs(*f - min_z_) < kez_coordinate_tolerance)) z_ = *f;
+  if (f != nullptr && z_ - min_z_ <= kez_coordinate_tolerance &&
+      (*f >= min_z_ || std::fabs(*f - min_z_) < kez_coordinate_tolerance))
+    z_ = *f;
   if (flat_index_ >= flat_count_ || flat_land(flat_index_) == nullptr) flats_remain_ = false;
   if (z_ - min_z_ > kez_coordinate_tolerance) return;
   if (std::fabs(max_z_ - min_z_) < kez_coordinate_tolerance) {

@@ -1,11 +1,8 @@
 #pragma once
-// The z-level loop of 3D roughing: from the stock's top down (rough_level_sequence.hpp), each
-// level's machinable region (level_region.hpp) is stacked (level_stack.hpp) and, when the
-// engine switch generate_toolpath is on, its pockets are cleared at once, by offset contours
-// linked into spirals or by zig-zag strokes. Levels above the model are whole stock sections,
-// each with the section of the level above as its source. The loop ends at the last level or at
-// the first level below the model's top without a region (also at a level whose stock lies wholly
-// in the material). At the end the drill points are collected, the toolpath is assembled over
+// The z-level loop of 3D roughing: the levels of the stock from its top down
+// (rough_level_sequence.hpp) are stacked and, when the engine switch generate_toolpath is on,
+// cleared as they come, by offset contours linked into spirals or by zig-zag strokes
+// (rough_levels.hpp). At the end the drill points are collected, the toolpath is assembled over
 // all levels and brought back to the caller's unit, and the stack goes.
 //
 // Shown on the frame's status line: per level engine message 16 with the level number; at the
