@@ -90,7 +90,7 @@ TEST(LevelRegion, TreesOfEachLevelOnTheTestSolids) {
   for (const region_case& c : region_cases) {
     SCOPED_TRACE(c.name);
     const test_model model(c.solid().faces, 5.0, 1.0);
-    std::unique_ptr<tool> cutter(region_test_cutter(c.diameter));
+    std::unique_ptr<tool> cutter(region_test_cutter(c.diameter, model.grid()));
     region_walk walk(model.grid(), cutter.get(), *stock_box(c.x0, c.y0, c.x1, c.y1));
     for (const expected_level& e : c.levels) {
       SCOPED_TRACE("z " + std::to_string(e.z));
@@ -134,7 +134,7 @@ TEST(LevelRegion, TheRegionOfEveryLevelIsWhatTheCutterReachesFromAbove) {
     const test_solid solid = c.solid();
     const std::vector<test_triangle> triangles = all_triangles(solid.faces);
     const test_model model(solid.faces, 5.0, 1.0);
-    std::unique_ptr<tool> cutter(region_test_cutter(2));
+    std::unique_ptr<tool> cutter(region_test_cutter(2, model.grid()));
     std::unique_ptr<kez_profile> stock = stock_box(c.x0, c.y0, c.x1, c.y1);
     region_walk walk(model.grid(), cutter.get(), *stock, c.settings);
     int regions = 0;
@@ -170,7 +170,7 @@ TEST(LevelRegion, AFlippedModelWithItsSettingsGivesTheRegionsOfTheModelWoundOutw
     SCOPED_TRACE(c.name);
     const test_model outward(c.solid().faces, 5.0, 1.0);
     const test_model inward(inside_out(c.solid()).faces, 5.0, 1.0);
-    std::unique_ptr<tool> cutter(region_test_cutter(4));
+    std::unique_ptr<tool> cutter(region_test_cutter(4, outward.grid()));
     std::unique_ptr<kez_profile> stock = stock_box(c.x0, c.y0, c.x1, c.y1);
     region_walk out(outward.grid(), cutter.get(), *stock);
     region_walk in(inward.grid(), cutter.get(), *stock, level_region_settings{1, 1});
@@ -196,10 +196,7 @@ TEST(LevelRegion, AFlippedModelWithItsSettingsGivesTheRegionsOfTheModelWoundOutw
 // region above, or at nothing: never into the full region above, which the level frees.
 TEST(LevelRegion, SourcesPointIntoTheRegionAboveOrNowhere) {
   const test_model model(pocket_island_solid().faces, 5.0, 1.0);
-  std::unique_ptr<tool> cutter(region_test_cutter(4));
-  cutter->grid_origin_x = model.grid()->origin.x;
-  cutter->grid_origin_y = model.grid()->origin.y;
-  cutter->cell_size = model.grid()->cell_size;
+  std::unique_ptr<tool> cutter(region_test_cutter(4, model.grid()));
   std::unique_ptr<kez_profile> stock = stock_box(-5, -5, 65, 45);
   kez_profile_tree* elsewhere = new kez_profile_tree();
   {
@@ -254,7 +251,7 @@ TEST(LevelRegion, AStockWhollyInTheMaterialHasNoRegionAndSaysSo) {
       {"beside the block", 50, 0, 60, 10, 0},
   };
   const test_model model(through_hole_solid().faces, 5.0, 1.0);
-  std::unique_ptr<tool> cutter(region_test_cutter(2));
+  std::unique_ptr<tool> cutter(region_test_cutter(2, model.grid()));
   for (const case_& c : cases) {
     SCOPED_TRACE(c.name);
     region_walk walk(model.grid(), cutter.get(), *stock_box(c.x0, c.y0, c.x1, c.y1));
@@ -265,10 +262,7 @@ TEST(LevelRegion, AStockWhollyInTheMaterialHasNoRegionAndSaysSo) {
 
 TEST(LevelRegion, ARegionOwnsItsProfilesAndTheStockWhileTheRunOwnsTheFullRegion) {
   const test_model model(pocket_island_solid().faces, 5.0, 1.0);
-  std::unique_ptr<tool> cutter(region_test_cutter(4));
-  cutter->grid_origin_x = model.grid()->origin.x;
-  cutter->grid_origin_y = model.grid()->origin.y;
-  cutter->cell_size = model.grid()->cell_size;
+  std::unique_ptr<tool> cutter(region_test_cutter(4, model.grid()));
   std::unique_ptr<kez_profile> stock = stock_box(-5, -5, 65, 45);
   const auto before = pools_in_use<kez_profile, kez_coords, MCX_Lin_List, MCX_Lin_Node, kez_profile_tree, kez_box>();
   {

@@ -46,15 +46,13 @@ struct rough_inputs {
   std::unique_ptr<kez_profile> stock;
   kez_box box;
   kez_rough_mthd_var* record;
-  std::unique_ptr<tool> cutter{region_test_cutter(4)};
+  std::unique_ptr<tool> cutter;
 
   rough_inputs(const test_solid& solid, double x0, double y0, double x1, double y1, double z_step, double scale = 1)
       : model(solid.faces, 5.0, 1.0), stock(rectangle(x0, y0, x1, y1)), box(fm_position(x1, y1, 50), fm_position(x0, y0, -50)) {
     set_rough_messages(frame.messages);
     record = make_rough_spiral_method_var(&box, 0.0, 2.0, z_step, 50.0, 2.0, 0, 0, 0, 0.05, 0.01, 0, 0, scale);
-    cutter->grid_origin_x = model.grid()->origin.x;
-    cutter->grid_origin_y = model.grid()->origin.y;
-    cutter->cell_size = model.grid()->cell_size;
+    cutter.reset(region_test_cutter(4, model.grid()));
   }
   ~rough_inputs() { delete record; }
 };

@@ -31,10 +31,7 @@ kez_profile* rectangle(double x0, double y0, double x1, double y1, double z, int
 }
 
 std::unique_ptr<tool> cutter_on(const test_model& model, double diameter) {
-  std::unique_ptr<tool> cutter(region_test_cutter(diameter));
-  cutter->grid_origin_x = model.grid()->origin.x;
-  cutter->grid_origin_y = model.grid()->origin.y;
-  cutter->cell_size = model.grid()->cell_size;
+  std::unique_ptr<tool> cutter(region_test_cutter(diameter, model.grid()));
   return cutter;
 }
 

@@ -27,8 +27,7 @@
 #include "engine/rough/finishing_entries.hpp"
 #include "engine/rough/generation_entries.hpp"
 #include "engine/rough/method_var.hpp"
-#include "engine/rough/tools/harness_mesh.hpp"
-#include "engine/rough/tools/harness_options.hpp"
+#include "engine/rough/tools/harness_command_line.hpp"
 #include "engine/rough/tools/harness_report.hpp"
 
 namespace {
@@ -77,19 +76,9 @@ std::vector<harness_option> option_table(settings& s) {
 int main(int argc, char** argv) {
   settings s;
   const std::vector<harness_option> options = option_table(s);
-  std::vector<std::string> words;
-  const std::string problem = parse_harness_options(argc, argv, options, words);
-  if (!problem.empty() || words.size() != 1) {
-    std::fprintf(stderr, "%s%s", problem.empty() ? "" : (problem + "\n").c_str(),
-                 harness_usage(argv[0], "MESH.stl", options).c_str());
-    return 2;
-  }
   harness_mesh mesh;
+  if (const int refused = start_harness(argc, argv, options, mesh)) return refused;
   std::string error;
-  if (!read_harness_mesh(words[0].c_str(), mesh, error) || mesh.triangles.empty()) {
-    std::fprintf(stderr, "%s: %s\n", words[0].c_str(), error.empty() ? "no triangles" : error.c_str());
-    return 1;
-  }
 
   timing_frame frame;
   frame.messages.set(11, "stroke %d");

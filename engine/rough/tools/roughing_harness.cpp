@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/toolpath.hpp"
+#include "engine/rough/tools/harness_command_line.hpp"
 #include "engine/rough/tools/harness_methods.hpp"
-#include "engine/rough/tools/harness_options.hpp"
 #include "engine/rough/tools/harness_report.hpp"
 
 namespace {
@@ -79,20 +79,9 @@ kez_box stock_box(const harness_settings& s, const kez_box& model_box) {
 int main(int argc, char** argv) {
   run_options o;
   const std::vector<harness_option> options = option_table(o);
-  std::vector<std::string> words;
-  const std::string problem = parse_harness_options(argc, argv, options, words);
-  if (!problem.empty() || words.size() != 1) {
-    std::fprintf(stderr, "%s%s", problem.empty() ? "" : (problem + "\n").c_str(),
-                 harness_usage(argv[0], "MESH.stl", options).c_str());
-    return 2;
-  }
-  o.settings.clearing = !o.no_clearing;
   harness_model model;
-  std::string error;
-  if (!read_harness_mesh(words[0].c_str(), model.mesh, error) || model.mesh.triangles.empty()) {
-    std::fprintf(stderr, "%s: %s\n", words[0].c_str(), error.empty() ? "no triangles" : error.c_str());
-    return 1;
-  }
+  if (const int refused = start_harness(argc, argv, options, model.mesh)) return refused;
+  o.settings.clearing = !o.no_clearing;
   if (o.face_angle_given) group_faces_by_angle(model.mesh, o.face_angle);
   timing_frame frame;
   frame.messages.set(16, "level %d");
@@ -108,6 +97,7 @@ int main(int argc, char** argv) {
   std::printf("stock %.3f %.3f %.3f to %.3f %.3f %.3f\n", model.stock.min_x, model.stock.min_y, model.stock.min_z,
               model.stock.max_x, model.stock.max_y, model.stock.max_z);
 
+  std::string error;
   fm_toolpath* toolpath = nullptr;
   const auto started = std::chrono::steady_clock::now();
   const std::string refused = method_named(o.settings.method)(o.settings, model, &toolpath);

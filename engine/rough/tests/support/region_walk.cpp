@@ -4,11 +4,7 @@
 #include "engine/finish/tool.hpp"
 
 region_walk::region_walk(fm_grid* grid, tool* cutter, const kez_profile& stock, level_region_settings settings)
-    : grid_(grid), cutter_(cutter), stock_(new kez_profile(stock)), settings_(settings) {
-  cutter_->grid_origin_x = grid->origin.x;
-  cutter_->grid_origin_y = grid->origin.y;
-  cutter_->cell_size = grid->cell_size;
-}
+    : grid_(grid), cutter_(cutter), stock_(new kez_profile(stock)), settings_(settings) {}
 
 region_walk::~region_walk() {
   for (kez_profile_tree* t : trees_) delete t;
@@ -32,4 +28,12 @@ const kez_profile_tree* region_walk::level(double z) {
   return region;
 }
 
-tool* region_test_cutter(double diameter) { return make_flat_tool(diameter, 50.0, 100.0, 2.0, 0.0, 0.0, 1.0); }
+tool* region_test_cutter(double diameter, const fm_grid* grid) {
+  tool* cutter = make_flat_tool(diameter, 50.0, 100.0, 2.0, 0.0, 0.0, 1.0);
+  if (grid != nullptr) {
+    cutter->grid_origin_x = grid->origin.x;
+    cutter->grid_origin_y = grid->origin.y;
+    cutter->cell_size = grid->cell_size;
+  }
+  return cutter;
+}

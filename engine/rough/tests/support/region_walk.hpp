@@ -13,7 +13,7 @@ class tool;
 
 class region_walk {
  public:
-  // The stock contour is copied; the cutter's grid fields are set from the grid.
+  // The stock contour is copied; the cutter's grid fields must be set (region_test_cutter).
   region_walk(fm_grid* grid, tool* cutter, const kez_profile& stock, level_region_settings settings = {});
   ~region_walk();
   region_walk(const region_walk&) = delete;
@@ -36,5 +36,6 @@ class region_walk {
 };
 
 // A flat cutter of the diameter for the region tests (the caller deletes it), made by the
-// factory so that the tip offset the regions read is its own.
-tool* region_test_cutter(double diameter);
+// factory so that the tip offset the regions read is its own; with a grid, its grid fields are
+// set from it as the z-level runs set them.
+tool* region_test_cutter(double diameter, const fm_grid* grid = nullptr);
