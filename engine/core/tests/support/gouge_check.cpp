@@ -50,11 +50,13 @@ double ball_depth(const envelope& e, const std::vector<const facet*>& near, cons
 }
 
 // The tip height of the shape resting on the facets at (x, y); out of reach when none is under it.
+// The plane contacts cost little and give a floor that spares most edge searches.
 double dropped_tip(const envelope& e, const std::vector<const facet*>& near, double x, double y) {
   double best = out_of_reach;
+  for (const facet* f : near) best = std::max(best, gouge::tip_on_plane(e, *f, x, y));
   for (const facet* f : near) {
     if (f->max_z <= best) break;  // no lower facet can lift the tip above its own top
-    best = std::max(best, gouge::tip_on_facet(e, *f, x, y));
+    best = gouge::tip_on_edges(e, *f, x, y, best);
   }
   return best;
 }
