@@ -13,6 +13,7 @@
 #include "engine/core/lead_end_moves.hpp"
 #include "engine/core/segment_editing.hpp"
 #include "engine/core/wire.hpp"
+#include "engine/finish/chord_refinement.hpp"
 #include "engine/finish/driver.hpp"
 #include "engine/finish/spiral_stroke.hpp"
 #include "engine/finish/tool.hpp"
@@ -197,6 +198,7 @@ fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_
     toolpath_seg* stroke = new toolpath_seg();
     set_tp_display(0);
     drive_stroke(cutter, grid, pattern, previous, stroke);
+    refine_driven_chords(*cutter, grid, *pattern, stroke);
     if (stroke->count() == 0) {
       stroke->free_points();
       delete stroke;

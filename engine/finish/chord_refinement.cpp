@@ -1,0 +1,245 @@
+#include "engine/finish/chord_refinement.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/engine_list.hpp"
+#include "engine/core/engine_parameters.hpp"
+#include "engine/core/faceted_model.hpp"
+#include "engine/core/toolpath.hpp"
+#include "engine/finish/bull_cutter.hpp"
+#include "engine/finish/driver.hpp"
+#include "engine/finish/taper_cutter.hpp"
+
+namespace {
+
+// Splitting stops here in any case: 2^-40 of a step is far below any minimum step.
+constexpr int deepest_split = 40;
+
+// The cutter's underside: how far above its tip it lies at the XY distance rho from the axis.
+struct underside {
+  enum kind { ball_side, flat_bottom, torus_side, cone_side } shape = flat_bottom;
+  double radius = 0.0;  // the reach
+  double flat = 0.0;    // bull-nose rf, taper tip radius
+  double corner = 0.0;  // bull-nose rc
+  double rise_per_run = 0.0;  // taper: 1 / tan of the half-angle
+
+  double rise(double rho) const {
+    switch (shape) {
+      case ball_side:
+        return radius - std::sqrt(std::max(radius * radius - rho * rho, 0.0));
+      case torus_side: {
+        const double h = std::max(rho - flat, 0.0);
+        return corner - std::sqrt(std::max(corner * corner - h * h, 0.0));
+      }
+      case cone_side:
+        return std::max(rho - flat, 0.0) * rise_per_run;
+      case flat_bottom:
+        break;
+    }
+    return 0.0;
+  }
+};
+
+underside underside_of(const tool& cutter) {
+  underside u;
+  u.radius = cutter.radius;
+  if (const auto* b = dynamic_cast<const fillet*>(&cutter)) {
+    u.shape = underside::torus_side;
+    u.flat = b->flat_radius;
+    u.corner = b->corner_radius;
+  } else if (const auto* t = dynamic_cast<const taper*>(&cutter)) {
+    u.shape = underside::cone_side;
+    u.flat = t->tip_radius;
+    u.rise_per_run = t->tan_angle > 0.0 ? 1.0 / t->tan_angle : 0.0;
+  } else if (cutter.type_code == tool_ball) {
+    u.shape = underside::ball_side;
+  }
+  return u;
+}
+
+// A move's end: the tip, and the model point the cutter rests on there when it is known.
+struct move_end {
+  fm_position tip;
+  bool rests = false;
+  fm_position contact;
+  std::int32_t face = -1;
+};
+
+move_end end_of(const kez_cutter_tip* location) {
+  move_end e{location->position};
+  const auto* c = dynamic_cast<const cutter_location*>(location);
+  if (c != nullptr && c->face >= 0) e.rests = true, e.contact = c->second, e.face = c->face;
+  return e;
+}
+
+// How far the drop surface stands above the chord at its worst, and the tip height there.
+struct deviation_at {
+  double by = -1e300;
+  double height = -1e300;
+};
+
+// The golden-section maximum of a concave function on [lo, hi].
+template <class F>
+double concave_top(F f, double lo, double hi, double& at) {
+  const double g = 0.6180339887498949;
+  double p = hi - g * (hi - lo), q = lo + g * (hi - lo), fp = f(p), fq = f(q);
+  for (int k = 0; k < 60 && hi - lo > 1e-9; ++k) {
+    if (fp >= fq) hi = q, q = p, fq = fp, p = hi - g * (hi - lo), fp = f(p);
+    else lo = p, p = q, fp = fq, q = lo + g * (hi - lo), fq = f(q);
+  }
+  at = fp >= fq ? p : q;
+  return std::max(fp, fq);
+}
+
+struct refiner {
+  tool& cutter;
+  fm_grid* grid;
+  chord_limits limits;
+  underside shape;
+  double safe_chord;  // the ball's moves up to this length keep their sagitta
+  std::vector<kez_cutter_tip*> out;
+
+  // Where a rests, the model point keeps the tip at least this high along the move from a to b
+  // while it stays in reach: its deviation above the chord there, at its worst.
+  deviation_at held_by(const move_end& e, const fm_position& a, const fm_position& b) const {
+    deviation_at d;
+    if (!e.rests) return d;
+    const double dx = b.x - a.x, dy = b.y - a.y, ox = a.x - e.contact.x, oy = a.y - e.contact.y;
+    const double qa = dx * dx + dy * dy, qb = 2 * (ox * dx + oy * dy);
+    const double qc = ox * ox + oy * oy - shape.radius * shape.radius;
+    const double disc = qb * qb - 4 * qa * qc;
+    if (qa < 1e-24 || disc < 0) return d;
+    const double root = std::sqrt(disc);
+    const double lo = std::max(0.0, (-qb - root) / (2 * qa)), hi = std::min(1.0, (-qb + root) / (2 * qa));
+    if (lo > hi) return d;
+    auto tip = [&](double t) {
+      const double px = ox + t * dx, py = oy + t * dy;
+      return e.contact.z + cutter.stock_thickness - shape.rise(std::sqrt(px * px + py * py));
+    };
+    auto above = [&](double t) { return tip(t) - (a.z + t * (b.z - a.z)); };
+    double at = lo;
+    if (shape.shape == underside::flat_bottom) {
+      at = above(lo) >= above(hi) ? lo : hi;
+      d.by = above(at);
+    } else {
+      d.by = concave_top(above, lo, hi, at);
+    }
+    d.height = tip(at);
+    return d;
+  }
+
+  // A third model point can take over from both ends' contacts between them (one that rises
+  // to the cutter as it approaches, or one that the ends' contacts fall below), so every move is
+  // probed at its middle; only the ball's short moves are spared, by its sagitta.
+  bool probes_middle(const move_end& a, const move_end& b) const {
+    return !(shape.shape == underside::ball_side && fm_position::distance(a.tip, b.tip) <= safe_chord);
+  }
+
+  // Whether the drop at the fraction t of the move from p to q strays from the chord. A kink's
+  // peak shows at the middle by at least half its depth. A middle far below the chord means the
+  // cutter changed what it rests on in between, and one off the chord at all that the drop surface
+  // bends there: the model point the cutter leaves can stand above the chord off the middle, so
+  // the quarter points are looked at too, and a move whose middle lies far below its chord is
+  // halved all the same.
+  bool probe_strays(const move_end& mid, const fm_position& p, const fm_position& q, double t) {
+    if (!mid.rests) return false;
+    const double above = mid.tip.z - (p.z + t * (q.z - p.z));
+    if (above > 0.5 * limits.deviation || above < -limits.deviation) return true;
+    if (t != 0.5 || std::fabs(above) <= 0.125 * limits.deviation) return false;
+    for (const double quarter : {0.25, 0.75}) {
+      const move_end e = dropped(p.x + quarter * (q.x - p.x), p.y + quarter * (q.y - p.y));
+      if (e.rests && e.tip.z - (p.z + quarter * (q.z - p.z)) > 0.5 * limits.deviation) return true;
+    }
+    return false;
+  }
+
+  // The tip of a fresh drop at (x, y), as the cutters emit it; rests false without contact.
+  move_end dropped(double x, double y) {
+    cutter.x = x;
+    cutter.y = y;
+    cutter.nearest_wall = 99999.0;
+    move_end e;
+    e.rests = cutter.drop_here(grid) != 0;
+    e.tip.set(x, y, cutter.contact_height - cutter.tip_offset() + cutter.stock_thickness);
+    e.contact = cutter.contact_point;
+    e.face = cutter.contact_facet != nullptr ? cutter.contact_facet->face : -1;
+    return e;
+  }
+
+  void add(const fm_position& base, const fm_position& contact, std::int32_t face) {
+    auto* location = new cutter_location(base, contact, face);
+    location->set_point_class(kez_class_cut);
+    out.push_back(location);
+  }
+
+  // Straight up from the lower end, across at the height, straight down to the other end.
+  void bridge(const fm_position& a, const fm_position& b, double height) {
+    if (height > a.z + 1e-9) add({a.x, a.y, height}, {a.x, a.y, height}, -1);
+    if (height > b.z + 1e-9) add({b.x, b.y, height}, {b.x, b.y, height}, -1);
+  }
+
+  // The locations that go between a and b, in order.
+  void split(const move_end& a, const move_end& b, int depth) {
+    const fm_position &p = a.tip, &q = b.tip;
+    if (std::hypot(q.x - p.x, q.y - p.y) < 1e-9) return;  // a vertical move passes over nothing
+    const deviation_at ha = held_by(a, p, q), hb = held_by(b, p, q);
+    bool strays = std::max(ha.by, hb.by) > limits.deviation;
+    move_end mid;
+    bool probed = false;
+    if (!strays && probes_middle(a, b)) {
+      mid = dropped(0.5 * (p.x + q.x), 0.5 * (p.y + q.y));
+      probed = true;
+      strays = probe_strays(mid, p, q, 0.5);
+    }
+    if (!strays) return;
+    if (!probed) mid = dropped(0.5 * (p.x + q.x), 0.5 * (p.y + q.y));
+    if (!mid.rests || std::hypot(q.x - p.x, q.y - p.y) <= limits.min_step || depth >= deepest_split) {
+      double height = std::max({p.z, q.z, ha.height, hb.height});
+      if (mid.rests) height = std::max(height, mid.tip.z);
+      bridge(p, q, height);
+      return;
+    }
+    split(a, mid, depth + 1);
+    add(mid.tip, mid.contact, mid.face);
+    split(mid, b, depth + 1);
+  }
+};
+
+}  // namespace
+
+chord_limits chord_limits_for(double tolerance, double min_step, double thinning_tolerance) {
+  chord_limits limits;
+  limits.deviation = std::max(tolerance - std::max(thinning_tolerance, 0.0), 0.5 * tolerance);
+  limits.min_step = std::max(min_step, 1e-6);
+  return limits;
+}
+
+void refine_chords(tool& cutter, fm_grid* grid, toolpath_seg* segment, const chord_limits& limits) {
+  const int n = segment != nullptr ? segment->count() : 0;
+  if (n < 2 || !(limits.deviation > 0)) return;
+  const double r = cutter.radius, d = std::min(limits.deviation, r);
+  refiner work{cutter, grid, limits, underside_of(cutter), 2 * std::sqrt(std::max(r * r - (r - d) * (r - d), 0.0)), {}};
+  work.out.reserve(n);
+  bool inserted = false;
+  for (int i = 0; i < n; ++i) {
+    kez_cutter_tip* point = segment->at(i);
+    kez_cutter_tip* before = i > 0 ? work.out.back() : nullptr;
+    if (before != nullptr && before->point_class() == kez_class_cut && point->point_class() == kez_class_cut) {
+      const std::size_t count = work.out.size();
+      work.split(end_of(before), end_of(point), 0);
+      inserted = inserted || work.out.size() != count;
+    }
+    work.out.push_back(point);
+  }
+  if (!inserted) return;
+  lin_clear(segment->points);
+  for (kez_cutter_tip* t : work.out) segment->append(t);
+}
+
+void refine_driven_chords(tool& cutter, fm_grid* grid, const driver& pattern, toolpath_seg* segment) {
+  refine_chords(cutter, grid, segment,
+                chord_limits_for(pattern.tolerance, pattern.min_forward_step,
+                                 kez_param_get_double(kez_params().thinning_tol)));
+}
