@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/wire_functions.hpp"
 
 namespace {
@@ -175,7 +176,7 @@ void thin_points(toolpath_seg* seg, double /*unused*/, double tolerance, int slo
     // In line either way, or within the tolerance of the line from the anchor; and the move from
     // the anchor to q still passes within the tolerance of every point it replaces.
     removed.push_back(b);
-    if ((cross_product(h.vector(), e.vector()).length() <= 1e-6 || point_near_line(a, b, q, tolerance)) &&
+    if ((cross_product(h.vector(), e.vector()).length() <= kez_zero_product || point_near_line(a, b, q, tolerance)) &&
         all_near_move(removed, a, q, tolerance)) {
       remove_point(seg, i - 1);
       --n;
@@ -192,7 +193,7 @@ namespace {
 enum class search_end { no_circle, radius_change, segment_end };
 
 bool centres_differ(const fm_position& a, const fm_position& b) {
-  return std::fabs(a.x - b.x) >= 1e-6 || std::fabs(a.y - b.y) >= 1e-6 || std::fabs(a.z - b.z) >= 1e-6;
+  return std::fabs(a.x - b.x) >= kez_coordinate_tolerance || std::fabs(a.y - b.y) >= kez_coordinate_tolerance || std::fabs(a.z - b.z) >= kez_coordinate_tolerance;
 }
 
 }  // namespace

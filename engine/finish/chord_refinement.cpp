@@ -68,7 +68,8 @@ struct move_end {
 };
 
 move_end end_of(const kez_cutter_tip* location) {
-  move_end e{location->position};
+  move_end e;
+  e.tip = location->position;
   const auto* c = dynamic_cast<const cutter_location*>(location);
   if (c != nullptr && c->face >= 0) e.rests = true, e.contact = c->second, e.face = c->face;
   return e;

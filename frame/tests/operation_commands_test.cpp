@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -245,8 +246,7 @@ class OperationOnPiece : public operation_test::OperationSession {
   void SetUp() override {
     OperationSession::SetUp();
     kernel_reset();
-    msg_free(0);  // the shipped message file: the labels a user sees
-    ASSERT_EQ(msg_load(0, operation_test::wide(std::string(CARVEX_SOURCE_DIR) + "/frame/data").c_str(), u"Carvex.mes"), 1);
+    frame_test::load_shipped_messages();
     install_fake_engine();
     const OperationContext fake = operation_context();
     reset_operation_context();
@@ -336,9 +336,7 @@ class OperationOnImport : public operation_test::OperationSession {
  protected:
   void SetUp() override {
     OperationSession::SetUp();
-    msg_free(0);
-    ASSERT_EQ(msg_load(0, operation_test::wide(std::string(CARVEX_SOURCE_DIR) + "/frame/data").c_str(), u"Carvex.mes"),
-              1);
+    frame_test::load_shipped_messages();
     install_engine_services();  // as at start-up: the engine reads the boundary hooks
     cam_config.grid_size = 0.002;
     cam_config.machining_tolerance = 0.00001;
@@ -349,7 +347,7 @@ class OperationOnImport : public operation_test::OperationSession {
     cam_config.tool_feed_rate = 1.2;
     cam_config.use_defaults = 1;
     reset_piece_and_model();
-    std::ofstream(folder + "/plate.stl", std::ios::binary) << plate_stl();
+    folder.file("plate.stl", plate_stl());
   }
   void TearDown() override {
     reset_piece_and_model();
@@ -365,7 +363,7 @@ class OperationOnImport : public operation_test::OperationSession {
 // stands wholly over it, and no move cuts into the plate (the cutter positions are converted; the
 // contact points would lie on the plate whatever the tool did).
 TEST_F(OperationOnImport, ToolpathRestsOnThePlateAndNeverCutsIntoIt) {
-  queue_answers("file " + folder + "/plate.stl\n" + dialogs);
+  queue_answers("file " + folder / "plate.stl" + "\n" + dialogs);
   ASSERT_EQ(import_stl(piece), 1) << session_log();
   ASSERT_EQ(define_operation(3), 1);
   for (const std::string& line : host::session().log) EXPECT_EQ(line.find("box 2"), std::string::npos) << line;
@@ -398,7 +396,7 @@ TEST_F(OperationOnImport, ToolpathRestsOnThePlateAndNeverCutsIntoIt) {
   EXPECT_GE(across_top, 4);
   std::vector<test_triangle> plate;
   std::string error;
-  ASSERT_TRUE(read_stl_triangles(folder + "/plate.stl", plate, error)) << error;
+  ASSERT_TRUE(read_stl_triangles(folder / "plate.stl", plate, error)) << error;
   const gouge_report cuts = check_gouges(gouge_mesh(plate), gouge_cutter::ball(6), path_mm);
   EXPECT_TRUE(cuts.clean()) << cuts.describe();
   EXPECT_GT(cuts.deepest, -1e-6) << cuts.describe();  // and it does touch the plate
@@ -409,7 +407,7 @@ TEST_F(OperationOnImport, ToolpathRestsOnThePlateAndNeverCutsIntoIt) {
 }
 
 TEST_F(OperationOnImport, EscapeLeavesNoMachining) {
-  queue_answers("file " + folder + "/plate.stl\n" + dialogs);
+  queue_answers("file " + folder / "plate.stl" + "\n" + dialogs);
   ASSERT_EQ(import_stl(piece), 1);
   host::session().escape_polls = {1};
   host::session().escape_count = 0;
@@ -426,8 +424,8 @@ namespace {
 
 // The main job: the example script defines and computes the block's parallel-planes operation.
 TEST(ExampleBlock, ScriptComputesTheParallelPlanesToolpath) {
-  char pattern[] = "/tmp/cxexampleXXXXXX";
-  const std::string out = mkdtemp(pattern);
+  ScratchFolder folder;
+  const std::string out = folder.path;
   // A repository root of links, so what the script writes under build/ stays in the folder.
   const std::string source = CARVEX_SOURCE_DIR, bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
   const std::string layout = "mkdir -p '" + out + "/build/example' && ln -s '" + source + "/examples' '" + out +
@@ -449,7 +447,6 @@ TEST(ExampleBlock, ScriptComputesTheParallelPlanesToolpath) {
   const size_t machining = picture.find("<g id=\"machining\"");
   ASSERT_NE(machining, std::string::npos);
   EXPECT_NE(picture.find("<polyline", machining), std::string::npos);
-  std::system(("rm -rf '" + out + "'").c_str());
 }
 
 }  // namespace
