@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/core/engine_list.hpp"
-#include "engine/core/engine_parameters.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/bull_cutter.hpp"
@@ -138,17 +137,25 @@ struct refiner {
     return !(shape.shape == underside::ball_side && fm_position::distance(a.tip, b.tip) <= safe_chord);
   }
 
-  // Whether the drop at the fraction t of the move from p to q strays from the chord. A kink's
-  // peak shows at the middle by at least half its depth. A middle far below the chord means the
-  // cutter changed what it rests on in between, and one off the chord at all that the drop surface
-  // bends there: the model point the cutter leaves can stand above the chord off the middle, so
-  // the quarter points are looked at too, and a move whose middle lies far below its chord is
-  // halved all the same.
-  bool probe_strays(const move_end& mid, const fm_position& p, const fm_position& q, double t) {
+  // Both ends rest on one plane, or at least on things that moved with the cutter alike: their
+  // contact points moved as the cutter did.
+  static bool rest_alike(const move_end& a, const move_end& b) {
+    return a.rests && b.rests && std::fabs((b.contact.x - a.contact.x) - (b.tip.x - a.tip.x)) < 1e-9 &&
+           std::fabs((b.contact.y - a.contact.y) - (b.tip.y - a.tip.y)) < 1e-9;
+  }
+
+  // Whether the drop at the middle of the move from a to b strays from the chord. A kink's peak
+  // shows at the middle by at least half its depth. A middle far below the chord means the cutter
+  // changed what it rests on in between, and one off the chord at all that the drop surface bends
+  // there; where the ends rest on different things the same holds unseen: the model point the
+  // cutter leaves can stand above the chord off the middle, so the quarter points are looked at
+  // too, and a move whose middle lies far below its chord is halved all the same.
+  bool probe_strays(const move_end& mid, const move_end& a, const move_end& b) {
     if (!mid.rests) return false;
-    const double above = mid.tip.z - (p.z + t * (q.z - p.z));
+    const fm_position &p = a.tip, &q = b.tip;
+    const double above = mid.tip.z - 0.5 * (p.z + q.z);
     if (above > 0.5 * limits.deviation || above < -limits.deviation) return true;
-    if (t != 0.5 || std::fabs(above) <= 0.125 * limits.deviation) return false;
+    if (std::fabs(above) <= 0.125 * limits.deviation && rest_alike(a, b)) return false;
     for (const double quarter : {0.25, 0.75}) {
       const move_end e = dropped(p.x + quarter * (q.x - p.x), p.y + quarter * (q.y - p.y));
       if (e.rests && e.tip.z - (p.z + quarter * (q.z - p.z)) > 0.5 * limits.deviation) return true;
@@ -192,7 +199,7 @@ struct refiner {
     if (!strays && probes_middle(a, b)) {
       mid = dropped(0.5 * (p.x + q.x), 0.5 * (p.y + q.y));
       probed = true;
-      strays = probe_strays(mid, p, q, 0.5);
+      strays = probe_strays(mid, a, b);
     }
     if (!strays) return;
     if (!probed) mid = dropped(0.5 * (p.x + q.x), 0.5 * (p.y + q.y));
@@ -210,16 +217,47 @@ struct refiner {
 
 }  // namespace
 
-chord_limits chord_limits_for(double tolerance, double min_step, double thinning_tolerance) {
+chord_limits chord_limits_for(double tolerance, double min_step) {
   chord_limits limits;
-  limits.deviation = std::max(tolerance - std::max(thinning_tolerance, 0.0), 0.5 * tolerance);
+  limits.deviation = chord_share_of_tolerance * tolerance;
   limits.min_step = std::max(min_step, 1e-6);
   return limits;
 }
 
+double thinning_tolerance_for(double tolerance, double thinning_tolerance) {
+  return std::min(thinning_tolerance, thinning_share_of_tolerance * tolerance);
+}
+
+namespace {
+
+// What the probes change of the cutter and the drive after them reads: where it stands and what
+// it rests on.
+struct cutter_state {
+  explicit cutter_state(tool& c)
+      : cutter(c), x(c.x), y(c.y), z(c.z), contact_height(c.contact_height), candidate_height(c.candidate_height),
+        best_depth(c.best_depth), candidate_depth(c.candidate_depth), contact_point(c.contact_point),
+        candidate_contact_point(c.candidate_contact_point), contact_facet(c.contact_facet) {}
+  ~cutter_state() {
+    cutter.x = x, cutter.y = y, cutter.z = z;
+    cutter.contact_height = contact_height, cutter.candidate_height = candidate_height;
+    cutter.best_depth = best_depth, cutter.candidate_depth = candidate_depth;
+    cutter.contact_point = contact_point, cutter.candidate_contact_point = candidate_contact_point;
+    cutter.contact_facet = contact_facet;
+  }
+  cutter_state(const cutter_state&) = delete;
+  cutter_state& operator=(const cutter_state&) = delete;
+  tool& cutter;
+  double x, y, z, contact_height, candidate_height, best_depth, candidate_depth;
+  fm_position contact_point, candidate_contact_point;
+  PFACET* contact_facet;
+};
+
+}  // namespace
+
 void refine_chords(tool& cutter, fm_grid* grid, toolpath_seg* segment, const chord_limits& limits) {
   const int n = segment != nullptr ? segment->count() : 0;
   if (n < 2 || !(limits.deviation > 0)) return;
+  const cutter_state kept(cutter);
   const double r = cutter.radius, d = std::min(limits.deviation, r);
   refiner work{cutter, grid, limits, underside_of(cutter), 2 * std::sqrt(std::max(r * r - (r - d) * (r - d), 0.0)), {}};
   work.out.reserve(n);
@@ -240,7 +278,5 @@ void refine_chords(tool& cutter, fm_grid* grid, toolpath_seg* segment, const cho
 }
 
 void refine_driven_chords(tool& cutter, fm_grid* grid, const driver& pattern, toolpath_seg* segment) {
-  refine_chords(cutter, grid, segment,
-                chord_limits_for(pattern.tolerance, pattern.min_forward_step,
-                                 kez_param_get_double(kez_params().thinning_tol)));
+  refine_chords(cutter, grid, segment, chord_limits_for(pattern.tolerance, pattern.min_forward_step));
 }

@@ -22,19 +22,27 @@ struct fm_grid;
 struct toolpath_seg;
 
 struct chord_limits {
-  double deviation = 0.01;  // how far a move may pass below the drop surface
-  double min_step = 0.01;   // below this XY distance a move is bridged instead of split
+  double deviation = 0.005;  // how far a move may pass below the drop surface
+  double min_step = 0.01;    // below this XY distance a move is bridged instead of split
 };
 
-// The limits of a stroke driven with a pattern of chord tolerance `tolerance` and minimum forward
-// step `min_step`, when thinning may later move a chord by `thinning_tolerance`: the deviation is
-// what the thinning leaves of the tolerance (at least half of it).
-chord_limits chord_limits_for(double tolerance, double min_step, double thinning_tolerance);
+// How a machining tolerance is shared out along the road of a toolpath: half to the chords of
+// the stepping, at most a quarter to the thinning after it (which moves a chord by up to its own
+// tolerance), and the rest to the rounding of the NC program's coordinates, which on a steep
+// move shifts its height by the slope times the rounding.
+inline constexpr double chord_share_of_tolerance = 0.5;
+inline constexpr double thinning_share_of_tolerance = 0.25;
 
-// Refines every move between two cutting locations (class 0) of the segment in place. The
-// cutter's position, contact and facets are left at the last probe.
+// The limits of a stroke driven with a pattern of chord tolerance `tolerance` and minimum
+// forward step `min_step`.
+chord_limits chord_limits_for(double tolerance, double min_step);
+// The tolerance the thinning of such a stroke may use: the engine's thinning tolerance, at most
+// its share of the chord tolerance.
+double thinning_tolerance_for(double tolerance, double thinning_tolerance);
+
+// Refines every move between two cutting locations (class 0) of the segment in place. The cutter
+// is left where it stood, resting on what it rested on.
 void refine_chords(tool& cutter, fm_grid* grid, toolpath_seg* segment, const chord_limits& limits);
 
-// The same with the limits of the pattern that drove the segment and the engine's thinning
-// tolerance.
+// The same with the limits of the pattern that drove the segment.
 void refine_driven_chords(tool& cutter, fm_grid* grid, const driver& pattern, toolpath_seg* segment);

@@ -98,7 +98,12 @@ TEST(ChordRefinement, MovesOverARidgeOrAWallTopKeepTheTolerance) {
       s.segment->append(dropped_location(*cutter, model.grid(), m.to.x, m.to.y));
       const gouge_report before = check_gouges(mesh, c.shape, positions_of(*s.segment));
       EXPECT_FALSE(before.clean()) << m.name << ", " << c.name << ": the move should cut in";
-      refine_chords(*cutter, model.grid(), s.segment, chord_limits_for(0.01, 0.01, 0.001));
+      const double x = cutter->x, y = cutter->y, height = cutter->contact_height;
+      refine_chords(*cutter, model.grid(), s.segment, chord_limits_for(0.01, 0.01));
+      // The probes leave the cutter where the stroke left it (a jump or link starts there).
+      EXPECT_EQ(cutter->x, x) << m.name << ", " << c.name;
+      EXPECT_EQ(cutter->y, y) << m.name << ", " << c.name;
+      EXPECT_EQ(cutter->contact_height, height) << m.name << ", " << c.name;
       const gouge_report after = check_gouges(mesh, c.shape, positions_of(*s.segment));
       EXPECT_TRUE(after.clean()) << m.name << ", " << c.name << ": " << after.describe();
       EXPECT_LT(s.segment->count(), 80) << m.name << ", " << c.name;
@@ -119,7 +124,7 @@ TEST(ChordRefinement, AWallTopIsClimbedStraightUp) {
   owned_segment s;
   s.segment->append(dropped_location(*cutter, model.grid(), 24.23, 15));
   s.segment->append(dropped_location(*cutter, model.grid(), 22.61, 15));
-  refine_chords(*cutter, model.grid(), s.segment, chord_limits_for(0.01, 0.01, 0.001));
+  refine_chords(*cutter, model.grid(), s.segment, chord_limits_for(0.01, 0.01));
   const std::vector<fm_position> path = positions_of(*s.segment);
   int vertical = 0;
   for (std::size_t k = 0; k + 1 < path.size(); ++k) {
@@ -145,7 +150,7 @@ TEST(ChordRefinement, LeavesMovesThatCannotStray) {
   owned_segment short_moves;
   for (double y = 9.4; y <= 10.6 + 1e-9; y += 0.3)
     short_moves.segment->append(dropped_location(*ball_cutter, model.grid(), 10, y));
-  refine_chords(*ball_cutter, model.grid(), short_moves.segment, chord_limits_for(0.01, 0.01, 0.001));
+  refine_chords(*ball_cutter, model.grid(), short_moves.segment, chord_limits_for(0.01, 0.01));
   EXPECT_EQ(short_moves.segment->count(), 5);
 
   std::unique_ptr<tool> flat_cutter = cutters[1].make();
@@ -154,7 +159,7 @@ TEST(ChordRefinement, LeavesMovesThatCannotStray) {
   gap.segment->append(dropped_location(*flat_cutter, model.grid(), 10, 6.43));
   gap.segment->append(dropped_location(*flat_cutter, model.grid(), 10, 13.37));
   gap.segment->at(1)->set_point_class(kez_class_gap);
-  refine_chords(*flat_cutter, model.grid(), gap.segment, chord_limits_for(0.01, 0.01, 0.001));
+  refine_chords(*flat_cutter, model.grid(), gap.segment, chord_limits_for(0.01, 0.01));
   EXPECT_EQ(gap.segment->count(), 2);
 }
 
