@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/tests/support/gouge_check.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/stl_triangles.hpp"
 #include "engine/core/tests/support/test_meshes.hpp"
 #include "engine/core/toolpath.hpp"
@@ -44,6 +45,7 @@ void PrintTo(const gouge_case& c, std::ostream* os) { *os << c.model->name << " 
 class ParallelFinishGouges : public testing::TestWithParam<gouge_case> {};
 
 TEST_P(ParallelFinishGouges, NoMoveCutsDeeperThanTheTolerance) {
+  const engine_parameters_guard parameters;  // the run sets the start point
   const gouge_case& c = GetParam();
   std::vector<test_triangle> triangles = c.model->triangles();
   ASSERT_FALSE(triangles.empty());
@@ -52,7 +54,7 @@ TEST_P(ParallelFinishGouges, NoMoveCutsDeeperThanTheTolerance) {
   settings.cutter = c.cutter;
   const parallel_finish_run run = run_parallel_finish(model.grid(), box_of(triangles), settings);
   ASSERT_NE(run.toolpath, nullptr) << run.error;
-  const gouge_report r = check_gouges(gouge_mesh(triangles), checked_shape(settings), *run.toolpath);
+  const gouge_report r = check_gouges(gouge_mesh(triangles), checked_shape(settings), *run.toolpath, checked_options(settings));
   EXPECT_TRUE(r.clean()) << r.describe();
   EXPECT_LE(r.deepest, settings.tolerance) << r.describe();
   EXPECT_GT(r.deepest, -settings.tolerance) << "the cutter should rest on the model: " << r.describe();

@@ -5,10 +5,12 @@
 //
 //   carvex_parallel_finish MESH.stl [--cutter ball|flat|bull|taper] [--diameter D]
 //       [--corner R] [--length L] [--angle-taper A] [--step S] [--angle DEG] [--tol T]
-//       [--cell C] [--box X0 Y0 X1 Y1] [--out LOCATIONS.txt] [--gouge]
+//       [--stock A] [--thinning T] [--cell C] [--box X0 Y0 X1 Y1] [--out LOCATIONS.txt] [--gouge]
 //
 // Lengths in millimetres: --corner the bull-nose's corner radius, --length and --angle-taper the
-// taper's frustum length and half-angle in degrees. The boundary is the model's XY box unless
+// taper's frustum length and half-angle in degrees, --stock the allowance left on every side (the
+// gouge figures hold the path to the tool grown by it), --thinning the thinning tolerance (the
+// engine's own unless given; the frame passes its configuration's). The boundary is the model's XY box unless
 // --box gives one; the toolpath starts at the box's low corner 10 above the model. --out writes
 // "x y z class" per cutter location.
 #include <charconv>
@@ -65,6 +67,8 @@ bool parse(int argc, char** argv, options& o) {
     else if (a == "--step") { if (!value(s.step_over)) return false; }
     else if (a == "--angle") { if (!value(s.stroke_angle)) return false; }
     else if (a == "--tol") { if (!value(s.tolerance)) return false; }
+    else if (a == "--stock") { if (!value(s.stock)) return false; }
+    else if (a == "--thinning") { if (!value(s.thinning)) return false; }
     else if (a == "--cell") { if (!value(o.cell)) return false; }
     else if (a == "--out" && i + 1 < argc) o.out = argv[++i];
     else if (a == "--gouge") o.gouge = true;
@@ -118,8 +122,7 @@ long write_locations(const fm_toolpath* tp, const char* path) {
 }
 
 void print_gouges(const std::vector<test_triangle>& triangles, const options& o, const fm_toolpath& tp) {
-  gouge_options g;
-  g.tolerance = o.settings.tolerance;
+  const gouge_options g = checked_options(o.settings);
   const auto started = std::chrono::steady_clock::now();
   const gouge_report r = check_gouges(gouge_mesh(triangles), checked_shape(o.settings), tp, g);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -135,7 +138,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: %s MESH.stl [--cutter ball|flat|bull|taper] [--diameter D] [--corner R] "
-                 "[--length L] [--angle-taper A] [--step S] [--angle DEG] [--tol T] [--cell C] "
+                 "[--length L] [--angle-taper A] [--step S] [--angle DEG] [--tol T] [--stock A] [--thinning T] [--cell C] "
                  "[--box X0 Y0 X1 Y1] [--out FILE] [--gouge]\n",
                  argv[0]);
     return 2;

@@ -99,6 +99,7 @@ parallel_finish_run run_parallel_finish(fm_grid* grid, const kez_box& model_box,
   kez_param_set_double(&kez_params().start_x, x0);
   kez_param_set_double(&kez_params().start_y, y0);
   kez_param_set_double(&kez_params().start_z, clearance);
+  if (s.thinning >= 0) kez_param_set_double(&kez_params().thinning_tol, s.thinning);
 
   kez_box box = model_box;
   kez_lead lead;
@@ -106,7 +107,7 @@ parallel_finish_run run_parallel_finish(fm_grid* grid, const kez_box& model_box,
   kez_wire* boundary = nullptr;
   driver* pattern = nullptr;
   tool* cutter = nullptr;
-  if (kez_set_parallel_method_var(&box, &lead, clearance, 2, s.tolerance, s.step_over, s.stroke_angle, s.tolerance, 0, 1,
+  if (kez_set_parallel_method_var(&box, &lead, clearance, 2, s.tolerance, s.step_over, s.stroke_angle, s.tolerance, s.stock, 1,
                                   1, 0, 0, model_box.min_z - 1, 1, 0, 1, &record) == 0 ||
       kez_profile_from_points(1.0, &boundary) == 0 ||
       kez_create_parallel_driver(record, boundary, s.diameter, &pattern) == 0) {
@@ -143,6 +144,14 @@ gouge_cutter checked_shape(const parallel_finish_settings& s) {
     case finish_cutter::ball: break;
   }
   return gouge_cutter::ball(s.diameter);
+}
+
+gouge_options checked_options(const parallel_finish_settings& s) {
+  gouge_options options;
+  options.tolerance = s.tolerance;
+  options.allowance = s.cutter == finish_cutter::taper ? 0.0 : s.stock;
+  options.growth = allowance_growth::every_side;
+  return options;
 }
 
 const char* cutter_name(finish_cutter cutter) {

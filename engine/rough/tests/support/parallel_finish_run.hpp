@@ -27,6 +27,8 @@ struct parallel_finish_settings {
   double step_over = 1.0;
   double stroke_angle = 0.0;    // degrees
   double tolerance = 0.01;
+  double stock = 0.0;           // the allowance left on the part (the taper takes none)
+  double thinning = -1.0;       // the thinning tolerance; negative: the engine's own
   bool box_given = false;       // else the model's XY box
   double box[4] = {0, 0, 0, 0}; // x0, y0, x1, y1
 };
@@ -45,7 +47,9 @@ parallel_finish_run run_parallel_finish(fm_grid* grid, const kez_box& model_box,
                                         const parallel_finish_settings& settings);
 void release_toolpath(fm_toolpath* toolpath);
 
-// The shape the gouge check holds the toolpath to.
+// The shape the gouge check holds the toolpath to, and the check's options: the tolerance, and
+// the stock as an allowance on every side for the shapes that take it.
 gouge_cutter checked_shape(const parallel_finish_settings& settings);
+gouge_options checked_options(const parallel_finish_settings& settings);
 // The name of the cutter: ball, flat, bull, taper.
 const char* cutter_name(finish_cutter cutter);
