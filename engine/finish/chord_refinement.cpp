@@ -16,6 +16,30 @@ namespace {
 // Splitting stops here in any case: 2^-40 of a step is far below any minimum step.
 constexpr int deepest_split = 40;
 
+// A move whose neighbours say nothing of the drop surface's trend (a halved move, a turn).
+constexpr double no_trend = 1e300;
+
+// How far the lines of the moves before and after a move, carried on into it, stand above its
+// chord at its middle.
+struct move_trend {
+  double from_start = no_trend, from_end = no_trend;
+};
+
+// How far the line of the move from u to p, carried on along the move from p to q to its middle,
+// stands above that move's chord there (negative below); no_trend where the two moves do not run
+// the same way in XY. With `backwards` the move runs from q to u and is carried back from q.
+double carried_above(const fm_position& u, const fm_position& p, const fm_position& q, bool backwards) {
+  const fm_position& from = backwards ? q : p;
+  const double ux = from.x - u.x, uy = from.y - u.y, vx = q.x - p.x, vy = q.y - p.y;
+  const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+  if (lu < 1e-9 || lv < 1e-9) return no_trend;
+  const double alike = (ux * vx + uy * vy) / (lu * lv) * (backwards ? -1.0 : 1.0);
+  if (alike < 0.99) return no_trend;
+  const double slope = (from.z - u.z) / lu;  // height gained per unit, going away from u
+  const double half_rise = 0.5 * (q.z - p.z);
+  return backwards ? half_rise - slope * 0.5 * lv : slope * 0.5 * lv - half_rise;
+}
+
 // The cutter's underside: how far above its tip it lies at the XY distance rho from the axis.
 struct underside {
   enum kind { ball_side, flat_bottom, torus_side, cone_side } shape = flat_bottom;
@@ -137,26 +161,19 @@ struct refiner {
     return !(shape.shape == underside::ball_side && fm_position::distance(a.tip, b.tip) <= safe_chord);
   }
 
-  // Both ends rest on one plane, or at least on things that moved with the cutter alike: their
-  // contact points moved as the cutter did.
-  static bool rest_alike(const move_end& a, const move_end& b) {
-    return a.rests && b.rests && std::fabs((b.contact.x - a.contact.x) - (b.tip.x - a.tip.x)) < 1e-9 &&
-           std::fabs((b.contact.y - a.contact.y) - (b.tip.y - a.tip.y)) < 1e-9;
-  }
-
   // Whether the drop at the middle of the move from a to b strays from the chord. A kink's peak
-  // shows at the middle by at least half its depth. A middle far below the chord means the cutter
-  // changed what it rests on in between, and one off the chord at all that the drop surface bends
-  // there; where the ends rest on different things the same holds unseen: the model point the
-  // cutter leaves can stand above the chord off the middle, so the quarter points are looked at
-  // too, and a move whose middle lies far below its chord is halved all the same.
-  bool probe_strays(const move_end& mid, const move_end& a, const move_end& b) {
+  // shows at the middle by at least half its depth, and a middle far below the chord means the
+  // cutter changed what it rests on in between: such a move is halved. A neighbouring move whose
+  // line, carried on into this one, stands above its chord (`trend`, how far at the middle) says
+  // that the model point the cutter rested on there may still hold it above the chord off the
+  // middle, where the middle does not see it: the quarter point on that side is looked at too.
+  bool probe_strays(const move_end& mid, const move_end& a, const move_end& b, const move_trend& trend) {
     if (!mid.rests) return false;
     const fm_position &p = a.tip, &q = b.tip;
     const double above = mid.tip.z - 0.5 * (p.z + q.z);
     if (above > 0.5 * limits.deviation || above < -limits.deviation) return true;
-    if (std::fabs(above) <= 0.125 * limits.deviation && rest_alike(a, b)) return false;
     for (const double quarter : {0.25, 0.75}) {
+      if ((quarter < 0.5 ? trend.from_start : trend.from_end) <= 0.5 * limits.deviation) continue;
       const move_end e = dropped(p.x + quarter * (q.x - p.x), p.y + quarter * (q.y - p.y));
       if (e.rests && e.tip.z - (p.z + quarter * (q.z - p.z)) > 0.5 * limits.deviation) return true;
     }
@@ -188,8 +205,8 @@ struct refiner {
     if (height > b.z + 1e-9) add({b.x, b.y, height}, {b.x, b.y, height}, -1);
   }
 
-  // The locations that go between a and b, in order.
-  void split(const move_end& a, const move_end& b, int depth) {
+  // The locations that go between a and b, in order; `trend` as for probe_strays.
+  void split(const move_end& a, const move_end& b, int depth, const move_trend& trend) {
     const fm_position &p = a.tip, &q = b.tip;
     if (std::hypot(q.x - p.x, q.y - p.y) < 1e-9) return;  // a vertical move passes over nothing
     const deviation_at ha = held_by(a, p, q), hb = held_by(b, p, q);
@@ -199,7 +216,7 @@ struct refiner {
     if (!strays && probes_middle(a, b)) {
       mid = dropped(0.5 * (p.x + q.x), 0.5 * (p.y + q.y));
       probed = true;
-      strays = probe_strays(mid, a, b);
+      strays = probe_strays(mid, a, b, trend);
     }
     if (!strays) return;
     if (!probed) mid = dropped(0.5 * (p.x + q.x), 0.5 * (p.y + q.y));
@@ -209,9 +226,9 @@ struct refiner {
       bridge(p, q, height);
       return;
     }
-    split(a, mid, depth + 1);
+    split(a, mid, depth + 1, move_trend{});
     add(mid.tip, mid.contact, mid.face);
-    split(mid, b, depth + 1);
+    split(mid, b, depth + 1, move_trend{});
   }
 };
 
@@ -258,7 +275,10 @@ void refine_chords(tool& cutter, fm_grid* grid, toolpath_seg* segment, const cho
   const int n = segment != nullptr ? segment->count() : 0;
   if (n < 2 || !(limits.deviation > 0)) return;
   const cutter_state kept(cutter);
-  const double r = cutter.radius, d = std::min(limits.deviation, r);
+  // The ball is held to the model along its normal, where rounding moves it by no more than the
+  // rounding itself: its chords may take the rounding's share of the tolerance as well.
+  const double r = cutter.radius;
+  const double d = std::min(limits.deviation * ball_chord_share_of_tolerance / chord_share_of_tolerance, r);
   refiner work{cutter, grid, limits, underside_of(cutter), 2 * std::sqrt(std::max(r * r - (r - d) * (r - d), 0.0)), {}};
   work.out.reserve(n);
   bool inserted = false;
@@ -266,8 +286,12 @@ void refine_chords(tool& cutter, fm_grid* grid, toolpath_seg* segment, const cho
     kez_cutter_tip* point = segment->at(i);
     kez_cutter_tip* before = i > 0 ? work.out.back() : nullptr;
     if (before != nullptr && before->point_class() == kez_class_cut && point->point_class() == kez_class_cut) {
+      const fm_position &p = before->position, &q = point->position;
+      move_trend trend;
+      if (work.out.size() >= 2) trend.from_start = carried_above(work.out[work.out.size() - 2]->position, p, q, false);
+      if (i + 1 < n) trend.from_end = carried_above(segment->at(i + 1)->position, p, q, true);
       const std::size_t count = work.out.size();
-      work.split(end_of(before), end_of(point), 0);
+      work.split(end_of(before), end_of(point), 0, trend);
       inserted = inserted || work.out.size() != count;
     }
     work.out.push_back(point);

@@ -32,6 +32,9 @@ struct chord_limits {
 // move shifts its height by the slope times the rounding.
 inline constexpr double chord_share_of_tolerance = 0.5;
 inline constexpr double thinning_share_of_tolerance = 0.25;
+// The ball, held to the model along its normal, where the rounding counts only by its own size,
+// gives the chords the rounding's share too.
+inline constexpr double ball_chord_share_of_tolerance = 0.75;
 
 // The limits of a stroke driven with a pattern of chord tolerance `tolerance` and minimum
 // forward step `min_step`.
