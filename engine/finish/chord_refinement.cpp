@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_list.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/toolpath.hpp"
@@ -166,27 +167,43 @@ struct refiner {
   // cutter changed what it rests on in between: such a move is halved. A neighbouring move whose
   // line, carried on into this one, stands above its chord (`trend`, how far at the middle) says
   // that the model point the cutter rested on there may still hold it above the chord off the
-  // middle, where the middle does not see it: the quarter point on that side is looked at too.
+  // middle, where the middle does not see it: the quarter point on that side is looked at too,
+  // unless the middle's own height above the chord accounts for the trend.
   bool probe_strays(const move_end& mid, const move_end& a, const move_end& b, const move_trend& trend) {
     if (!mid.rests) return false;
     const fm_position &p = a.tip, &q = b.tip;
     const double above = mid.tip.z - 0.5 * (p.z + q.z);
     if (above > 0.5 * limits.deviation || above < -limits.deviation) return true;
     for (const double quarter : {0.25, 0.75}) {
-      if ((quarter < 0.5 ? trend.from_start : trend.from_end) <= 0.5 * limits.deviation) continue;
-      const move_end e = dropped(p.x + quarter * (q.x - p.x), p.y + quarter * (q.y - p.y));
-      if (e.rests && e.tip.z - (p.z + quarter * (q.z - p.z)) > 0.5 * limits.deviation) return true;
+      // On a smoothly bent surface the carried line stands some four times the middle's own
+      // height above the chord; only a trend the middle does not explain points off the middle.
+      const double carried = quarter < 0.5 ? trend.from_start : trend.from_end;
+      if (carried <= 0.5 * limits.deviation || carried <= 8 * std::max(above, 0.0)) continue;
+      const double chord = p.z + quarter * (q.z - p.z);
+      if (dropped(p.x + quarter * (q.x - p.x), p.y + quarter * (q.y - p.y), chord + 0.5 * limits.deviation).rests)
+        return true;
     }
     return false;
   }
 
-  // The tip of a fresh drop at (x, y), as the cutters emit it; rests false without contact.
-  move_end dropped(double x, double y) {
+  // The tip of a fresh drop at (x, y), as the cutters emit it; rests false without contact. With
+  // a floor (a tip height) only what lifts the tip above it is looked at: the cells' facets come
+  // highest first and the walk stops below the floor; rests false when nothing does.
+  move_end dropped(double x, double y, double floor = -1e300) {
     cutter.x = x;
     cutter.y = y;
     cutter.nearest_wall = 99999.0;
+    cutter.reset_contact();
+    cutter.contact_facet = nullptr;
+    if (floor > -1e299) {
+      // The cutters compare heights, or depths below kez_clearance_z: both start at the floor.
+      cutter.contact_height = cutter.candidate_height = floor + cutter.tip_offset() - cutter.stock_thickness;
+      cutter.best_depth = cutter.candidate_depth = kez_clearance_z - cutter.contact_height;
+    }
+    cutter.cell_range();
     move_end e;
-    e.rests = cutter.drop_here(grid) != 0;
+    e.rests = cutter.drop_on_cells(grid) != 0;
+    cutter.clear_candidates();
     e.tip.set(x, y, cutter.contact_height - cutter.tip_offset() + cutter.stock_thickness);
     e.contact = cutter.contact_point;
     e.face = cutter.contact_facet != nullptr ? cutter.contact_facet->face : -1;
@@ -214,9 +231,11 @@ struct refiner {
     move_end mid;
     bool probed = false;
     if (!strays && probes_middle(a, b)) {
-      mid = dropped(0.5 * (p.x + q.x), 0.5 * (p.y + q.y));
-      probed = true;
-      strays = probe_strays(mid, a, b, trend);
+      // Down to the deviation below the chord: both of probe_strays's questions get their answer.
+      const double chord = 0.5 * (p.z + q.z);
+      mid = dropped(0.5 * (p.x + q.x), 0.5 * (p.y + q.y), chord - limits.deviation);
+      probed = mid.rests;
+      strays = !mid.rests || probe_strays(mid, a, b, trend);
     }
     if (!strays) return;
     if (!probed) mid = dropped(0.5 * (p.x + q.x), 0.5 * (p.y + q.y));
