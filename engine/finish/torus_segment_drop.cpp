@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+#include "engine/finish/golden_section.hpp"
 
-// Enough golden-section steps to shrink any bracket below the tolerance.
-constexpr int search_steps = 200;
+namespace {
 
 // The rest height of the centre plane on the segment point at t.
 double rest_on(const torus_drop& torus, const fm_position& origin, const kez_unit_vector& u, double t) {
@@ -38,20 +37,8 @@ int highest_torus_segment_rest(const torus_drop& torus, const fm_position& origi
     if (lo > hi) return 0;
   }
   auto f = [&](double at) { return rest_on(torus, origin, u, at); };
-  const double ratio = (std::sqrt(5.0) - 1.0) / 2.0, tolerance = 1e-13 * std::max(1.0, length);
-  double p = hi - ratio * (hi - lo), q = lo + ratio * (hi - lo), fp = f(p), fq = f(q);
-  for (int k = 0; k < search_steps && hi - lo > tolerance; ++k) {
-    if (fp >= fq) {
-      hi = q, q = p, fq = fp;
-      p = hi - ratio * (hi - lo);
-      fp = f(p);
-    } else {
-      lo = p, p = q, fp = fq;
-      q = lo + ratio * (hi - lo);
-      fq = f(q);
-    }
-  }
-  t = fp >= fq ? p : q;
+  // The rest height is concave along the segment: its maximum is the minimum of its negation.
+  t = golden_minimum([&](double at) { return -f(at); }, lo, hi, 1e-13 * std::max(1.0, length));
   height = f(t);
   return 1;
 }

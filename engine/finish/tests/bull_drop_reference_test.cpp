@@ -10,12 +10,6 @@
 
 namespace {
 
-std::vector<test_triangle> stepped_block() {
-  std::vector<test_triangle> low = box_triangles({0, 0, 0}, {40, 30, 10});
-  const std::vector<test_triangle> high = box_triangles({0, 0, 10}, {20, 30, 20});
-  low.insert(low.end(), high.begin(), high.end());
-  return low;
-}
 
 struct mesh_case {
   const char* name;
@@ -36,7 +30,7 @@ double top_of(const std::vector<test_triangle>& triangles) {
 TEST(BullDropReference, RestsWhereTheExactDropRestsOverSteepWallsAndSharedEdges) {
   const mesh_case meshes[] = {
       {"terrain", terrain_triangles(40, 60), -2, -2, 62, 62}, {"fine terrain", terrain_triangles(90, 60), -2, -2, 62, 62},
-      {"stepped block", stepped_block(), -3, -3, 43, 33},
+      {"stepped block", stepped_block_triangles(), -3, -3, 43, 33},
   };
   const bull_case bulls[] = {{6, 1}, {6, 2.5}, {10, 0.5}, {4, 1.9}, {12, 3}};
   for (const mesh_case& m : meshes) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/tests/support/gouge_check.hpp"
+#include "engine/core/tests/support/test_meshes.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/bull_cutter.hpp"
@@ -40,12 +41,6 @@ const cutter_case cutters[] = {
      gouge_cutter::taper(6, 4, taper_angle)},
 };
 
-std::vector<test_triangle> stepped_block() {
-  std::vector<test_triangle> low = box_triangles({0, 0, 0}, {40, 30, 10});
-  const std::vector<test_triangle> high = box_triangles({0, 0, 10}, {20, 30, 20});
-  low.insert(low.end(), high.begin(), high.end());
-  return low;
-}
 
 struct move_case {
   const char* name;
@@ -56,8 +51,8 @@ struct move_case {
 const move_case moves[] = {
     // Both ends rest on the slopes, beyond the radius from the ridge.
     {"over the roof's ridge", roof_triangles, {10, 6.43, 0}, {10, 13.37, 0}},
-    {"down from the wall's top", stepped_block, {21.53, 15, 0}, {24.41, 15, 0}},
-    {"up onto the wall's top", stepped_block, {24.23, 15, 0}, {22.61, 15, 0}},
+    {"down from the wall's top", stepped_block_triangles, {21.53, 15, 0}, {24.41, 15, 0}},
+    {"up onto the wall's top", stepped_block_triangles, {24.23, 15, 0}, {22.61, 15, 0}},
 };
 
 // A cutting location where the cutter rests at (x, y), as the cutters emit it.
@@ -117,7 +112,7 @@ TEST(ChordRefinement, MovesOverARidgeOrAWallTopKeepTheTolerance) {
 // across at the top, not a slanted cut through the edge.
 TEST(ChordRefinement, AWallTopIsClimbedStraightUp) {
   const scoped_reference_height reference(40);
-  const std::vector<test_triangle> triangles = stepped_block();
+  const std::vector<test_triangle> triangles = stepped_block_triangles();
   test_model model(triangles, 2.0, 5.0);
   std::unique_ptr<tool> cutter = cutters[1].make();  // the flat
   put_on_grid(*cutter, model.grid());

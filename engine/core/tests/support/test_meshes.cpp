@@ -42,17 +42,25 @@ double terrain_height(double x, double y, double size) {
 
 }  // namespace
 
-std::vector<test_triangle> terrain_triangles(int n, double size) {
-  auto p = [&](int i, int j) {
-    const double x = size * i / n, y = size * j / n;
-    return fm_position(x, y, terrain_height(x, y, size));
-  };
+std::vector<test_triangle> stepped_block_triangles() {
+  std::vector<test_triangle> out = box_triangles({0, 0, 0}, {40, 30, 10});
+  const std::vector<test_triangle> upper = box_triangles({0, 0, 10}, {20, 30, 20});
+  out.insert(out.end(), upper.begin(), upper.end());
+  return out;
+}
+
+std::vector<test_triangle> height_field_triangles(int n, double size, const std::function<double(int, int)>& height,
+                                                  const std::function<bool(int, int)>& split_from_corner) {
+  std::vector<double> h((n + 1) * (n + 1));
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) h[i + (n + 1) * j] = height(i, j);
+  auto p = [&](int i, int j) { return fm_position(size * i / n, size * j / n, h[i + (n + 1) * j]); };
   std::vector<test_triangle> out;
   out.reserve(2 * n * n);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
       const fm_position a = p(i, j), b = p(i + 1, j), c = p(i + 1, j + 1), d = p(i, j + 1);
-      if ((i + j) % 2 == 0) {
+      if (split_from_corner(i, j)) {
         out.push_back({a, b, c});
         out.push_back({a, c, d});
       } else {
@@ -61,4 +69,10 @@ std::vector<test_triangle> terrain_triangles(int n, double size) {
       }
     }
   return out;
+}
+
+std::vector<test_triangle> terrain_triangles(int n, double size) {
+  return height_field_triangles(
+      n, size, [&](int i, int j) { return terrain_height(size * i / n, size * j / n, size); },
+      [](int i, int j) { return (i + j) % 2 == 0; });
 }
