@@ -55,6 +55,12 @@ bool read_tool(uint32_t id, K_MACH_ELEM& element) {
 
 bool is_feed_type(uint8_t t) { return t == goto_feed || t == goto_lead_in || t == goto_lift_off; }
 
+std::u16string budget_stop_text() {
+  return host::from_utf8("The run stopped: one event of the machine file called more than " +
+                         std::to_string(max_event_calls) + " events or ran more than " +
+                         std::to_string(max_template_lines) + " template lines. The NC file is incomplete.");
+}
+
 }  // namespace
 
 void show_load_error(Post& pp, short result) {
@@ -169,7 +175,7 @@ void PPWalkToolpath(Post& pp, const K_TOOLPATH& path, const K_TOOL& tool) {
   bool first = true;
   uint8_t previous = 0;
   // Each position once, pass markers included: a repeat means a link cycle.
-  while (points.get(p) && !visited[p] && !pp.output_failed) {
+  while (points.get(p) && !visited[p] && !pp.stopped()) {
     visited[p] = true;
     const K_GOTO& g = *points.get(p);
     const uint32_t next = g.link();
@@ -207,7 +213,7 @@ bool PPProcessOperations(Post& pp, const List<uint32_t>& operations) {
   const RunVariables& v = run_variables();
   uint32_t previous_tool = 0, k = 0;
   K_MACH_ELEM tool;
-  for (uint32_t p = 1; p < operations.len; ++p) {
+  for (uint32_t p = 1; p < operations.len && !pp.stopped(); ++p) {
     const uint32_t* id = operations.get(p);
     if (!id) continue;
     ++k;
@@ -241,6 +247,7 @@ bool PPGenerate(Post& pp, const List<uint32_t>& operations) {
     return false;
   }
   pp.output_failed = false;
+  pp.budget_spent = false;
   pp.splitting = false;
   if (!open_nc_output(pp)) return false;
   PPInitVariables(pp);
@@ -251,7 +258,9 @@ bool PPGenerate(Post& pp, const List<uint32_t>& operations) {
     show_fixed(pp, u"post-processor",
                u"The run stopped: a selected machining, its operation or its tool could not be read. "
                u"The NC file is incomplete.");
-  return walked && closed;
+  if (pp.budget_spent)
+    show_fixed(pp, u"post-processor", budget_stop_text());
+  return walked && closed && !pp.budget_spent;
 }
 
 }  // namespace post
