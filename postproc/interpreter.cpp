@@ -573,7 +573,7 @@ void PPShowError(Post& pp, int code) {
     case 111: message = 392; break;
     default: return;
   }
-  if (pp.host) pp.host->message_box(box_question, message_text(364), msg_format_int(message_text(message), code));
+  if (pp.host) pp.host->error_box(message_text(364), msg_format_int(message_text(message), code));
 }
 
 }  // namespace post

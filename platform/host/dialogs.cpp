@@ -400,6 +400,7 @@ int16_t kui_manage_dialog(KuiWidget* root, int kind, const char16_t* title) {
   const int opened_at = steps.front().line;
   steps.pop_front();
   while (true) {
+    if (host::script_stopped()) return 0;  // a step of this dialog failed: it answers cancel
     if (steps.empty()) {
       host::script_error("dialog \"" + narrow(heading) + "\" (line " + std::to_string(opened_at) + ") has no end", nullptr);
       return 0;
