@@ -15,7 +15,7 @@ namespace {
 struct RunVariables {
   int n, x, y, z, a, b, d, r, t, corrl, f, s, m, clnt, tlen, nextt, tcm, ch, tlty, tlts, axes, corrd,
       nbtch, typg, typm, face, wrad, waxi, crad, caxi, nsta, nmax, stan, enan, selca, debdp, chgf,
-      nbfila, nbfilb, maxss, optitl, optimr, optitp, opti, nbope;
+      nbfila, nbfilb, maxss, optitl, optimr, optitp, opti, nbope, intc;
 };
 
 const RunVariables& run_variables() {
@@ -31,7 +31,7 @@ const RunVariables& run_variables() {
     r.nsta = at("NSTA"), r.nmax = at("NMAX"), r.stan = at("STAN"), r.enan = at("ENAN");
     r.selca = at("SELCA"), r.debdp = at("DEBDP"), r.chgf = at("CHGF"), r.nbfila = at("NBFILA");
     r.nbfilb = at("NBFILB"), r.maxss = at("MAXSS"), r.optitl = at("OPTITL"), r.optimr = at("OPTIMR");
-    r.optitp = at("OPTITP"), r.opti = at("OPTI"), r.nbope = at("NBOPE");
+    r.optitp = at("OPTITP"), r.opti = at("OPTI"), r.nbope = at("NBOPE"), r.intc = at("INTC");
     return r;
   }();
   return v;
@@ -91,6 +91,9 @@ void PPInitVariables(Post& pp) {
   x[v.wrad] = x[v.waxi] = x[v.caxi] = x[v.optitp] = 1;
   x[v.optitl] = 0.01;
   x[v.optimr] = 1000;
+  // The run's lengths are in the user's unit; a template that writes the program's unit word
+  // (G20 or G21) tells the two apart by INTC.
+  x[v.intc] = cad_cfg.unit == unit_inch ? 1 : 0;
 }
 
 short PPBuildToolList(const List<uint32_t>& operations, List<uint32_t>& tools) {
