@@ -43,6 +43,15 @@ std::string scaled_model(double per_unit) {
   return out.str();
 }
 
+// The number of the script line that starts with `text`.
+std::string line_of(const std::string& script, const std::string& text) {
+  std::istringstream in(script);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n)
+    if (line.rfind(text, 0) == 0) return std::to_string(n);
+  return "?";
+}
+
 class ExampleBlock : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,7 +109,7 @@ TEST_F(ExampleBlock, ExitStatusTellsWhetherTheJobWorked) {
     const char* what;
     std::string script;
     int status;
-    const char* logged;  // a line the log must hold
+    std::string logged;  // a line the log must hold
     bool program;        // block.nc is written
   } cases[] = {
       {"clean run", script, 0, "Open the NC file?", true},
@@ -111,6 +120,10 @@ TEST_F(ExampleBlock, ExitStatusTellsWhetherTheJobWorked) {
        "The NC file could not be written", false},
       {"misspelt label", replaced(script, "set \"Step over\" 2", "set \"Step ovr\" 0.5"), 2,
        "script error: no field \"Step ovr\"", false},
+      {"misspelt command", replaced(script, "menu 3\n", "mneu 3\n"), 2,
+       "script error: line " + line_of(script, "menu 3") + ": unknown command or answer 'mneu'", false},
+      {"missing model", replaced(script, "solid stl block.stl", "solid stl none.stl"), 2,
+       "script error: line " + line_of(script, "solid stl") + ": solid stl: cannot open", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -121,6 +134,7 @@ TEST_F(ExampleBlock, ExitStatusTellsWhetherTheJobWorked) {
     EXPECT_EQ(written("block.nc"), c.program);
     if (c.status == 2) {
       EXPECT_EQ(log.find("Computing the toolpath"), std::string::npos) << log;  // nothing ran on defaults
+      EXPECT_EQ(carvex_test::count_of(log, "script error"), 1) << log;         // one mistake, one error
     }
   }
 }
