@@ -164,7 +164,7 @@ TEST_F(MachineFileDialogs, NumbersTheFieldsCannotHoldAreRefusedAndShownAgain) {
             "box 2 \"Post-processor error\": Machine limit 600: the value must be a number within the range of a "
             "float.\n"
             "box 2 \"Post-processor error\": Maximum blocks per file: the value must be a whole number of 32 bits.\n");
-  EXPECT_TRUE(log_has("field \"Maximum characters per file\" = 3e+09"));  // typed values shown again
+  EXPECT_TRUE(log_has("field \"Maximum characters per file\" = 3000000000"));  // typed values shown again
   EXPECT_EQ(read(machine()), before);
 }
 
