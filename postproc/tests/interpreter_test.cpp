@@ -186,8 +186,10 @@ std::string fan_out(int depth, int leaf_lines) {
   // Words hold letters only: the events are QA, QB, ...
   auto name = [](int i) { return std::string("Q") + char('A' + i); };
   std::string text = "$STARTPP\n\"top\" QA \"after\"\n\"next line\"\n";
-  for (int i = 0; i < depth; ++i)
-    text += "$" + name(i) + "\nVB=VB+1 " + (i + 1 < depth ? name(i + 1) + " " + name(i + 1) : "LEAF") + "\n";
+  for (int i = 0; i < depth; ++i) {
+    text += "$";  // built by appends: g++ 12 warns falsely on "$" + std::string
+    text += name(i) + "\nVB=VB+1 " + (i + 1 < depth ? name(i + 1) + " " + name(i + 1) : "LEAF") + "\n";
+  }
   text += "$LEAF\n";
   for (int l = 0; l < leaf_lines; ++l) text += "VC=VC+1\n";
   return text + "$ENDPP\n\"end\"";
