@@ -20,6 +20,11 @@ void KuiPostHost::error_box(std::u16string_view title, std::u16string_view text)
   host::count_error_box();
 }
 
+void KuiPostHost::notice_box(std::u16string_view title, std::u16string_view text) {
+  message_box(box_info, title, text);
+  host::uncount_error_box();
+}
+
 void KuiPostHost::input_box(std::u16string_view title, std::u16string_view label, std::string& text,
                             size_t max_chars) {
   // Template texts are 8-bit, one character per byte both ways.

@@ -179,4 +179,8 @@ void kui_put_back_event(const KUI_EVENT* event) {
 
 void host::count_error_box() { ++session().error_boxes; }
 
+void host::uncount_error_box() {
+  if (session().error_boxes > 0) --session().error_boxes;
+}
+
 int host::error_box_count() { return session().error_boxes; }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/host/error_boxes.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 #include "platform/host/testing/host_script.hpp"
@@ -133,6 +134,7 @@ TEST_F(MachineFileDialogs, MachineParametersAreStoredAtTheirOffsets) {
                          "limits its blocks or characters per file.\n"
                          "box 2 \"NC file\": The NC program will be split into several files: the machine file "
                          "limits its blocks or characters per file.\n");
+  EXPECT_EQ(host::error_box_count(), 0);  // warnings of valid values are no error boxes
   EXPECT_EQ(count_lines("beep"), 1);
 }
 

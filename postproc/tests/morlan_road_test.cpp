@@ -82,6 +82,7 @@ TEST_F(MorlanRoad, WhatTheDialogsStoreReadsBackFieldByField) {
       dialog("Machine parameters", "set \"Block start text\" \"(\"\nset \"Block end text\" \")\"\n"
                                    "set \"Block-number increment\" 10\nset \"Pair table\" 2\n"
                                    "set \"Maximum spindle speed\" 9000\nset \"Machine limit 604\" 250\n"
+                                   "set \"Maximum blocks per file\" 150\n"
                                    "set \"Machine parameter 612\" 1.5\n") +
       "menu 27\n" + dialog("Pair table", "select 2\n") +
       dialog("Pair 2", "set \"First value\" 31\nset \"Second value\" -4\n") + dialog("Pair table", "", "cancel") +
@@ -111,6 +112,7 @@ TEST_F(MorlanRoad, WhatTheDialogsStoreReadsBackFieldByField) {
   EXPECT_EQ(field_text(h.block_end), ")");
   EXPECT_EQ(h.block_increment, 10);
   EXPECT_EQ(h.pair_count, 2);
+  EXPECT_EQ(h.max_blocks, 150);
   EXPECT_EQ(h.max_spindle, 9000.0f);
   EXPECT_EQ(h.limit604, 250.0f);
   EXPECT_EQ(h.params608[1], 1.5f);
@@ -130,6 +132,7 @@ TEST_F(MorlanRoad, WhatTheDialogsStoreReadsBackFieldByField) {
   EXPECT_EQ(stored_text(bytes, 406, 30), "(");
   EXPECT_EQ(stored_i16(bytes, 568), 10);
   EXPECT_EQ(stored_i16(bytes, 576), 2);
+  EXPECT_EQ(stored_i32(bytes, 584), 150);
   EXPECT_EQ(stored_f32(bytes, 592), 9000.0f);
   EXPECT_EQ(stored_f32(bytes, 612), 1.5f);
   EXPECT_EQ(stored_i16(bytes, 12004), 31);
@@ -157,6 +160,8 @@ TEST_F(MorlanRoad, WhatTheDialogsStoreReadsBackFieldByField) {
   EXPECT_FALSE(fs::exists(dir / "PRINT.DOC"));
   EXPECT_TRUE(fs::is_empty(session->temp));
   EXPECT_NE(log.find("beep"), std::string::npos);
+  // The split warning informs of what the limit will do: the road showed it and still ends with 0.
+  EXPECT_NE(log.find("box 2 \"NC file\": The NC program will be split into several files"), std::string::npos);
 }
 
 TEST_F(MorlanRoad, CancelAtEveryDialogChangesNothingOnDisk) {
