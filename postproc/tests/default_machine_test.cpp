@@ -14,7 +14,6 @@
 #include "postproc/machine_file_commands.hpp"
 #include "postproc/name_tables.hpp"
 #include "postproc/tests/support/post_fixture.hpp"
-#include "postproc/tests/support/rs274.hpp"
 
 namespace post::test {
 namespace {

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/testing/rs274.hpp"
 #include "postproc/event_text_file.hpp"
 #include "postproc/machine_file.hpp"
 #include "postproc/tests/support/loaded_post.hpp"
 #include "postproc/tests/support/morlan_session.hpp"
 #include "postproc/tests/support/post_fixture.hpp"
-#include "postproc/tests/support/rs274.hpp"
 #include "postproc/tests/support/stored_bytes.hpp"
 
 namespace post::test {
@@ -19,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using host::testing::find_rs274;
+using host::testing::run_rs274;
 
 std::string file_line(const fs::path& p) { return "file " + quoted(p.string()) + "\n"; }
 
