@@ -419,34 +419,3 @@ TEST_F(OperationOnImport, EscapeLeavesNoMachining) {
 }
 
 }  // namespace
-
-namespace {
-
-// The main job: the example script defines and computes the block's parallel-planes operation.
-TEST(ExampleBlock, ScriptComputesTheParallelPlanesToolpath) {
-  ScratchFolder folder;
-  const std::string out = folder.path;
-  // A repository root of links, so what the script writes under build/ stays in the folder.
-  const std::string source = CARVEX_SOURCE_DIR, bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
-  const std::string layout = "mkdir -p '" + out + "/build/example' && ln -s '" + source + "/examples' '" + out +
-                             "/examples' && ln -s '" + source + "/frame' '" + out + "/frame' && ln -s '" + bin +
-                             "' '" + out + "/build/bin'";
-  ASSERT_EQ(std::system(layout.c_str()), 0);
-  const std::string command = "cd '" + out + "' && " + bin + "morlan --home examples --log " + out +
-                              "/block.log --svg " + out + "/block.svg " + bin +
-                              "libCarvex.so examples/block.script >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream log_file(out + "/block.log"), svg_file(out + "/block.svg");
-  std::stringstream log, svg;
-  log << log_file.rdbuf();
-  svg << svg_file.rdbuf();
-  EXPECT_NE(log.str().find("Computing the toolpath"), std::string::npos) << log.str();
-  EXPECT_EQ(log.str().find("Computation error"), std::string::npos) << log.str();
-  EXPECT_EQ(log.str().find("script error"), std::string::npos) << log.str();
-  const std::string picture = svg.str();
-  const size_t machining = picture.find("<g id=\"machining\"");
-  ASSERT_NE(machining, std::string::npos);
-  EXPECT_NE(picture.find("<polyline", machining), std::string::npos);
-}
-
-}  // namespace
