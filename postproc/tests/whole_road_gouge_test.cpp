@@ -19,7 +19,7 @@
 #include "postproc/tests/support/morlan_session.hpp"
 #include "postproc/tests/support/nc_moves.hpp"
 #include "postproc/tests/support/post_fixture.hpp"
-#include "postproc/tests/support/rs274.hpp"
+#include "platform/host/testing/rs274.hpp"
 
 namespace post::test {
 namespace {
@@ -91,10 +91,10 @@ std::vector<nc_run> program_runs(const fs::path& dir, const fs::path& nc) {
   std::vector<nc_run> from_text;
   std::string error;
   EXPECT_TRUE(read_nc_runs(text, from_text, error)) << error;
-  const std::string rs274 = find_rs274();
+  const std::string rs274 = host::testing::find_rs274();
   if (rs274.empty()) return from_text;
   std::string log;
-  EXPECT_EQ(run_rs274(rs274, dir, nc, log), 0) << log;
+  EXPECT_EQ(host::testing::run_rs274(rs274, dir, nc, log), 0) << log;
   std::vector<nc_run> interpreted;
   EXPECT_TRUE(read_rs274_runs(log, text, interpreted, error)) << error;
   EXPECT_EQ(interpreted.size(), from_text.size());
@@ -158,9 +158,12 @@ INSTANTIATE_TEST_SUITE_P(ModelsAndTools, WholeRoad, testing::ValuesIn(every_case
                            return std::string(info.param.model->name) + "_" + info.param.tool->name;
                          });
 
-// The value of `key` in the example's configuration ("KEY = value" lines).
+// The example job's folder in this build (scripts/run-example runs the job there).
+const fs::path example_folder = fs::path(CARVEX_BINARY_DIR) / "example";
+
+// The value of `key` in the example job's configuration ("KEY = value" lines).
 double example_setting(const std::string& key) {
-  std::ifstream cfg(std::string(CARVEX_SOURCE_DIR) + "/examples/USER/carvex.cfg");
+  std::ifstream cfg(example_folder / "USER" / "carvex.cfg");
   std::string line;
   while (std::getline(cfg, line)) {
     const std::size_t eq = line.find('=');
@@ -173,11 +176,11 @@ double example_setting(const std::string& key) {
   return 0;
 }
 
-// The README's main job writes build/example/block.nc (scripts/run-example, which CI runs before
-// the tests): its ball, of the configured diameter, cuts no deeper into the block than the
-// configured tolerance.
+// The README's main job writes block.nc in the build's example folder (scripts/run-example, which
+// CI runs before the tests): its ball, of the configured diameter, cuts no deeper into the block
+// than the configured tolerance.
 TEST(ExampleProgram, NoMoveCutsIntoTheBlock) {
-  const fs::path nc = fs::path(CARVEX_SOURCE_DIR) / "build" / "example" / "block.nc";
+  const fs::path nc = example_folder / "block.nc";
   if (!fs::exists(nc)) GTEST_SKIP() << nc << " is missing: scripts/run-example writes it";
   ScratchFolder folder;
   const std::vector<nc_run> runs = program_runs(folder.path, nc);
