@@ -3,7 +3,6 @@
 #include <cctype>
 #include <charconv>
 #include <optional>
-#include <set>
 #include <sstream>
 
 namespace post::test {
@@ -117,17 +116,24 @@ bool read_nc_runs(const std::string& text, std::vector<nc_run>& runs, std::strin
 bool read_rs274_runs(const std::string& log, const std::string& program_text, std::vector<nc_run>& runs,
                      std::string& error) {
   runs.clear();
-  // The numbers of the blocks that return home.
-  std::set<long> homing;
+  // The program's numbered blocks in order, and which of them return home. Long programs start
+  // their numbers again, so an interpreter line is matched to the next block of its number.
+  struct numbered_block {
+    long number;
+    bool homing;
+  };
+  std::vector<numbered_block> blocks;
   std::istringstream program(program_text);
   std::string line;
   std::vector<word> words;
-  while (std::getline(program, line))
-    if (words_of(line, words) && has(words, 'G', 28))
-      for (const word& w : words)
-        if (w.letter == 'N') homing.insert(static_cast<long>(w.value));
+  while (std::getline(program, line)) {
+    if (!words_of(line, words)) continue;
+    for (const word& w : words)
+      if (w.letter == 'N') blocks.push_back({static_cast<long>(w.value), has(words, 'G', 28)});
+  }
 
   run_builder builder{runs};
+  std::size_t at = 0;  // the block of the last interpreter line
   std::istringstream calls(log);
   while (std::getline(calls, line)) {
     // "   27 N30    STRAIGHT_TRAVERSE(40.0100, 30.0100, 30.0000, 0.0000, 0.0000, 0.0000)"
@@ -136,6 +142,15 @@ bool read_rs274_runs(const std::string& log, const std::string& program_text, st
     if (!(fields >> counter >> number >> call) || number.empty() || number[0] != 'N') continue;
     long block = -1;
     std::from_chars(number.data() + 1, number.data() + number.size(), block);
+    bool homing = false;
+    if (block >= 0) {
+      while (at < blocks.size() && blocks[at].number != block) ++at;
+      if (at == blocks.size()) {
+        error = "a block the program does not have: " + line;
+        return false;
+      }
+      homing = blocks[at].homing;
+    }
     if (call.rfind("ARC_FEED", 0) == 0) {
       error = "an arc: " + line;
       return false;
@@ -146,7 +161,7 @@ bool read_rs274_runs(const std::string& log, const std::string& program_text, st
     }
     const bool feed = call.rfind("STRAIGHT_FEED(", 0) == 0;
     if (!feed && call.rfind("STRAIGHT_TRAVERSE(", 0) != 0) continue;
-    if (homing.count(block) != 0) {
+    if (homing) {
       builder.end();
       continue;
     }

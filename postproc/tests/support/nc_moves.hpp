@@ -21,8 +21,10 @@ using nc_run = std::vector<nc_point>;
 bool read_nc_runs(const std::string& text, std::vector<nc_run>& runs, std::string& error);
 
 // The same from rs274's log of the program: its STRAIGHT_TRAVERSE and STRAIGHT_FEED calls, the
-// moves of the blocks that return home (their numbers read from the program's text) left out and
-// ending a run like CHANGE_TOOL. False with `error` set for an arc or a line it cannot read.
+// moves of the blocks that return home (known from the program's text, each interpreter line
+// matched to the next block of its number, since long programs number their blocks again) left
+// out and ending a run like CHANGE_TOOL. False with `error` set for an arc, a line it cannot read
+// or a block number the program does not have where it stands.
 bool read_rs274_runs(const std::string& log, const std::string& program_text, std::vector<nc_run>& runs,
                      std::string& error);
 
