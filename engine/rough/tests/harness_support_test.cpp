@@ -2,14 +2,13 @@
 // angle between neighbouring triangles, and the option table.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/tests/support/scratch_folder.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
 #include "engine/core/tests/support/solid_fixtures.hpp"
+#include "engine/core/tests/support/stl_triangles.hpp"
 #include "engine/rough/tools/harness_mesh.hpp"
 #include "engine/rough/tools/harness_options.hpp"
 
@@ -28,26 +27,6 @@ std::string ascii_stl(const test_solid& solid, const std::vector<std::string>& n
   for (std::size_t f = 0; f < solid.faces.size(); ++f)
     for (const test_triangle& t : solid.faces[f]) s += facet(t, "endfacet " + numbers[f]);
   return s + "endsolid test\n";
-}
-
-std::string binary_stl(const std::vector<test_triangle>& triangles) {
-  std::string s(80, ' ');
-  auto u32 = [&](std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) s.push_back(static_cast<char>(v >> (8 * k) & 0xFF));
-  };
-  auto f32 = [&](double d) {
-    const float f = static_cast<float>(d);
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    u32(bits);
-  };
-  u32(static_cast<std::uint32_t>(triangles.size()));
-  for (const test_triangle& t : triangles) {
-    for (int k = 0; k < 3; ++k) f32(0);
-    for (const fm_position& p : {t.a, t.b, t.c}) f32(p.x), f32(p.y), f32(p.z);
-    s += std::string(2, '\0');
-  }
-  return s;
 }
 
 std::vector<int> faces_of(const harness_mesh& mesh) {
@@ -82,7 +61,8 @@ TEST(HarnessMesh, BinaryFilesAreOneFaceAndBadFilesSayWhy) {
   const std::vector<test_triangle> triangles = all_triangles(cube_solid().faces);
   harness_mesh mesh;
   std::string error;
-  ASSERT_TRUE(read_harness_mesh(folder.file("cube.stl", binary_stl(triangles)).c_str(), mesh, error)) << error;
+  ASSERT_TRUE(write_binary_stl(folder / "cube.stl", triangles));
+  ASSERT_TRUE(read_harness_mesh((folder / "cube.stl").c_str(), mesh, error)) << error;
   EXPECT_FALSE(mesh.ascii);
   EXPECT_EQ(mesh.triangles.size(), 12u);
   EXPECT_EQ(mesh.face_count, 1);
@@ -91,14 +71,14 @@ TEST(HarnessMesh, BinaryFilesAreOneFaceAndBadFilesSayWhy) {
   struct bad_case {
     std::string name, bytes, reason;
   };
-  std::string truncated = binary_stl(triangles);
-  truncated.resize(truncated.size() - 7);
-  truncated.replace(0, 5, "facet");
   const bad_case cases[] = {
-      {"truncated binary", truncated, "neither binary"},
+      {"truncated binary", std::string(90, '\1'), "neither binary"},
       {"a vertex that is no number", "solid x\n facet normal 0 0 1\n outer loop\n vertex 1 two 3\n", "bad vertex"},
       {"a facet of two vertices", "solid x\n facet\n vertex 0 0 0\n vertex 1 0 0\n endloop\n endfacet 1\n",
-       "three vertices"},
+       "vertex count"},
+      {"a facet without its endfacet",
+       "solid x\n facet\n vertex 0 0 0\n vertex 1 0 0\n vertex 0 1 0\n endloop\n endsolid\n",
+       "0 endfacet lines for 1 facets"},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.name);

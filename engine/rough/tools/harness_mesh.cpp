@@ -2,86 +2,65 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <numbers>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "engine/core/model_building.hpp"
+#include "engine/core/tests/support/stl_triangles.hpp"
 
 namespace {
 
-std::uint32_t read_u32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-double read_f32(const unsigned char* p) {
-  const std::uint32_t bits = read_u32(p);
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
-bool read_binary(const std::vector<unsigned char>& data, harness_mesh& mesh) {
-  if (data.size() < 84) return false;
-  const std::uint64_t n = read_u32(data.data() + 80);
-  if (data.size() != 84 + 50 * n) return false;
-  mesh.triangles.reserve(n);
-  for (std::uint64_t i = 0; i < n; ++i) {
-    const unsigned char* r = data.data() + 84 + 50 * i + 12;  // after the normal
-    harness_triangle t;
-    t.a.set(read_f32(r), read_f32(r + 4), read_f32(r + 8));
-    t.b.set(read_f32(r + 12), read_f32(r + 16), read_f32(r + 20));
-    t.c.set(read_f32(r + 24), read_f32(r + 28), read_f32(r + 32));
-    mesh.triangles.push_back(t);
-  }
-  mesh.ascii = false;
-  mesh.face_count = 1;
-  return true;
-}
-
-// Words of an ASCII file, compared without case.
-class ascii_words {
+// The word after each "endfacet" of an ASCII file as a number, 0 where it is none.
+class endfacet_numbers {
  public:
-  explicit ascii_words(std::string_view text) : text_(text) {}
+  explicit endfacet_numbers(std::string_view text) : text_(text) {}
+  std::vector<double> all() {
+    std::vector<double> numbers;
+    std::string_view word;
+    while (next(word))
+      if (same_word(word, "endfacet")) numbers.push_back(number_after());
+    return numbers;
+  }
+
+ private:
+  static bool separator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  static bool same_word(std::string_view a, const char* b) {
+    if (a.size() != std::strlen(b)) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return true;
+  }
   bool next(std::string_view& word) {
-    while (pos_ < text_.size() && std::strchr(" \t\r\n", text_[pos_]) != nullptr) ++pos_;
+    while (pos_ < text_.size() && separator(text_[pos_])) ++pos_;
     if (pos_ >= text_.size()) return false;
     const std::size_t start = pos_;
-    while (pos_ < text_.size() && std::strchr(" \t\r\n", text_[pos_]) == nullptr) ++pos_;
+    while (pos_ < text_.size() && !separator(text_[pos_])) ++pos_;
     word = text_.substr(start, pos_ - start);
     return true;
   }
-  // The next word as a number; the position stays when it is none.
-  bool number(double& out) {
+  double number_after() {
     const std::size_t saved = pos_;
     std::string_view word;
+    double value = 0.0;
     if (next(word)) {
-      const auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-      if (ec == std::errc() && p == word.data() + word.size()) return true;
+      const auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+      if (ec == std::errc() && p == word.data() + word.size()) return value;
     }
     pos_ = saved;
-    return false;
+    return 0.0;
   }
-  std::size_t position() const { return pos_; }
 
- private:
   std::string_view text_;
   std::size_t pos_ = 0;
 };
-
-bool same_word(std::string_view a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
-  return true;
-}
 
 // Face numbers 0, 1, ... in ascending order of the file's numbers.
 void renumber_faces(harness_mesh& mesh, const std::vector<double>& numbers) {
@@ -93,35 +72,23 @@ void renumber_faces(harness_mesh& mesh, const std::vector<double>& numbers) {
   mesh.face_count = std::max(1, next);
 }
 
-bool read_ascii(const std::vector<unsigned char>& data, harness_mesh& mesh, std::string& error) {
-  ascii_words words(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
-  std::vector<fm_position> corners;
-  std::vector<double> numbers;
-  std::string_view word;
-  while (words.next(word)) {
-    if (same_word(word, "vertex")) {
-      double v[3];
-      for (double& c : v)
-        if (!words.number(c)) {
-          error = "bad vertex number near byte " + std::to_string(words.position());
-          return false;
-        }
-      corners.emplace_back(v[0], v[1], v[2]);
-    } else if (same_word(word, "endfacet")) {
-      if (corners.size() != 3 * (mesh.triangles.size() + 1)) {
-        error = "a facet without three vertices near byte " + std::to_string(words.position());
-        return false;
-      }
-      double number = 0.0;
-      if (!words.number(number)) number = 0.0;
-      const std::size_t k = corners.size() - 3;
-      mesh.triangles.push_back({corners[k], corners[k + 1], corners[k + 2], 0});
-      numbers.push_back(number);
-    }
+// An ASCII file's faces; false when its endfacet lines do not match its facets.
+bool read_ascii_faces(const std::string& path, harness_mesh& mesh, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<double> numbers = endfacet_numbers(text).all();
+  if (numbers.size() != mesh.triangles.size()) {
+    error = std::to_string(numbers.size()) + " endfacet lines for " + std::to_string(mesh.triangles.size()) + " facets";
+    return false;
   }
-  mesh.ascii = true;
   renumber_faces(mesh, numbers);
   return true;
+}
+
+// Binary when the size matches the count in the header, as the triangle reader decides.
+bool binary_size(const std::string& path, std::size_t triangles) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  return static_cast<std::size_t>(in.tellg()) == 84 + 50 * triangles;
 }
 
 kez_vector normal_of(const harness_triangle& t) {
@@ -147,17 +114,12 @@ int root(std::vector<int>& parent, int i) {
 }  // namespace
 
 bool read_harness_mesh(const char* path, harness_mesh& mesh, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open the file";
-    return false;
-  }
-  const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   mesh = harness_mesh();
-  if (read_binary(data, mesh)) return true;
-  if (data.size() >= 5 && std::memcmp(data.data(), "solid", 5) == 0) return read_ascii(data, mesh, error);
-  error = "neither binary STL (the size does not match the count) nor ASCII STL";
-  return false;
+  std::vector<test_triangle> triangles;
+  if (!read_stl_triangles(path, triangles, error)) return false;
+  for (const test_triangle& t : triangles) mesh.triangles.push_back({t.a, t.b, t.c, 0});
+  mesh.ascii = !binary_size(path, triangles.size());
+  return !mesh.ascii || read_ascii_faces(path, mesh, error);
 }
 
 void group_faces_by_angle(harness_mesh& mesh, double degrees) {

@@ -19,9 +19,10 @@ struct harness_mesh {
   int face_count = 1;  // faces are numbered 0 .. face_count - 1
 };
 
-// Reads the file. In an ASCII file the number after "endfacet" (as the frame's import reads it;
-// 0 when missing) gives each triangle's face, renumbered 0, 1, ... in ascending order of the
-// file's numbers; a binary file is one face. false with the reason in error.
+// Reads the file's triangles as the tests read STL files (stl_triangles.hpp). In an ASCII file
+// the number after "endfacet" (as the frame's import reads it; 0 when missing) gives each
+// triangle's face, renumbered 0, 1, ... in ascending order of the file's numbers; a binary file is
+// one face. false with the reason in error.
 bool read_harness_mesh(const char* path, harness_mesh& mesh, std::string& error);
 
 // Regroups the faces: triangles sharing an edge (the same two corners) join one face when their

@@ -1,145 +1,116 @@
 // Measures parallel finishing on an STL mesh: reads a binary or ASCII STL into the engine's
-// model, runs the parallel method with a ball or flat cutter through the engine entries, and
-// prints the time, the toolpath's points and segments and the strokes. A development tool.
+// model, runs the parallel method with a ball, flat, bull-nose or taper cutter through the engine
+// entries, and prints the time, the toolpath's points and segments and the strokes; with --gouge
+// also how deep the toolpath cuts into the mesh (the tests' gouge check). A development tool.
 //
-//   carvex_parallel_finish MESH.stl [--cutter ball|flat] [--diameter D] [--step S] [--angle DEG]
-//       [--tol T] [--cell C] [--box X0 Y0 X1 Y1] [--out FILE]
+//   carvex_parallel_finish MESH.stl [--cutter ball|flat|bull|taper] [--diameter D]
+//       [--corner R] [--length L] [--angle-taper A] [--step S] [--angle DEG] [--tol T]
+//       [--stock A] [--thinning T] [--cell C] [--box X0 Y0 X1 Y1] [--out FILE] [--gouge]
 //
-// Lengths in millimetres. The boundary is the model's XY box unless --box gives one. --out writes
-// "x y z class pass" per point.
+// Lengths in millimetres: --corner the bull-nose's corner radius, --length and --angle-taper the
+// taper's frustum length and half-angle in degrees, --stock the allowance left on every side (the
+// gouge figures hold the path to the tool grown by it), --thinning the thinning tolerance (the
+// engine's own unless given; the frame passes its configuration's). The boundary is the model's
+// XY box unless --box gives one; the toolpath starts at the box's low corner 10 above the model.
+// --out writes "x y z class pass" per point.
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/core/box.hpp"
-#include "engine/core/cutter_clearance_z.hpp"
-#include "engine/core/engine_parameters.hpp"
-#include "engine/core/kez_lead.hpp"
+#include "engine/core/tests/support/gouge_check.hpp"
 #include "engine/core/toolpath.hpp"
-#include "engine/core/wire.hpp"
-#include "engine/finish/cutter_factory.hpp"
-#include "engine/finish/driver.hpp"
-#include "engine/finish/tool.hpp"
-#include "engine/rough/boundary_entries.hpp"
-#include "engine/rough/driver_entries.hpp"
-#include "engine/rough/finishing_entries.hpp"
-#include "engine/rough/generation_entries.hpp"
-#include "engine/rough/method_var.hpp"
+#include "engine/rough/tests/support/parallel_finish_run.hpp"
 #include "engine/rough/tools/harness_command_line.hpp"
 #include "engine/rough/tools/harness_report.hpp"
 
 namespace {
 
-class rectangle_points final : public boundary_point_source {
- public:
-  rectangle_points(double x0, double y0, double x1, double y1)
-      : p_{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}} {}
-  std::int16_t point_count(int* count) override {
-    *count = 5;
-    return 1;
-  }
-  std::int16_t point(int i, double p[3]) override {
-    if (i < 0 || i > 4) return 0;
-    p[0] = p_[i][0], p[1] = p_[i][1], p[2] = 0.0;
-    return 1;
-  }
-
- private:
-  double p_[5][2];
-};
-
-struct settings {
+struct run_options {
   std::string cutter = "ball";
-  double diameter = 6.0, step = 1.0, angle = 0.0, tol = 0.01, cell = 10.0;
-  bool box_given = false;
-  double box[4] = {0, 0, 0, 0};
+  parallel_finish_settings settings;
+  double cell = 10.0;
   std::string out;
+  bool gouge = false;
 };
 
-std::vector<harness_option> option_table(settings& s) {
+std::vector<harness_option> option_table(run_options& o) {
+  parallel_finish_settings& s = o.settings;
   return {
-      {"--cutter", "ball|flat", "cutter shape", &s.cutter, {"ball", "flat"}},
+      {"--cutter", "ball|flat|bull|taper", "cutter shape", &o.cutter, {"ball", "flat", "bull", "taper"}},
       {"--diameter", "D", "cutter diameter", &s.diameter},
-      {"--step", "S", "step over", &s.step},
-      {"--angle", "DEG", "stroke angle", &s.angle},
-      {"--tol", "T", "chord tolerance", &s.tol},
-      {"--cell", "C", "grid cell size", &s.cell},
+      {"--corner", "R", "corner radius of a bull-nose cutter", &s.corner},
+      {"--length", "L", "frustum length of a taper cutter", &s.frustum_length},
+      {"--angle-taper", "A", "half-angle of a taper cutter", &s.taper_angle},
+      {"--step", "S", "step over", &s.step_over},
+      {"--angle", "DEG", "stroke angle", &s.stroke_angle},
+      {"--tol", "T", "chord tolerance", &s.tolerance},
+      {"--stock", "A", "allowance left on every side", &s.stock},
+      {"--thinning", "T", "thinning tolerance (negative: the engine's own)", &s.thinning},
+      {"--cell", "C", "grid cell size", &o.cell},
       {"--box", "X0 Y0 X1 Y1", "boundary rectangle (the model's XY box)", std::span<double>(s.box), {}, &s.box_given},
-      {"--out", "FILE", "write the toolpath, one point a line: x y z class pass", &s.out},
+      {"--out", "FILE", "write the toolpath, one point a line: x y z class pass", &o.out},
+      {"--gouge", "", "how deep the toolpath cuts into the mesh", &o.gouge},
   };
+}
+
+finish_cutter cutter_of(const std::string& name) {
+  for (const finish_cutter c : {finish_cutter::flat, finish_cutter::bull_nose, finish_cutter::taper})
+    if (name == cutter_name(c)) return c;
+  return finish_cutter::ball;
+}
+
+std::vector<test_triangle> triangles_of(const harness_mesh& mesh) {
+  std::vector<test_triangle> out;
+  for (const harness_triangle& t : mesh.triangles) out.push_back({t.a, t.b, t.c});
+  return out;
+}
+
+void print_gouges(const harness_mesh& mesh, const run_options& o, const fm_toolpath& tp) {
+  const gouge_options g = checked_options(o.settings);
+  const auto started = std::chrono::steady_clock::now();
+  const gouge_report r = check_gouges(gouge_mesh(triangles_of(mesh)), checked_shape(o.settings), tp, g);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("gouge deepest cut %.4f mm, moves deeper than %.4f: %d of %d (checked in %.1f s)\n", r.deepest,
+              g.tolerance, r.moves_over, r.moves, seconds);
+  std::printf("gouge %s\n", r.describe().c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  settings s;
-  const std::vector<harness_option> options = option_table(s);
+  run_options o;
+  const std::vector<harness_option> options = option_table(o);
   harness_mesh mesh;
   if (const int refused = start_harness(argc, argv, options, mesh)) return refused;
-  std::string error;
-
-  timing_frame frame;
-  frame.messages.set(11, "stroke %d");
-  kez_box model_box = harness_mesh_box(mesh);
+  o.settings.cutter = cutter_of(o.cutter);
+  const kez_box model_box = harness_mesh_box(mesh);
   int added = 0;
-  fm_grid* grid = build_harness_model(mesh, s.cell, &added);
+  fm_grid* grid = build_harness_model(mesh, o.cell, &added);
   if (grid == nullptr) {
     std::fprintf(stderr, "cannot make the grid\n");
     return 1;
   }
-  const double x0 = s.box_given ? s.box[0] : model_box.min_x, y0 = s.box_given ? s.box[1] : model_box.min_y;
-  const double x1 = s.box_given ? s.box[2] : model_box.max_x, y1 = s.box_given ? s.box[3] : model_box.max_y;
-  rectangle_points hooks(x0, y0, x1, y1);
-  install_boundary_point_source(&hooks);
-  kez_param_set_double(&kez_params().start_x, x0);
-  kez_param_set_double(&kez_params().start_y, y0);
-
-  kez_lead lead;
-  method_var* record = nullptr;
-  kez_wire* boundary = nullptr;
-  driver* pattern = nullptr;
-  if (kez_set_parallel_method_var(&model_box, &lead, model_box.max_z + 10, 2, s.tol, s.step, s.angle, 0.05, 0, 1, 1,
-                                  0, 0, model_box.min_z - 1, 1, 0, 1, &record) == 0 ||
-      kez_profile_from_points(1.0, &boundary) == 0 ||
-      kez_create_parallel_driver(record, boundary, s.diameter, &pattern) == 0) {
-    std::fprintf(stderr, "the parallel method refused the settings\n");
+  const parallel_finish_run run = run_parallel_finish(grid, model_box, o.settings);
+  if (run.toolpath == nullptr) {
+    std::fprintf(stderr, "%s\n", run.error.c_str());
     return 1;
   }
-  tool* cutter = s.cutter == "ball"
-                     ? make_ball_tool(s.diameter, 50, record->clearance_pln, record->feed_distance, 0, 0, 1)
-                     : (kez_clearance_z = record->clearance_pln,
-                        make_flat_tool(s.diameter, 50, record->clearance_pln, record->feed_distance, 0, 0, 1));
-  if (cutter == nullptr) {
-    std::fprintf(stderr, "the cutter sizes were refused\n");
-    return 1;
-  }
-  cutter->check_clearance = record->check_clearance;
-  cutter->min_z = record->min_z;
-
-  fm_toolpath* tp = nullptr;
-  const auto started = std::chrono::steady_clock::now();
-  const int made = kez_gen_drive_path_toolpath(grid, cutter, pattern, record, &tp);
-  harness_figures figures = toolpath_figures(tp);
-  figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  figures.strokes = frame.strokes;
-  if (made == 0) {
-    std::fprintf(stderr, "no toolpath\n");
-    return 1;
-  }
-  if (!s.out.empty() && !write_harness_toolpath(tp, s.out.c_str(), error)) std::fprintf(stderr, "%s\n", error.c_str());
+  const parallel_finish_settings& s = o.settings;
   std::printf("triangles %zu (in the model %d)\n", mesh.triangles.size(), added);
-  std::printf("cutter %s diameter %.3f, step over %.3f, angle %.1f, tolerance %.4f\n", s.cutter.c_str(), s.diameter,
-              s.step, s.angle, s.tol);
+  std::printf("cutter %s diameter %.3f, step over %.3f, angle %.1f, tolerance %.4f\n", o.cutter.c_str(), s.diameter,
+              s.step_over, s.stroke_angle, s.tolerance);
+  harness_figures figures = toolpath_figures(run.toolpath);
+  figures.seconds = run.seconds;
+  figures.strokes = run.strokes;
   print_harness_figures(figures, false);
-  std::printf("locations per second %.0f\n", figures.seconds > 0 ? figures.points / figures.seconds : 0.0);
-  tp->free_segments();
-  delete tp;
-  delete cutter;
-  delete pattern;
-  delete boundary;
-  delete record;
-  install_boundary_point_source(nullptr);
+  std::printf("locations per second %.0f\n", run.seconds > 0 ? figures.points / run.seconds : 0.0);
+  if (o.gouge) print_gouges(mesh, o, *run.toolpath);
+  std::string error;
+  if (!o.out.empty() && !write_harness_toolpath(run.toolpath, o.out.c_str(), error))
+    std::fprintf(stderr, "%s\n", error.c_str());
+  release_toolpath(run.toolpath);
+  delete grid;
   return 0;
 }
