@@ -103,7 +103,11 @@ void kez_profile_tree::wrap_with_stock(kez_profile* stock_profile) {
   lin_append(top, stock_profile);
   lin_insert_at(levels, top, 0);
   ++level_count;
-  delete stock;
+  // A stock wrapped before is a profile of level 2 now, owned with the others.
+  if (stock != nullptr) {
+    if (profiles == nullptr) profiles = new MCX_Lin_List();
+    lin_append(profiles, stock);
+  }
   stock = stock_profile;
 }
 
