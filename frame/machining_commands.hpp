@@ -6,8 +6,9 @@
 
 #include "frame/common/list.hpp"
 
-// Command 15: draws the chosen toolpaths and marks them shown, then draws every shown toolpath
-// again into the machining display list (which is cleared first).
+// Command 15: steps through the chosen toolpaths (ToolpathDisplay) with the wait cursor off and
+// marks each one shown unless the user left, then draws every shown toolpath again into the
+// machining display list (which is cleared first).
 void show_toolpaths();
 
 // Command 16: hides the chosen machinings. From the 10th machining hidden since the library was
@@ -22,8 +23,8 @@ void delete_machinings();
 // Draws every shown toolpath into the machining display list; a failing read ends the walk.
 void redraw_shown_toolpaths();
 
-// Shows the toolpaths of `ids` one after the other and marks each shown. Returns 1 when all were
-// shown, 0 when a toolpath could not be read (the walk ends there, the rest stay as they were).
+// Shows the toolpaths of `ids` one after the other (ToolpathDisplay::run). Returns 1 when all
+// were shown, 0 when a read or a damaged toolpath ended the walk (the rest stay as they were).
 int16_t display_toolpaths(const List<uint32_t>& ids);
 
 // Machinings hidden / deleted since the library was loaded (never reset).

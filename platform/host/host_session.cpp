@@ -38,7 +38,10 @@ void reset_session() {
   s.debug_output.clear();
   s.wait_cursor = 0;
   s.icons.clear();
-  s.put_back_events.clear();
+  s.dialog_hooks.clear();
+  s.frames.clear();
+  s.frame_polylines = s.frame_marks = 0;
+  start_command_events();
   s.failures.clear();
   s.raises.clear();
   s.db.clear();
@@ -65,6 +68,13 @@ bool should_fail(const char* call) {
   if (--it->second > 0) return false;
   failures.erase(it);
   return true;
+}
+
+void start_command_events() {
+  Session& s = session();
+  s.queued_events.clear();
+  s.empty_event_waits = 0;
+  s.idle_polls = 0;
 }
 
 void add_step(const ScriptStep& step) { session().steps.push_back(step); }

@@ -82,6 +82,7 @@ class Runner {
     s.escape_polls = std::set<int>(c.escape_polls.begin(), c.escape_polls.end());
     s.escape_count = 0;
     s.unanswered_dialogs = 0;
+    host::start_command_events();
     const std::string where = "line " + std::to_string(c.line) + ": ";
     if (c.verb == "menu") {
       int cmd = 0;

@@ -143,9 +143,8 @@ TEST_F(Script, EscapePollsAndEvents) {
   EXPECT_EQ(e.kind, 2);
   EXPECT_EQ(e.flag, 1);
   EXPECT_DOUBLE_EQ(e.y, 6);
-  kui_get_event(&e);  // nothing left: escape key
-  EXPECT_EQ(e.kind, 1);
-  EXPECT_EQ(e.code, 27);
+  kui_get_event(&e);  // nothing left: the user leaves the loop
+  EXPECT_EQ(e.kind, kui_event_escape);
 }
 
 TEST_F(Script, TemporaryNamesLiveInPrivateFolder) {

@@ -1,0 +1,19 @@
+#pragma once
+// The frames the extension shows to the user: one each time it reads or checks the event queue
+// (host::Frame). They are kept in the session and written after the picture of the SVG file.
+#include <string>
+
+namespace host {
+
+// Takes a frame; `event` is what the user did at it ("" nothing).
+void record_frame(const std::string& event);
+// The frames as hidden SVG layers in the picture's coordinates (empty when there are none);
+// `stroke` is the picture's line width.
+std::string svg_frames(double stroke);
+// The icon bar as a frame shows it.
+std::string icon_bar_text();
+
+// The most frames one run keeps; later ones are not kept.
+inline constexpr size_t frame_limit = 20000;
+
+}  // namespace host
