@@ -1,6 +1,6 @@
 #pragma once
 // Menu commands on existing machinings: show their toolpaths (15), hide them (16), delete them
-// (17). Each asks for the machinings in the selection list, prompts on status lines 0 and 1 and
+// (17), edit a toolpath's points (18) or its clearance moves (19). Each asks for the machinings in the selection list, prompts on status lines 0 and 1 and
 // clears them at the end. A failing selection or database read ends the command quietly.
 #include <cstdint>
 
@@ -19,6 +19,12 @@ void hide_machinings();
 // display list first. Stops at the first machining that cannot be read (no redraw then); those
 // deleted before it stay deleted. From the 10th deletion on the machining display list is rewound.
 void delete_machinings();
+
+// Command 18: the point editor on one chosen machining's toolpath (ToolpathPointEditor).
+void edit_toolpath_points();
+
+// Command 19: the clearance editor on one chosen machining's toolpath (ClearanceEditor).
+void edit_toolpath_clearance();
 
 // Draws every shown toolpath into the machining display list; a failing read ends the walk.
 void redraw_shown_toolpaths();
