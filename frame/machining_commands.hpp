@@ -4,7 +4,7 @@
 // clears them at the end. A failing selection or database read ends the command quietly.
 #include <cstdint>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 
 // Command 15: steps through the chosen toolpaths (ToolpathDisplay) with the wait cursor off and
 // marks each one shown unless the user left, then draws every shown toolpath again into the

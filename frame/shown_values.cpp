@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/checked_format.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/frame_messages.hpp"
 #include "platform/host/host_api.hpp"
@@ -12,13 +13,19 @@ double shown_half_unit() {
   return 0.5 * std::pow(10.0, -decimals);
 }
 
-std::u16string message_with(int number, int a, int b) { return host::checked_format16(frame_msg(number), "%d%d", a, b); }
+namespace {
 
-std::u16string message_with(int number, double v) { return host::checked_format16(frame_msg(number), "%f", v); }
-
-std::u16string message_with(int number, double x, double y, double z) {
-  return host::checked_format16(frame_msg(number), "%f%f%f", x, y, z);
+std::u16string formatted(int number, std::initializer_list<format_arg> values) {
+  return host::from_utf8(checked_string(host::to_utf8(frame_msg(number)).c_str(), values));
 }
+
+}  // namespace
+
+std::u16string message_with(int number, int a, int b) { return formatted(number, {a, b}); }
+
+std::u16string message_with(int number, double v) { return formatted(number, {v}); }
+
+std::u16string message_with(int number, double x, double y, double z) { return formatted(number, {x, y, z}); }
 
 std::u16string fixed_text(double v) {
   char text[400];

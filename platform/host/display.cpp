@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "common/units.hpp"
 #include "platform/host/event_queue.hpp"
 #include "platform/host/frames.hpp"
 #include "platform/host/host_api.hpp"
@@ -160,6 +161,12 @@ void cl_get_viewport_direction(K_POINT* direction) {
 double cl_pixels_to_world(int, int pixels) { return pixels * pixel; }
 
 namespace host {
+namespace {
+
+// The picture is drawn in millimetres; the host keeps metres.
+double in_mm(double metres) { return metres * millimetres_per_metre; }
+
+}  // namespace
 
 std::string svg_picture() {
   Session& s = session();
@@ -170,17 +177,17 @@ std::string svg_picture() {
   };
   for (const KLST* list : lists) {
     for (const auto& p : list->polylines)
-      for (const auto& q : p.points) grow(q.x * 1000, q.y * 1000);
-    for (const auto& m : list->marks) grow(m.at.x * 1000, m.at.y * 1000);
-    for (const auto& p : list->points) grow(p.at.x * 1000, p.at.y * 1000);
+      for (const auto& q : p.points) grow(in_mm(q.x), in_mm(q.y));
+    for (const auto& m : list->marks) grow(in_mm(m.at.x), in_mm(m.at.y));
+    for (const auto& p : list->points) grow(in_mm(p.at.x), in_mm(p.at.y));
     for (const auto& c : list->circles) {
-      grow((c.circle.centre.x - c.circle.radius) * 1000, (c.circle.centre.y - c.circle.radius) * 1000);
-      grow((c.circle.centre.x + c.circle.radius) * 1000, (c.circle.centre.y + c.circle.radius) * 1000);
+      grow(in_mm(c.circle.centre.x - c.circle.radius), in_mm(c.circle.centre.y - c.circle.radius));
+      grow(in_mm(c.circle.centre.x + c.circle.radius), in_mm(c.circle.centre.y + c.circle.radius));
     }
   }
   for (const Frame& f : s.frames)
     for (const auto& p : f.drawn)
-      for (const auto& q : p.points) grow(q.x * 1000, q.y * 1000);
+      for (const auto& q : p.points) grow(in_mm(q.x), in_mm(q.y));
   if (x0 > x1) x0 = y0 = 0, x1 = y1 = 10;
   const double margin = std::max(1.0, 0.05 * std::max(x1 - x0, y1 - y0));
   x0 -= margin, y0 -= margin, x1 += margin, y1 += margin;

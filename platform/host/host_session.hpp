@@ -3,6 +3,7 @@
 // injection, database and display lists. The extension and the post-processor reach it only
 // through the host calls; morlan and the tests drive and inspect it here.
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -68,6 +69,8 @@ struct Session {
   int unanswered_dialogs = 0;
   int unanswered_dialog_limit = 0;
   std::vector<std::string> script_errors;
+  // A script run stops at its first error: later steps are dropped, later errors not reported.
+  bool stop_at_first_error = false;
   // What the host showed: boxes, dialogs, status lines, script errors, in order.
   std::vector<std::string> log;
   std::u16string status[2];
@@ -75,7 +78,9 @@ struct Session {
   std::string debug_output;
   int wait_cursor = 0;
   std::map<int, Icon> icons;
-  bool progress_to_stderr = false;
+  bool progress_to_stderr = false;  // progress and status lines also go to stderr
+  std::FILE* log_stream = nullptr;  // where each log line is written as it is logged
+  int error_boxes = 0;
   // Events put back or posted by the extension, read before the script's.
   std::deque<HostEvent> queued_events;
   // Waits for an event that found none left, and polls in a row that found none while nothing
@@ -132,6 +137,8 @@ HOSTAPI void start_command_events();
 HOSTAPI void add_step(const ScriptStep& step);
 HOSTAPI void log_line(const std::string& line);
 HOSTAPI void script_error(const std::string& what, const ScriptStep* step);
+// True once a run that stops at its first error has had it.
+HOSTAPI bool script_stopped();
 
 // Number of live blocks with `tag` (all tags when empty).
 HOSTAPI size_t live_block_count(const std::string& tag = "");

@@ -2,7 +2,15 @@
 
 #include <charconv>
 
+#include "common/units.hpp"
+
 namespace host {
+namespace {
+
+// The picture is drawn in millimetres; the host keeps metres.
+double in_mm(double metres) { return metres * millimetres_per_metre; }
+
+}  // namespace
 
 std::string svg_number(double v) {
   char buffer[400];
@@ -35,23 +43,23 @@ std::string svg_polyline(const KLST::Polyline& p) {
   std::string out = std::string(p.closed ? "<polygon" : "<polyline") + " stroke=\"" + svg_colour(p.colour) + "\"";
   if (p.style == 3) out += " stroke-dasharray=\"2,1\"";
   out += " points=\"";
-  for (const auto& q : p.points) out += svg_number(q.x * 1000) + "," + svg_number(q.y * 1000) + " ";
+  for (const auto& q : p.points) out += svg_number(in_mm(q.x)) + "," + svg_number(in_mm(q.y)) + " ";
   return out + "\"/>\n";
 }
 
 std::string svg_circle(const KLST::Circle& c) {
-  return "<circle stroke=\"" + std::string(svg_colour(c.colour)) + "\" cx=\"" + svg_number(c.circle.centre.x * 1000) +
-         "\" cy=\"" + svg_number(c.circle.centre.y * 1000) + "\" r=\"" + svg_number(c.circle.radius * 1000) + "\"/>\n";
+  return "<circle stroke=\"" + std::string(svg_colour(c.colour)) + "\" cx=\"" + svg_number(in_mm(c.circle.centre.x)) +
+         "\" cy=\"" + svg_number(in_mm(c.circle.centre.y)) + "\" r=\"" + svg_number(in_mm(c.circle.radius)) + "\"/>\n";
 }
 
 std::string svg_mark(const KLST::Mark& m, double stroke) {
-  return "<circle class=\"mark\" fill=\"" + std::string(svg_colour(m.colour)) + "\" cx=\"" + svg_number(m.at.x * 1000) +
-         "\" cy=\"" + svg_number(m.at.y * 1000) + "\" r=\"" + svg_number(stroke * 2) + "\"/>\n";
+  return "<circle class=\"mark\" fill=\"" + std::string(svg_colour(m.colour)) + "\" cx=\"" + svg_number(in_mm(m.at.x)) +
+         "\" cy=\"" + svg_number(in_mm(m.at.y)) + "\" r=\"" + svg_number(stroke * 2) + "\"/>\n";
 }
 
 std::string svg_point(const KLST::Point& p, double stroke) {
   return "<circle class=\"point\" data-id=\"" + std::to_string(p.id) + "\" fill=\"" + svg_colour(p.colour) +
-         "\" cx=\"" + svg_number(p.at.x * 1000) + "\" cy=\"" + svg_number(p.at.y * 1000) + "\" r=\"" +
+         "\" cx=\"" + svg_number(in_mm(p.at.x)) + "\" cy=\"" + svg_number(in_mm(p.at.y)) + "\" r=\"" +
          svg_number(stroke) + "\"/>\n";
 }
 
