@@ -45,30 +45,30 @@ void ClearanceEditor::mouse_pressed(const KUI_EVENT& event) {
 }
 
 int16_t ClearanceEditor::clearance_dialog() {
-  const std::u16string top_text = message_with(294, shown_length(box_top));
-  const std::u16string clearance_text = message_with(296, shown_length(clearance_height));
-  const std::u16string safety_text = message_with(297, shown_length(safety_distance));
+  const std::u16string top_text = message_with(msg_box_top, shown_length(box_top));
+  const std::u16string clearance_text = message_with(msg_clearance_height, shown_length(clearance_height));
+  const std::u16string safety_text = message_with(msg_safety_distance_is, shown_length(safety_distance));
   double old_typed = shown_length(old_height), new_typed = old_typed;
   height_mode = 1;
 
   KuiWidget* root = kui_create_row(nullptr, 0);
   KuiWidget* heights = kui_create_column(root, 0);
-  kui_create_text(heights, frame_msg(295));
+  kui_create_text(heights, frame_msg(msg_heights));
   for (const std::u16string* t : {&top_text, &clearance_text, &safety_text}) kui_create_text(heights, t->c_str());
   KuiWidget* old_column = kui_create_column(root, 0);
-  old_height_field_ = kui_create_double_field(old_column, frame_msg(286), &old_typed, 10);
+  old_height_field_ = kui_create_double_field(old_column, frame_msg(msg_old_height), &old_typed, 10);
   kui_create_separator(root);
   KuiWidget* new_column = kui_create_column(root, 0);
-  kui_create_double_field(new_column, frame_msg(287), &new_typed, 10);
+  kui_create_double_field(new_column, frame_msg(msg_new_height), &new_typed, 10);
   kui_create_text(new_column, u"");
-  kui_create_radio_button(new_column, frame_msg(288), &height_mode, 1);
-  kui_create_radio_button(new_column, frame_msg(289), &height_mode, 2);
+  kui_create_radio_button(new_column, frame_msg(msg_height_absolute), &height_mode, 1);
+  kui_create_radio_button(new_column, frame_msg(msg_height_increment), &height_mode, 2);
 
   in_dialog = 1;
   kui_install_dialog_hook(kui_hook_icon, icon_hook, this);
   kui_install_dialog_hook(kui_hook_mouse, mouse_hook, this);
   kui_install_dialog_hook(kui_hook_created, creation_hook, this);
-  const int16_t answer = kui_manage_dialog(root, 264, frame_msg(290));
+  const int16_t answer = kui_manage_dialog(root, 264, frame_msg(msg_clearance_moves));
   in_dialog = 0;
   kui_remove_dialog_hook(kui_hook_icon);
   kui_remove_dialog_hook(kui_hook_mouse);

@@ -28,7 +28,7 @@ int16_t ClearanceEditor::read_heights() {
 }
 
 void ClearanceEditor::switch_status() {
-  sb_draw_text(1, frame_msg(before_after && in_between ? 302 : in_between ? 301 : 300));
+  sb_draw_text(1, frame_msg(before_after && in_between ? msg_moves_both : in_between ? msg_moves_in_between : msg_moves_before_after));
 }
 
 void ClearanceEditor::icon_pressed(int icon) {
@@ -45,9 +45,9 @@ void ClearanceEditor::icon_pressed(int icon) {
 // is moved to only when the user says yes.
 int16_t ClearanceEditor::confirm_height() {
   int text = 0;
-  if (!(new_height > box_top)) text = 298;
-  else if (!(new_height > box_top + safety_distance)) text = 299;
-  return !text || kui_message_box(frame_msg(290), 388, frame_msg(text)) == 2;
+  if (!(new_height > box_top)) text = msg_new_height_in_box;
+  else if (!(new_height > box_top + safety_distance)) text = msg_new_height_near_box;
+  return !text || kui_message_box(frame_msg(msg_clearance_moves), 388, frame_msg(text)) == 2;
 }
 
 int16_t ClearanceEditor::run() {
@@ -57,7 +57,7 @@ int16_t ClearanceEditor::run() {
   kui_put_icon(icon_before_after, column, 0, 178);
   kui_put_icon(icon_in_between, column, 1, 174);
   ++icon_counter;
-  sb_draw_text(1, frame_msg(300));
+  sb_draw_text(1, frame_msg(msg_moves_before_after));
   kui_press_icon(icon_before_after, before_after);
   kui_press_icon(icon_in_between, in_between);
   const int16_t answer = clearance_dialog();
@@ -65,12 +65,12 @@ int16_t ClearanceEditor::run() {
     modified = 0;
     if (confirm_height()) {
       if (!apply_clearance()) {
-        kui_message_box(frame_msg(76), 130, frame_msg(291));
+        kui_message_box(frame_msg(msg_box_title), 130, frame_msg(msg_damaged_toolpath));
       } else if (moved_) {
         cl_delete_clist(cad_cfg.temporary_list);
         cl_redraw_all();
         toolpath.DrawInCl(machining_id, 1);
-        if (confirm_discard() && !save()) kui_message_box(frame_msg(76), 386, frame_msg(268));
+        if (confirm_discard() && !save()) kui_message_box(frame_msg(msg_box_title), 386, frame_msg(msg_save_failed));
       }
     }
   }
@@ -144,6 +144,6 @@ int16_t ClearanceEditor::apply_clearance() {
     }
   }
   if (in_between && !move_up_to(f ? f : first, l, true)) return 0;
-  if (!moved_) kui_message_box(frame_msg(290), 130, frame_msg(303));
+  if (!moved_) kui_message_box(frame_msg(msg_clearance_moves), 130, frame_msg(msg_no_point_at_height));
   return 1;
 }

@@ -10,8 +10,8 @@ int16_t display_toolpaths(const List<uint32_t>& ids) {
 }
 
 void show_toolpaths() {
-  sb_draw_text(0, frame_msg(171));
-  sb_draw_text(1, frame_msg(172));
+  sb_draw_text(0, frame_msg(msg_show_toolpaths));
+  sb_draw_text(1, frame_msg(msg_tick_machinings));
   List<uint32_t> ids(20);
   if (select_machinings(1, &ids, preselect_shown)) {
     const int cursor = kui_wait_cursor(0);

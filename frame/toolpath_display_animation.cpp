@@ -42,8 +42,8 @@ ToolpathDisplay::Style ToolpathDisplay::style_of(uint8_t carry) const {
 }
 
 void ToolpathDisplay::show_position(const K_GOTO& g) {
-  const std::u16string text = u" " + std::u16string(frame_msg(203)) + fixed_text(shown_length(g.x)) + u" " +
-                              frame_msg(204) + fixed_text(shown_length(g.y)) + u" " + frame_msg(205) +
+  const std::u16string text = u" " + std::u16string(frame_msg(msg_status_x)) + fixed_text(shown_length(g.x)) + u" " +
+                              frame_msg(msg_status_y) + fixed_text(shown_length(g.y)) + u" " + frame_msg(msg_status_z) +
                               fixed_text(shown_length(g.z));
   sb_draw_text(1, text.c_str());
 }

@@ -37,7 +37,7 @@ void remove_level_icons() {
 
 }  // namespace
 
-void ToolpathDisplay::level_status() { sb_draw_text(1, message_with(201, int(level_), int(level_count_)).c_str()); }
+void ToolpathDisplay::level_status() { sb_draw_text(1, message_with(msg_level_of, int(level_), int(level_count_)).c_str()); }
 
 void ToolpathDisplay::show_level() {
   navigation_ = level_ == 1 ? first_shown : level_ == level_count_ ? last_shown : middle_shown;
@@ -52,14 +52,14 @@ void ToolpathDisplay::show_all_levels() {
   enable_icons(all_shown);
   clear_drawing();
   toolpath_.DrawInCl(machining_, 1);
-  sb_draw_text(1, frame_msg(306));
+  sb_draw_text(1, frame_msg(msg_all_levels));
 }
 
 // Draws again what was shown before an animation.
 void ToolpathDisplay::redraw_browsed() {
   if (navigation_ == all_shown) {
     toolpath_.DrawInCl(machining_, 1);
-    sb_draw_text(1, frame_msg(306));
+    sb_draw_text(1, frame_msg(msg_all_levels));
   } else {
     toolpath_.DrawNthLevel(machining_, level_);
     level_status();
@@ -130,7 +130,7 @@ int16_t ToolpathDisplay::browse_levels() {
     remove_level_icons();
     return 0;
   }
-  sb_draw_text(0, frame_msg(202));
+  sb_draw_text(0, frame_msg(msg_levels_prompt));
   level_status();
   bool end = false;
   while (!end) {

@@ -31,10 +31,10 @@ void edit_toolpath(ToolpathEditor& editor, const std::u16string& prompt) {
 
 void edit_toolpath_points() {
   ToolpathPointEditor editor;
-  edit_toolpath(editor, frame_msg(246));
+  edit_toolpath(editor, frame_msg(msg_edit_points));
 }
 
 void edit_toolpath_clearance() {
   ClearanceEditor editor;
-  edit_toolpath(editor, std::u16string(frame_msg(290)) + u" - " + frame_msg(304));
+  edit_toolpath(editor, std::u16string(frame_msg(msg_clearance_moves)) + u" - " + frame_msg(msg_select_one_machining));
 }

@@ -13,7 +13,7 @@ constexpr uint32_t back_link_room = 1000;
 
 }  // namespace
 
-void show_damaged_toolpath() { kui_message_box(frame_msg(76), 130, frame_msg(291)); }
+void show_damaged_toolpath() { kui_message_box(frame_msg(msg_box_title), 130, frame_msg(msg_damaged_toolpath)); }
 
 K_GOTO* ToolpathEditor::goto_at(uint32_t p) const { return ::goto_at(toolpath.points, p); }
 
@@ -60,7 +60,7 @@ int16_t ToolpathEditor::load() {
 
 int16_t ToolpathEditor::confirm_discard() {
   if (!modified) return 0;
-  return kui_message_box(frame_msg(281), 388, frame_msg(247)) == 2 ? 1 : 0;
+  return kui_message_box(frame_msg(msg_edit_toolpath), 388, frame_msg(msg_save_changes)) == 2 ? 1 : 0;
 }
 
 uint32_t ToolpathEditor::nearest_goto(const KUI_EVENT& event) {

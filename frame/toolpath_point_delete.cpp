@@ -6,7 +6,7 @@
 namespace {
 
 // The box of a deletion that would take a point the toolpath cannot lose.
-void refuse_deletion() { kui_message_box(frame_msg(278), 130, frame_msg(285)); }
+void refuse_deletion() { kui_message_box(frame_msg(msg_delete_range), 130, frame_msg(msg_cannot_delete)); }
 
 }  // namespace
 

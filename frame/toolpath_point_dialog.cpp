@@ -112,9 +112,9 @@ void ToolpathPointEditor::field_edited() {
 int16_t ToolpathPointEditor::edit_point_dialog() {
   const K_GOTO* g = goto_at(current_point);
   if (!g || !choice_of(g->type())) return 0;
-  const std::u16string before_text = point_text(263, goto_at(back_link(current_point)));
-  const std::u16string this_text = point_text(266, g);
-  const std::u16string after_text = point_text(267, goto_at(g->link()));
+  const std::u16string before_text = point_text(msg_previous_point, goto_at(back_link(current_point)));
+  const std::u16string this_text = point_text(msg_this_point, g);
+  const std::u16string after_text = point_text(msg_next_point, goto_at(g->link()));
   const double shown[4] = {shown_length(g->x), shown_length(g->y), shown_length(g->z),
                            shown_length(g->feed != 0 ? g->feed : tool_feed)};
   double typed[4] = {shown[0], shown[1], shown[2], shown[3]};
@@ -122,15 +122,15 @@ int16_t ToolpathPointEditor::edit_point_dialog() {
 
   KuiWidget* root = kui_create_row(nullptr, 0);
   KuiWidget* values = kui_create_column(root, 0);
-  kui_create_text(values, frame_msg(252));
-  const int labels[4] = {253, 254, 255, 79};
+  kui_create_text(values, frame_msg(msg_point));
+  const int labels[4] = {msg_point_x, msg_point_y, msg_point_z, msg_feed_rate};
   for (int i = 0; i < 4; ++i) {
     KuiWidget* field = kui_create_double_field(values, frame_msg(labels[i]), &typed[i], 10);
     if (i < 3) fields_[i] = field;
   }
   KuiWidget* types = kui_create_column(root, 0);
-  kui_create_text(types, frame_msg(256));
-  for (int16_t i = 0; i < 6; ++i) kui_create_radio_button(types, frame_msg(257 + i), &type_choice, int16_t(i + 1));
+  kui_create_text(types, frame_msg(msg_move_type));
+  for (int16_t i = 0; i < 6; ++i) kui_create_radio_button(types, frame_msg(msg_first_move_type + i), &type_choice, int16_t(i + 1));
   KuiWidget* texts = kui_create_column(root, 0);
   for (const std::u16string* t : {&before_text, &this_text, &after_text}) kui_create_text(texts, t->c_str());
 
@@ -140,7 +140,7 @@ int16_t ToolpathPointEditor::edit_point_dialog() {
   in_dialog = 1;
   kui_install_dialog_hook(kui_hook_icon, icon_hook, this);
   kui_install_dialog_hook(kui_hook_field, field_hook, this);
-  const int16_t answer = kui_manage_dialog(root, 264, frame_msg(281));
+  const int16_t answer = kui_manage_dialog(root, 264, frame_msg(msg_edit_toolpath));
   in_dialog = 0;
   kui_remove_icon(icon_drop_marks);
   kui_remove_dialog_hook(kui_hook_icon);

@@ -12,7 +12,9 @@ constexpr uint32_t marks_parent = 1001, points_parent = 1002;
 constexpr int points_shown = 20;
 
 // Status line 0 of each range operation.
-int range_prompt(int icon) { return icon == icon_delete_range ? 278 : icon == icon_range_feed ? 279 : 280; }
+int range_prompt(int icon) {
+  return icon == icon_delete_range ? msg_delete_range : icon == icon_range_feed ? msg_range_feed : msg_range_polyline;
+}
 
 }  // namespace
 
@@ -101,10 +103,10 @@ void ToolpathPointEditor::drop_marks() {
 }
 
 void ToolpathPointEditor::point_mode_status() {
-  const int prompt = operation_icon == icon_delete_point    ? 249
-                     : operation_icon == icon_insert_before ? 250
-                     : operation_icon == icon_insert_after  ? 251
-                                                            : 248;
+  const int prompt = operation_icon == icon_delete_point    ? msg_delete_prompt
+                     : operation_icon == icon_insert_before ? msg_insert_before_prompt
+                     : operation_icon == icon_insert_after  ? msg_insert_after_prompt
+                                                            : msg_modify_prompt;
   sb_draw_text(0, frame_msg(prompt));
 }
 
@@ -117,8 +119,8 @@ void ToolpathPointEditor::to_point_mode() {
   remove_range_icons();
   kui_press_icon(icon_point_mode, 1);
   kui_press_icon(icon_range_mode, 0);
-  sb_draw_text(0, frame_msg(246));
-  sb_draw_text(1, frame_msg(222));
+  sb_draw_text(0, frame_msg(msg_edit_points));
+  sb_draw_text(1, frame_msg(msg_pick_toolpath_point));
 }
 
 void ToolpathPointEditor::to_range_mode() {
@@ -127,7 +129,7 @@ void ToolpathPointEditor::to_range_mode() {
   kui_press_icon(icon_point_mode, 0);
   kui_press_icon(icon_range_mode, 1);
   range_status();
-  sb_draw_text(1, frame_msg(275));
+  sb_draw_text(1, frame_msg(msg_range_first));
 }
 
 // The user leaves: whether to save becomes the answer to the question.
@@ -193,10 +195,10 @@ int16_t ToolpathPointEditor::run() {
   int16_t result = 1;
   while (result == 1 || result == 3) {
     if (mode_icon == icon_point_mode) {
-      sb_draw_text(1, frame_msg(222));
+      sb_draw_text(1, frame_msg(msg_pick_toolpath_point));
     } else {
       put_range_icons();
-      sb_draw_text(1, frame_msg(275));
+      sb_draw_text(1, frame_msg(msg_range_first));
     }
     result = pick_point();
     if (result != 2) continue;
@@ -213,7 +215,7 @@ int16_t ToolpathPointEditor::run() {
                    icon_range_mode})
     kui_remove_icon(icon);
   remove_range_icons();
-  if (modified && !save()) kui_message_box(frame_msg(76), 386, frame_msg(268));
+  if (modified && !save()) kui_message_box(frame_msg(msg_box_title), 386, frame_msg(msg_save_failed));
   sb_delete_text(0);
   sb_delete_text(1);
   return 1;

@@ -60,7 +60,7 @@ void ToolpathPointEditor::page_forward() {
 
 // After a point was changed or deleted: the new state drawn when that is wanted.
 void ToolpathPointEditor::redraw_after_edit() {
-  sb_draw_text(1, frame_msg(245));
+  sb_draw_text(1, frame_msg(msg_point_edited));
   if (!redraw_wanted) return;
   redraw_wanted = 0;
   cl_delete_clist(cad_cfg.temporary_list);
@@ -139,7 +139,7 @@ int16_t ToolpathPointEditor::point_mode() {
     } else if (icon && e.code == icon_drop_marks) {
       drop_marks();
       cl_redraw_all();
-      sb_draw_text(0, frame_msg(246));
+      sb_draw_text(0, frame_msg(msg_edit_points));
       result = 1, leave = true;
     } else if (icon && e.code == icon_range_mode) {
       drop_marks();

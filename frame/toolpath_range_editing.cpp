@@ -47,7 +47,7 @@ int16_t ToolpathPointEditor::delete_range() {
   const uint32_t p = back_link(range_start);
   // The first point stays first, and the markers stay: the levels and passes are kept.
   if (p == 0 || (by_level && is_marker(goto_at(p))) || range_holds_marker()) {
-    kui_message_box(frame_msg(278), 130, frame_msg(285));
+    kui_message_box(frame_msg(msg_delete_range), 130, frame_msg(msg_cannot_delete));
     return 3;
   }
   if (!goto_at(p) || goto_at(p)->link() != range_start || !range_reachable(nullptr, nullptr)) return 0;
@@ -73,13 +73,13 @@ int16_t ToolpathPointEditor::set_range_feed() {
   if (!start) return 0;
   const double shown = shown_length(start->feed != 0 ? start->feed : tool_feed);
   double typed = shown;
-  const std::u16string text = message_with(282, shown);
+  const std::u16string text = message_with(msg_first_point_feed, shown);
   KuiWidget* root = kui_create_column(nullptr, 0);
   kui_create_text(root, text.c_str());
-  kui_create_double_field(root, frame_msg(283), &typed, 10);
+  kui_create_double_field(root, frame_msg(msg_new_feed), &typed, 10);
   in_dialog = 1;
   kui_install_dialog_hook(kui_hook_icon, icon_hook, this);
-  const int16_t answer = kui_manage_dialog(root, 264, frame_msg(281));
+  const int16_t answer = kui_manage_dialog(root, 264, frame_msg(msg_edit_toolpath));
   in_dialog = 0;
   kui_remove_dialog_hook(kui_hook_icon);
   if (answer != 1) return dialog_not_interrupted ? 0 : hook_request;
@@ -127,7 +127,7 @@ int16_t ToolpathPointEditor::run_range_operation() {
 }
 
 int16_t ToolpathPointEditor::range_operation() {
-  sb_draw_text(1, frame_msg(276));
+  sb_draw_text(1, frame_msg(msg_range_last));
   range_start = picked_point;
   toolpath.DrawGotoMark(range_start, 1);
   const int16_t picked = pick_point();
@@ -135,7 +135,7 @@ int16_t ToolpathPointEditor::range_operation() {
   if (!picked_point) return leave_asking();
   range_end = picked_point;
   if (range_end == range_start) {
-    kui_message_box(frame_msg(281), 130, frame_msg(284));
+    kui_message_box(frame_msg(msg_edit_toolpath), 130, frame_msg(msg_range_of_one_point));
     drop_marks();
     return 3;
   }
