@@ -10,6 +10,7 @@
 
 #include "platform/host/event_queue.hpp"
 #include "platform/host/field_text.hpp"
+#include "platform/host/frames.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 
@@ -99,6 +100,14 @@ void changed(KuiWidget* w) {
   if (w->type == KuiWidget::double_field || w->type == KuiWidget::int_field || w->type == KuiWidget::short_field ||
       w->type == KuiWidget::string_field)
     host::call_dialog_hook(kui_hook_field, w, nullptr);
+}
+
+// A step as a frame names it: `set "X" 15`, `radio "Feed"`, `icon 463`, ...
+std::string step_text(const ScriptStep& step) {
+  if (step.kind == StepKind::event) return host::describe_event(host::event_of_step(step));
+  std::string text = std::string(host::step_name(step.kind)) + " \"" + narrow(step.label) + "\"";
+  if (!step.value.empty()) text += " " + step.value;
+  return text;
 }
 
 // An icon pressed or a mouse button in the drawing while the dialog is open: the dialog's hook
@@ -468,6 +477,7 @@ int16_t kui_manage_dialog(KuiWidget* root, int kind, const char16_t* title) {
     steps.pop_front();
     if (step.kind == StepKind::event) dialog_event(root, step, heading);
     else apply_step(root, step);
+    host::record_frame(step_text(step));  // what the user sees after the step
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The frames the extension shows to the user: one each time it reads or checks the event queue
-// (host::Frame). They are kept in the session and written after the picture of the SVG file.
+// The frames the extension shows to the user: one each time it reads or checks the event queue,
+// and one after each step the user takes in a dialog (host::Frame). They are kept in the session and written after the picture of the SVG file.
 #include <string>
 
 namespace host {
