@@ -18,6 +18,14 @@ using toolpath_test::PathBuilder;
 
 constexpr int show = 15;
 
+// The frames of the event reads (those of the selection dialog's steps left out).
+std::vector<host::Frame> event_frames() {
+  std::vector<host::Frame> frames;
+  for (const host::Frame& f : session().frames)
+    if (f.dialog.empty()) frames.push_back(f);
+  return frames;
+}
+
 // A drawn piece of a frame, in millimetres.
 struct Piece {
   double x0, y0, z0, x1, y1, z1;
@@ -36,7 +44,7 @@ std::vector<Piece> pieces_of(const host::Frame& f) {
 // Every piece the frames of an animation show (those with its icons), in order.
 std::vector<Piece> animated_pieces() {
   std::vector<Piece> out;
-  for (const host::Frame& f : session().frames)
+  for (const host::Frame& f : event_frames())
     if (f.icons.find("472") != std::string::npos)
       for (const Piece& p : pieces_of(f)) out.push_back(p);
   return out;
@@ -78,7 +86,7 @@ TEST_F(ToolpathDisplayTest, FramesFollowTheMovesInOrderWithTheStyleOfTheirStartP
       {12.5, 0, 1, 12.5, 4, 1, 7, 0},     // across the marker: the type of the point before
       {12.5, 4, 1, 12.5, 4, 10, 1, 3},    // retract
   };
-  const auto& frames = session().frames;
+  const auto& frames = event_frames();
   ASSERT_EQ(frames.size(), std::size(expected));
   for (size_t i = 0; i < frames.size(); ++i) {
     SCOPED_TRACE("frame " + std::to_string(i + 1));
@@ -111,8 +119,8 @@ TEST_F(ToolpathDisplayTest, StatusCoordinatesAreInTheUsersUnitRoundedToTheDecima
   cam_config.decimals = 2;
   add_machining(PathBuilder().point(0, 0, 0, goto_feed).point(25.4, 12.7, -3.9, goto_feed).build(), 100, 0.1);
   run_on(show, 1, "");
-  ASSERT_EQ(session().frames.size(), 1u);
-  EXPECT_EQ(session().frames[0].status[1], u" X1.000000 Y0.500000 Z-0.150000");
+  ASSERT_EQ(event_frames().size(), 1u);
+  EXPECT_EQ(event_frames()[0].status[1], u" X1.000000 Y0.500000 Z-0.150000");
   cad_cfg.unit = 0;
 }
 
@@ -123,7 +131,7 @@ TEST_F(ToolpathDisplayTest, AStepOfZeroBecomesTheShortestStepAndTheDisplayEnds) 
     cam_config.simulation_step = configured;
     const uint32_t id = add_machining(PathBuilder().point(0, 0, 0, goto_feed).point(1.05, 0, 0, goto_feed).build());
     run_on(show, 1, "");
-    EXPECT_EQ(session().frames.size(), 10u);  // 1.05 mm in steps of at least 0.1 mm
+    EXPECT_EQ(event_frames().size(), 10u);  // 1.05 mm in steps of at least 0.1 mm
     EXPECT_TRUE(DB_attribute_is_toolpath_visible(id));
   }
 }
@@ -159,7 +167,7 @@ TEST_F(ToolpathDisplayTest, PauseDrawsNothingUntilResumed) {
   add_machining(four_moves());
   run_on(show, 1, "pause 1\nevent icon 473\npause 3\nevent key 32\n");
   expect_script_done();
-  const auto& frames = session().frames;
+  const auto& frames = event_frames();
   // Frame 2 reads the pause; the next checks wait without drawing, then the space resumes.
   ASSERT_EQ(frames.size(), 5u + 4u);
   EXPECT_EQ(frames[1].event, "icon 473");
@@ -179,10 +187,10 @@ TEST_F(ToolpathDisplayTest, EndingEventsLeaveEveryMachiningUnshownAfterItsFirstS
   dispatch_menu_command(show);
   expect_script_done();
   // a stops at its third piece; b stops at its first, on the event put back.
-  EXPECT_EQ(session().frames.size(), 4u);
-  EXPECT_EQ(session().frames[2].event, "escape");
-  EXPECT_EQ(session().frames[3].event, "escape");
-  EXPECT_EQ(pieces_of(session().frames[3]).size(), 1u);
+  EXPECT_EQ(event_frames().size(), 4u);
+  EXPECT_EQ(event_frames()[2].event, "escape");
+  EXPECT_EQ(event_frames()[3].event, "escape");
+  EXPECT_EQ(pieces_of(event_frames()[3]).size(), 1u);
   EXPECT_FALSE(DB_attribute_is_toolpath_visible(a));
   EXPECT_FALSE(DB_attribute_is_toolpath_visible(b));
   ASSERT_EQ(session().queued_events.size(), 1u);  // left for the host
@@ -197,7 +205,7 @@ TEST_F(ToolpathDisplayTest, NextMachiningEndAndTheRightButtonMarkTheMachiningSho
     queue_answers(std::string("dialog \"Select machinings\"\nselect 1 2\nok\n") + stop + "\n");
     dispatch_menu_command(show);
     expect_script_done();
-    EXPECT_EQ(session().frames.size(), 1u + 5u);  // a stops at once, b is drawn whole
+    EXPECT_EQ(event_frames().size(), 1u + 5u);  // a stops at once, b is drawn whole
     EXPECT_TRUE(DB_attribute_is_toolpath_visible(a));
     EXPECT_TRUE(DB_attribute_is_toolpath_visible(b));
   }
@@ -219,7 +227,7 @@ TEST_F(ToolpathDisplayTest, DamagedLinksEndTheCommandWithoutHanging) {
     expect_script_done();
     EXPECT_FALSE(DB_attribute_is_toolpath_visible(a));
     EXPECT_FALSE(DB_attribute_is_toolpath_visible(b));  // the command ended at a
-    EXPECT_LE(session().frames.size(), 16u);
+    EXPECT_LE(event_frames().size(), 16u);
     EXPECT_TRUE(session().temporary_list.empty());
     EXPECT_TRUE(session().icons.empty());
   }
@@ -254,7 +262,7 @@ TEST_F(ToolpathDisplayTest, LevelsAreBrowsedAndOneLevelIsAnimated) {
          "event command 51\n"  // ignored while all are shown
          "event icon 218\n");
   expect_script_done();
-  const auto& frames = session().frames;
+  const auto& frames = event_frames();
   EXPECT_EQ(frames[0].status[1], u"Level 1 of 3");
   EXPECT_EQ(frames[0].icons, "218 451 452:off 453 454 455:off 456");
   EXPECT_EQ(frames[1].status[1], u"Level 2 of 3");

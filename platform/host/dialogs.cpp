@@ -477,7 +477,7 @@ int16_t kui_manage_dialog(KuiWidget* root, int kind, const char16_t* title) {
     steps.pop_front();
     if (step.kind == StepKind::event) dialog_event(root, step, heading);
     else apply_step(root, step);
-    host::record_frame(step_text(step));  // what the user sees after the step
+    host::record_frame(step_text(step), narrow(heading));  // what the user sees after the step
   }
 }
 

@@ -6,12 +6,13 @@
 
 namespace host {
 
-void record_frame(const std::string& event) {
+void record_frame(const std::string& event, const std::string& dialog) {
   Session& s = session();
   const KLST& drawing = s.temporary_list;
   Frame f;
   f.number = int(s.frames.size()) + 1;
   f.event = event;
+  f.dialog = dialog;
   f.cleared = drawing.removals != s.frame_removals;
   const size_t from_line = f.cleared ? 0 : std::min(s.frame_polylines, drawing.polylines.size());
   const size_t from_mark = f.cleared ? 0 : std::min(s.frame_marks, drawing.marks.size());
@@ -36,7 +37,7 @@ std::string svg_frames(double stroke) {
                     svg_number(stroke) + "\">\n";
   for (const Frame& f : s.frames) {
     out += "<g id=\"frame-" + std::to_string(f.number) + "\" class=\"frame\" data-event=\"" + svg_text(f.event) +
-           "\" data-cleared=\"" + (f.cleared ? "1" : "0") + "\" data-status0=\"" + svg_text(to_utf8(f.status[0])) +
+           "\"" + (f.dialog.empty() ? "" : " data-dialog=\"" + svg_text(f.dialog) + "\"") + " data-cleared=\"" + (f.cleared ? "1" : "0") + "\" data-status0=\"" + svg_text(to_utf8(f.status[0])) +
            "\" data-status1=\"" + svg_text(to_utf8(f.status[1])) + "\" data-icons=\"" + f.icons + "\">\n";
     out += "<g class=\"drawn\">\n";
     for (const auto& p : f.drawn) out += svg_polyline(p);

@@ -5,8 +5,9 @@
 
 namespace host {
 
-// Takes a frame; `event` is what the user did at it ("" nothing).
-void record_frame(const std::string& event);
+// Takes a frame; `event` is what the user did at it ("" nothing), in the dialog titled `dialog`
+// ("" none).
+void record_frame(const std::string& event, const std::string& dialog = "");
 // The frames as hidden SVG layers in the picture's coordinates (empty when there are none);
 // `stroke` is the picture's line width.
 std::string svg_frames(double stroke);

@@ -50,7 +50,8 @@ struct Icon {
 // was emptied), the tool preview as it stands, the status lines and icons, and what the user did.
 struct Frame {
   int number = 0;
-  std::string event;  // the event read ("" none)
+  std::string event;   // the event read or the dialog step taken ("" none)
+  std::string dialog;  // the title of the dialog the step was taken in ("" a read of the event queue)
   bool cleared = false;
   std::vector<KLST::Polyline> drawn;
   std::vector<KLST::Mark> marks;
