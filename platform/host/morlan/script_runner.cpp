@@ -8,6 +8,7 @@
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 #include "platform/host/morlan/model_commands.hpp"
+#include "platform/host/morlan/toolpath_listing.hpp"
 
 namespace morlan {
 namespace {
@@ -101,6 +102,9 @@ bool ScriptRunner::run_verb(const host::ScriptCommand& c) {
     if (c.args.size() != 1 || !host::write_svg(c.args[0])) return fail(c, "svg: cannot write the picture");
   } else if (c.verb == "log") {
     if (c.args.size() != 1 || !write_log_copy(c.args[0])) return fail(c, "log: cannot write the log");
+  } else if (c.verb == "points" || c.verb == "relink") {
+    std::string why;
+    if (!(c.verb == "points" ? list_toolpath(c.args, why) : relink_toolpath(c.args, why))) return fail(c, why);
   } else {
     std::string why;
     if (!run_model_command(c.verb, c.args, why)) return fail(c, why);
