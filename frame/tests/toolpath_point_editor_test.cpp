@@ -201,7 +201,9 @@ TEST_F(PointEditor, RangesGetAFeedAreDeletedAndBecomePolylines) {
     for (size_t i = 0; i < chain.size(); ++i) {
       SCOPED_TRACE(i);
       EXPECT_NEAR(chain[i].x, c.chain[i].x, 1e-9);
-      if (!c.feeds.empty()) EXPECT_FLOAT_EQ(chain[i].feed, c.feeds[i]);
+      if (!c.feeds.empty()) {
+        EXPECT_FLOAT_EQ(chain[i].feed, c.feeds[i]);
+      }
     }
   }
 }
@@ -282,7 +284,9 @@ TEST_F(PointEditor, TheDialogPreviewsThePathThroughTheEditedPoint) {
   ASSERT_NE(preview, nullptr);
   const double xs[] = {1, 10, 15, 20};
   ASSERT_EQ(preview->points.size(), std::size(xs));
-  for (size_t i = 0; i < std::size(xs); ++i) EXPECT_NEAR(preview->points[i].x * 1000, xs[i], 1e-9);
+  for (size_t i = 0; i < std::size(xs); ++i) {
+    EXPECT_NEAR(preview->points[i].x * 1000, xs[i], 1e-9);
+  }
   EXPECT_EQ(std::count_if(edited->marks.begin(), edited->marks.end(), [](const KLST::Mark& m) { return m.parent == 1003; }),
             4);
   EXPECT_TRUE(session().highlighted.count(1003));

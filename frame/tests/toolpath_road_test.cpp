@@ -175,7 +175,9 @@ TEST_F(ToolpathRoad, TheDisplayDrawsTheMovesInOrderAndStopsWherePauseAndEscapeSa
     if (!f.dialog) stopped.push_back(f);
   ASSERT_EQ(stopped.size(), 6u + 3u + 1u + 10u + 1u);
   EXPECT_EQ(stopped[5].event, "key 32");
-  for (size_t i : {6u, 7u, 8u, 9u}) EXPECT_TRUE(stopped[i].drawn.empty()) << "paused frame " << i;
+  for (size_t i : {6u, 7u, 8u, 9u}) {
+    EXPECT_TRUE(stopped[i].drawn.empty()) << "paused frame " << i;
+  }
   EXPECT_EQ(stopped[9].event, "key 32");
   EXPECT_EQ(stopped.back().event, "escape");
   EXPECT_EQ(stopped.back().drawn.size(), 1u);  // the 17th piece, then the display stopped
@@ -330,7 +332,9 @@ TEST_F(ToolpathRoad, EditedPointsAreStoredAlongTheLinksAndThePostedProgramFollow
     EXPECT_NEAR(m.z, expected[i].z, 0.002);
     const int deciding = i == 0 ? expected[0].type : expected[i - 1].type;  // a move has its start point's type
     EXPECT_EQ(m.feed, is_feed_type(deciding));
-    if (m.feed) EXPECT_NEAR(m.rate, expected[i].feed != 0 ? expected[i].feed : 1200, 1e-3);
+    if (m.feed) {
+      EXPECT_NEAR(m.rate, expected[i].feed != 0 ? expected[i].feed : 1200, 1e-3);
+    }
   }
 }
 
