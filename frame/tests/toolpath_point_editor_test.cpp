@@ -325,6 +325,62 @@ TEST_F(PointEditor, PagingMarksTheTwentyPointsBeforeOrAfter) {
   EXPECT_NEAR(reads[3]->drawn[0].points[1].x * 1000, 20 + 0.4, 1e-9);  // pointing along +x
 }
 
+// Three levels: (0,0,10) before the first marker, then two points in each level.
+List<K_GOTO> three_levels() {
+  return PathBuilder()
+      .point(0, 0, 10, goto_approach)  // 1
+      .marker(1)                       // 2
+      .point(0, 0, 5, goto_feed, 1)    // 3
+      .point(3, 0, 5, goto_feed, 1)    // 4
+      .marker(2)                       // 5
+      .point(3, 0, 3, goto_feed, 1)    // 6
+      .point(0, 0, 3, goto_feed, 1)    // 7
+      .marker(3)                       // 8
+      .point(0, 0, 1, goto_feed, 1)    // 9
+      .point(3, 0, 1, goto_retract)    // 10
+      .build();
+}
+
+TEST_F(PointEditor, ALevelBasedToolpathIsEditedOneLevelAtATime) {
+  const uint32_t id = add_machining(three_levels(), 104);
+  // In level 2 a pick at (0, 0) finds its point 7, not the points of level 1 above it.
+  edit("event icon 454\nevent button 1 0 0\nevent button 1 0 0\ndialog \"Edit toolpath\"\nset \"Z\" 2.5\nok\n"
+       "event icon 218\nanswer yes\n");
+  const auto& frames = session().frames;
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames[1].icons, "452:off 453 454 455:off 464:on 465");
+  EXPECT_EQ(frames[2].icons, "452 453 454 455 464:on 465");  // a middle level
+  const auto chain = stored_chain(id);
+  ASSERT_EQ(chain.size(), 10u);
+  EXPECT_EQ(chain[6].z, 2.5);
+  EXPECT_EQ(chain[2].z, 5);
+  EXPECT_EQ(chain[0].z, 10);
+}
+
+TEST_F(PointEditor, ByLevelARangeAcrossLevelsIsSwappedAndARangeAfterAMarkerIsNotDeleted) {
+  struct Case {
+    const char* what;
+    const char* picks;  // in level 2
+    bool refused;
+  } cases[] = {{"from the level's first point", "event button 1 3 0\nevent button 1 0 0\n", true},
+               {"picked end first", "event button 1 0 0\nevent button 1 3 0\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const uint32_t id = add_machining(three_levels(), 101);
+    edit(std::string("event icon 454\nevent icon 465\nevent icon 466\n") + c.picks + "event icon 218\n");
+    EXPECT_EQ(log_has("box 130 \"Delete a range\""), c.refused);
+    EXPECT_EQ(stored_chain(id).size(), 10u);
+  }
+}
+
+TEST_F(PointEditor, ALevelBasedToolpathWithoutMarkersIsNotEdited) {
+  const uint32_t id = add_machining(six_points(), 104);
+  edit("");
+  EXPECT_TRUE(log_has("box 130 \"Carvex\": The toolpath is damaged"));
+  EXPECT_EQ(stored_chain(id).size(), 6u);
+}
+
 TEST_F(PointEditor, ADamagedChainEndsTheEditorWithABox) {
   struct Case {
     const char* what;

@@ -137,7 +137,7 @@ int16_t cl_search(KLST* list, const K_POINT* at, double aperture, K_POINT* found
   double best_distance = aperture;
   for (const KLST::Point& p : list->points) {
     const double d = std::hypot(p.at.x - at->x, p.at.y - at->y);
-    if (d <= best_distance) {
+    if (d < best_distance || (!best && d <= best_distance)) {  // of points one above the other, the first drawn
       best = &p;
       best_distance = d;
     }

@@ -214,8 +214,8 @@ HOSTAPI void cl_redraw_all();
 // Starts the list afresh (the host's rewind drops what it holds).
 HOSTAPI void cl_rewind_clist(KLST* list);
 HOSTAPI void cl_redraw_clist(KLST* list);
-// The point element of `list` nearest to `at` within `aperture` (metres, top view): 1, its
-// position and its id.
+// The point element of `list` nearest to `at` within `aperture` (metres, top view; of points at
+// one place the first drawn): 1, its position and its id.
 HOSTAPI int16_t cl_search(KLST* list, const K_POINT* at, double aperture, K_POINT* found, uint32_t* id);
 // The viewport of an event's window: 0 for the drawing window, -1 outside every viewport.
 HOSTAPI int cl_win_to_viewport(int window);
