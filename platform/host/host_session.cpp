@@ -42,7 +42,6 @@ void reset_session() {
   s.icons.clear();
   s.dialog_hooks.clear();
   s.frames.clear();
-  s.frame_polylines = s.frame_marks = 0;
   start_command_events();
   s.failures.clear();
   s.raises.clear();
@@ -51,6 +50,8 @@ void reset_session() {
   s.highlighted.clear();
   for (KLST* list : {&s.main_list, &s.machining_list, &s.temporary_list, &s.xor_list, &s.highlight_list})
     list->clear();
+  s.frame_removals = s.temporary_list.removals;
+  s.frame_polylines = s.frame_marks = 0;
 }
 
 void fail_call(const std::string& call, int n) { session().failures[call] = n; }
