@@ -64,15 +64,9 @@ int16_t ClearanceEditor::clearance_dialog() {
   kui_create_radio_button(new_column, frame_msg(msg_height_absolute), &height_mode, 1);
   kui_create_radio_button(new_column, frame_msg(msg_height_increment), &height_mode, 2);
 
-  in_dialog = 1;
-  kui_install_dialog_hook(kui_hook_icon, icon_hook, this);
-  kui_install_dialog_hook(kui_hook_mouse, mouse_hook, this);
-  kui_install_dialog_hook(kui_hook_created, creation_hook, this);
-  const int16_t answer = kui_manage_dialog(root, 264, frame_msg(msg_clearance_moves));
-  in_dialog = 0;
-  kui_remove_dialog_hook(kui_hook_icon);
-  kui_remove_dialog_hook(kui_hook_mouse);
-  kui_remove_dialog_hook(kui_hook_created);
+  const int16_t answer = run_hooked_dialog(
+      root, frame_msg(msg_clearance_moves),
+      {{kui_hook_icon, icon_hook}, {kui_hook_mouse, mouse_hook}, {kui_hook_created, creation_hook}}, this);
   old_height_field_ = nullptr;
   dialog_handle = nullptr;
   if (answer != 1) return 0;

@@ -44,6 +44,16 @@ const K_OPERATION* ToolpathEditor::read_operation(K_MACH_ELEM& element) const {
   return element.operation();
 }
 
+int16_t ToolpathEditor::run_hooked_dialog(KuiWidget* root, const char16_t* title, std::initializer_list<Hook> hooks,
+                                          void* data) {
+  in_dialog = 1;
+  for (const Hook& h : hooks) kui_install_dialog_hook(h.number, h.function, data);
+  const int16_t answer = kui_manage_dialog(root, 264, title);
+  in_dialog = 0;
+  for (const Hook& h : hooks) kui_remove_dialog_hook(h.number);
+  return answer;
+}
+
 int16_t ToolpathEditor::save() { return toolpath.Update(machining_id); }
 
 int16_t ToolpathEditor::load() {

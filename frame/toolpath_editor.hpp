@@ -3,6 +3,7 @@
 // host toolpath (a copy, written back by save), the back links that give each point's
 // predecessor, and the level bookkeeping of level-based operations.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/host/host_api.hpp"
@@ -50,6 +51,13 @@ class ToolpathEditor {
   void clear_back_link(uint32_t p);
   // Builds the back links of the toolpath read. 0 for a broken or circular chain.
   int16_t build_back_links();
+  // Runs the dialog `root` (OK and cancel, titled `title`) with the dialog hooks installed for
+  // `data` and the in-dialog flag set meanwhile. The dialog's answer.
+  struct Hook {
+    int number;
+    KuiDialogHook function;
+  };
+  int16_t run_hooked_dialog(KuiWidget* root, const char16_t* title, std::initializer_list<Hook> hooks, void* data);
   // The operation of the machining (a copy owned by `element`).
   const K_OPERATION* read_operation(K_MACH_ELEM& element) const;
 };

@@ -36,13 +36,13 @@ double typed_length(double typed, double shown, double exact) {
   return std::fabs(typed - shown) <= shown_half_unit() ? exact : convert_to_meter(typed);
 }
 
-void icon_hook(int, KuiWidget*, const KUI_EVENT* event, void* data) {
-  if (event) static_cast<ToolpathPointEditor*>(data)->icon_pressed(event->code);
-}
-
 void field_hook(int, KuiWidget*, const KUI_EVENT*, void* data) { static_cast<ToolpathPointEditor*>(data)->field_edited(); }
 
 }  // namespace
+
+void ToolpathPointEditor::icon_hook(int, KuiWidget*, const KUI_EVENT* event, void* data) {
+  if (event) static_cast<ToolpathPointEditor*>(data)->icon_pressed(event->code);
+}
 
 void ToolpathPointEditor::close_dialog(HookRequest request) {
   dialog_not_interrupted = 0;
@@ -137,14 +137,9 @@ int16_t ToolpathPointEditor::edit_point_dialog() {
   const K_POINT at = position_of(*g);
   cl_draw_mark(cad_cfg.temporary_list, &at, vertex_mark_size, 2, dialog_mark_parent);
   kui_put_icon(icon_drop_marks, column(level_offset() + 7), 1, 167);
-  in_dialog = 1;
-  kui_install_dialog_hook(kui_hook_icon, icon_hook, this);
-  kui_install_dialog_hook(kui_hook_field, field_hook, this);
-  const int16_t answer = kui_manage_dialog(root, 264, frame_msg(msg_edit_toolpath));
-  in_dialog = 0;
+  const int16_t answer =
+      run_hooked_dialog(root, frame_msg(msg_edit_toolpath), {{kui_hook_icon, icon_hook}, {kui_hook_field, field_hook}}, this);
   kui_remove_icon(icon_drop_marks);
-  kui_remove_dialog_hook(kui_hook_icon);
-  kui_remove_dialog_hook(kui_hook_field);
   fields_[0] = fields_[1] = fields_[2] = nullptr;
   cl_delete_parent_element(cad_cfg.temporary_list, dialog_mark_parent);
   cl_delete_parent_element(cad_cfg.temporary_list, preview_parent);

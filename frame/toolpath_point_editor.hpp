@@ -35,7 +35,9 @@ class ToolpathPointEditor : public ToolpathEditor {
   int16_t dialog_not_interrupted = 1, redraw_wanted = 0, icon_offset = 0;
   HookRequest hook_request = leave_editor;
 
-  // Called by the host's dialog hooks.
+  // The host's dialog hooks: an icon pressed while a point or feed dialog is open (`data` the
+  // editor), and what they call.
+  static void icon_hook(int hook, KuiWidget* widget, const KUI_EVENT* event, void* data);
   void icon_pressed(int icon);
   void field_edited();
 

@@ -11,10 +11,6 @@ namespace {
 
 constexpr uint32_t main_polyline_kind = 20;
 
-void icon_hook(int, KuiWidget*, const KUI_EVENT* event, void* data) {
-  if (event) static_cast<ToolpathPointEditor*>(data)->icon_pressed(event->code);
-}
-
 }  // namespace
 
 // Calls `visit` on every point from the range's start to its end, both included, when the
@@ -77,11 +73,7 @@ int16_t ToolpathPointEditor::set_range_feed() {
   KuiWidget* root = kui_create_column(nullptr, 0);
   kui_create_text(root, text.c_str());
   kui_create_double_field(root, frame_msg(msg_new_feed), &typed, 10);
-  in_dialog = 1;
-  kui_install_dialog_hook(kui_hook_icon, icon_hook, this);
-  const int16_t answer = kui_manage_dialog(root, 264, frame_msg(msg_edit_toolpath));
-  in_dialog = 0;
-  kui_remove_dialog_hook(kui_hook_icon);
+  const int16_t answer = run_hooked_dialog(root, frame_msg(msg_edit_toolpath), {{kui_hook_icon, icon_hook}}, this);
   if (answer != 1) return dialog_not_interrupted ? 0 : hook_request;
   const double feed = convert_to_meter(typed);
   if (!off_tolerance(feed - convert_to_meter(shown))) return 1;

@@ -35,12 +35,7 @@ std::vector<double> heights(const std::vector<toolpath_test::ReadPoint>& chain) 
 
 class ClearanceEditorTest : public toolpath_test::ToolpathSession {
  protected:
-  void edit(const std::string& answers) {
-    run_on(edit_clearance, 1, answers);
-    expect_script_done();
-    EXPECT_TRUE(session().icons.empty());
-    EXPECT_TRUE(session().temporary_list.empty());
-  }
+  static void edit(const std::string& answers) { edit_first(edit_clearance, answers); }
 };
 
 TEST_F(ClearanceEditorTest, TheSwitchesChooseWhichPointsMove) {

@@ -50,6 +50,11 @@ class PathBuilder {
   uint32_t last_marker_ = 0;
 };
 
+// A point in millimetres.
+struct Xyz {
+  double x, y, z;
+};
+
 // A point as read back: millimetres and the type.
 struct ReadPoint {
   uint32_t position;
@@ -127,6 +132,17 @@ class ToolpathSession : public ::testing::Test {
     return out;
   }
 
+  // The chain holds the points of `expected`, in this order.
+  static void expect_chain(const std::vector<ReadPoint>& chain, const std::vector<Xyz>& expected) {
+    ASSERT_EQ(chain.size(), expected.size());
+    for (size_t i = 0; i < chain.size(); ++i) {
+      SCOPED_TRACE("point " + std::to_string(i + 1) + " along the links");
+      EXPECT_NEAR(chain[i].x, expected[i].x, 1e-9);
+      EXPECT_NEAR(chain[i].y, expected[i].y, 1e-9);
+      EXPECT_NEAR(chain[i].z, expected[i].z, 1e-9);
+    }
+  }
+
   // Used positions that the chain does not reach (points lost to the links).
   static size_t unreachable_points(uint32_t id) {
     K_TOOLPATH path;
@@ -140,6 +156,14 @@ class ToolpathSession : public ::testing::Test {
   static void run_on(int cmd, int row, const std::string& answers) {
     host::testing::queue_answers("dialog \"Select machinings\"\nselect " + std::to_string(row) + "\nok\n" + answers);
     dispatch_menu_command(unsigned(cmd));
+  }
+  // Runs command `cmd` on the first machining with `answers`, which must be used up without
+  // errors; the editor leaves no icon and no drawing behind.
+  static void edit_first(int cmd, const std::string& answers) {
+    run_on(cmd, 1, answers);
+    expect_script_done();
+    EXPECT_TRUE(host::session().icons.empty());
+    EXPECT_TRUE(host::session().temporary_list.empty());
   }
   static void expect_script_done() {
     EXPECT_TRUE(host::session().steps.empty()) << "answers left: " << host::session().steps.size();

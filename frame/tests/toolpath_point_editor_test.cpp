@@ -12,6 +12,7 @@ using host::session;
 using host::testing::log_has;
 using toolpath_test::PathBuilder;
 using toolpath_test::ReadPoint;
+using toolpath_test::Xyz;
 
 constexpr int edit_points = 18;
 
@@ -27,19 +28,9 @@ List<K_GOTO> six_points() {
       .build();
 }
 
-struct Xyz {
-  double x, y, z;
-};
-
 class PointEditor : public toolpath_test::ToolpathSession {
  protected:
-  // Edits the first machining with `answers`; the script must be used up without errors.
-  void edit(const std::string& answers) {
-    run_on(edit_points, 1, answers);
-    expect_script_done();
-    EXPECT_TRUE(session().icons.empty());
-    EXPECT_TRUE(session().temporary_list.empty());
-  }
+  static void edit(const std::string& answers) { edit_first(edit_points, answers); }
 };
 
 TEST_F(PointEditor, PointsAreMovedInsertedAndDeletedAndEveryPointStaysOnTheLinks) {
@@ -82,13 +73,7 @@ TEST_F(PointEditor, PointsAreMovedInsertedAndDeletedAndEveryPointStaysOnTheLinks
     edit(c.answers + "event icon 218\nanswer yes\n");
     EXPECT_EQ(unreachable_points(id), 0u);
     const auto chain = stored_chain(id);
-    ASSERT_EQ(chain.size(), c.chain.size());
-    for (size_t i = 0; i < chain.size(); ++i) {
-      SCOPED_TRACE("point " + std::to_string(i + 1) + " along the links");
-      EXPECT_NEAR(chain[i].x, c.chain[i].x, 1e-9);
-      EXPECT_NEAR(chain[i].y, c.chain[i].y, 1e-9);
-      EXPECT_NEAR(chain[i].z, c.chain[i].z, 1e-9);
-    }
+    expect_chain(chain, c.chain);
     EXPECT_EQ(chain.front().position, 1u);  // walks start at the lowest position: it stays the head
     EXPECT_EQ(chain.back().type, goto_retract);
     EXPECT_TRUE(log_has("box 388 \"Edit toolpath\": The toolpath was changed. Save the changes?"));
@@ -197,13 +182,9 @@ TEST_F(PointEditor, RangesGetAFeedAreDeletedAndBecomePolylines) {
     edit(c.answers + "event icon 218\nanswer yes\n");
     EXPECT_EQ(unreachable_points(id), 0u);
     const auto chain = stored_chain(id);
-    ASSERT_EQ(chain.size(), c.chain.size());
-    for (size_t i = 0; i < chain.size(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_NEAR(chain[i].x, c.chain[i].x, 1e-9);
-      if (!c.feeds.empty()) {
-        EXPECT_FLOAT_EQ(chain[i].feed, c.feeds[i]);
-      }
+    expect_chain(chain, c.chain);
+    for (size_t i = 0; i < c.feeds.size() && i < chain.size(); ++i) {
+      EXPECT_FLOAT_EQ(chain[i].feed, c.feeds[i]) << "point " << i + 1;
     }
   }
 }

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/tests/support/scratch_folder.hpp"
-#include "frame/tests/carvex_session.hpp"
+#include "frame/tests/example_job.hpp"
 #include "platform/host/testing/rs274.hpp"
 
 namespace {
@@ -126,24 +125,8 @@ std::vector<std::pair<double, double>> expected_piece_ends(const std::vector<Poi
   return ends;
 }
 
-class ToolpathRoad : public ::testing::Test {
+class ToolpathRoad : public carvex_test::ExampleJob {
  protected:
-  void SetUp() override {
-    const std::string user = std::string(CARVEX_BINARY_DIR) + "/example/USER";
-    ASSERT_EQ(std::system(("ln -s '" + user + "' '" + dir_ + "/USER'").c_str()), 0);
-    write_file(dir_ + "/block.stl", read_file(std::string(CARVEX_SOURCE_DIR) + "/examples/block.stl"));
-  }
-
-  int run(const std::string& script, std::string& log) {
-    const std::string bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
-    write_file(dir_ + "/job.script", script);
-    const std::string command = "cd '" + dir_ + "' && " + bin + "morlan --home . --log job.log " + bin +
-                                "libCarvex.so job.script >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    log = read_file(dir_ + "/job.log");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
   // The computed toolpath as the database holds it.
   std::vector<Point> computed() {
     std::string log;
@@ -154,8 +137,6 @@ class ToolpathRoad : public ::testing::Test {
     return points;
   }
 
-  ScratchFolder folder_;
-  const std::string dir_ = folder_.path;
 };
 
 TEST_F(ToolpathRoad, TheDisplayDrawsTheMovesInOrderAndStopsWherePauseAndEscapeSay) {
