@@ -31,6 +31,15 @@ List<K_GOTO> six_points() {
 class PointEditor : public toolpath_test::ToolpathSession {
  protected:
   static void edit(const std::string& answers) { edit_first(edit_points, answers); }
+  // Edits a fresh six_points() with `answers`, leaves saving, and reads the toolpath back; every
+  // stored point must be reached along the links.
+  std::vector<ReadPoint> edited_six_points(const std::string& answers) {
+    SetUp();
+    const uint32_t id = add_machining(six_points());
+    edit(answers + "event icon 218\nanswer yes\n");
+    EXPECT_EQ(unreachable_points(id), 0u);
+    return stored_chain(id);
+  }
 };
 
 TEST_F(PointEditor, PointsAreMovedInsertedAndDeletedAndEveryPointStaysOnTheLinks) {
@@ -68,12 +77,9 @@ TEST_F(PointEditor, PointsAreMovedInsertedAndDeletedAndEveryPointStaysOnTheLinks
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
-    const uint32_t id = add_machining(six_points());
-    edit(c.answers + "event icon 218\nanswer yes\n");
-    EXPECT_EQ(unreachable_points(id), 0u);
-    const auto chain = stored_chain(id);
+    const auto chain = edited_six_points(c.answers);
     expect_chain(chain, c.chain);
+    ASSERT_FALSE(chain.empty());
     EXPECT_EQ(chain.front().position, 1u);  // walks start at the lowest position: it stays the head
     EXPECT_EQ(chain.back().type, goto_retract);
     EXPECT_TRUE(log_has("box 388 \"Edit toolpath\": The toolpath was changed. Save the changes?"));
@@ -177,11 +183,7 @@ TEST_F(PointEditor, RangesGetAFeedAreDeletedAndBecomePolylines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
-    const uint32_t id = add_machining(six_points());
-    edit(c.answers + "event icon 218\nanswer yes\n");
-    EXPECT_EQ(unreachable_points(id), 0u);
-    const auto chain = stored_chain(id);
+    const auto chain = edited_six_points(c.answers);
     expect_chain(chain, c.chain);
     for (size_t i = 0; i < c.feeds.size() && i < chain.size(); ++i) {
       EXPECT_FLOAT_EQ(chain[i].feed, c.feeds[i]) << "point " << i + 1;
