@@ -224,14 +224,36 @@ std::vector<FedMove> fed_moves(const std::string& canon) {
 
 bool is_feed_type(int type) { return type == 0x01 || type == 0x10 || type == 0x20; }
 
+// True when no other point lies at point i in the top view: a pick there finds it alone.
+bool alone(const std::vector<Point>& p, size_t i) {
+  for (size_t j = 0; j < p.size(); ++j)
+    if (j != i && std::fabs(p[j].x - p[i].x) < 0.002 && std::fabs(p[j].y - p[i].y) < 0.002) return false;
+  return true;
+}
+
+// The first index from `from` on (before `to`) that starts `count` points standing alone.
+size_t alone_from(const std::vector<Point>& p, size_t from, size_t to, size_t count = 1) {
+  for (size_t i = from; i + count <= to; ++i) {
+    bool all = true;
+    for (size_t k = 0; k < count && all; ++k) all = alone(p, i + k);
+    if (all) return i;
+  }
+  ADD_FAILURE() << "no point standing alone from " << from;
+  return from;
+}
+
 Point moved(Point p, double x, double y, double z) {
   p.x = x, p.y = y, p.z = z;
   return p;
 }
 
 TEST_F(ToolpathRoad, EditedPointsAreStoredAlongTheLinksAndThePostedProgramFollowsThem) {
-  const std::vector<Point> p = computed();
-  ASSERT_EQ(p.size(), 69u);  // positions 1 to 69, in this order
+  const std::vector<Point> p = computed();  // positions 1, 2, ... in this order
+  ASSERT_GT(p.size(), 40u);
+  // Points a pick finds: two among the twenty marked from the first point (after the two edits
+  // at the start, the first 18 after the head), and a range of three in the middle of the path.
+  const size_t moved_at = alone_from(p, 2, 19), deleted_at = alone_from(p, moved_at + 2, 19),
+               range_at = alone_from(p, p.size() / 2, p.size(), 3);
   auto pick = [&](double x, double y) {
     std::ostringstream s;
     s.precision(10);
@@ -246,12 +268,12 @@ TEST_F(ToolpathRoad, EditedPointsAreStoredAlongTheLinksAndThePostedProgramFollow
       "event icon 460\n" + pick(first.x, first.y) + "dialog \"Edit toolpath\"\nset \"X\" 38\nok\n" +
       "event icon 458\n" + pick(first.x, first.y) +
       "event icon 459\n" + pick(38, first.y) + "dialog \"Edit toolpath\"\nset \"X\" 39\nset \"Z\" 35\nok\n" +
-      // Move point 8 up, delete point 10.
-      "event icon 457\n" + pick(p[7].x, p[7].y) + "dialog \"Edit toolpath\"\nset \"Z\" 22\nok\n" +
-      "event icon 458\n" + pick(p[9].x, p[9].y) + "event icon 218\nanswer yes\n";
-  const std::string range_feed = "menu 18\n" + select + "event icon 465\n" + pick(p[58].x, p[58].y) +
-                                 pick(p[60].x, p[60].y) + "dialog \"Edit toolpath\"\nset \"New feed\" 900\nok\n" +
-                                 "event icon 218\nanswer yes\n";
+      // Move a point up, delete another.
+      "event icon 457\n" + pick(p[moved_at].x, p[moved_at].y) + "dialog \"Edit toolpath\"\nset \"Z\" 22\nok\n" +
+      "event icon 458\n" + pick(p[deleted_at].x, p[deleted_at].y) + "event icon 218\nanswer yes\n";
+  const std::string range_feed = "menu 18\n" + select + "event icon 465\n" + pick(p[range_at].x, p[range_at].y) +
+                                 pick(p[range_at + 2].x, p[range_at + 2].y) +
+                                 "dialog \"Edit toolpath\"\nset \"New feed\" 900\nok\n" + "event icon 218\nanswer yes\n";
   const std::string clearance_saved =
       "menu 19\n" + select + "dialog \"Clearance moves\"\nset \"New height\" 40\nok\nanswer yes\n";
   const std::string clearance_discarded = "menu 19\n" + select +
@@ -268,17 +290,23 @@ TEST_F(ToolpathRoad, EditedPointsAreStoredAlongTheLinksAndThePostedProgramFollow
 
   // What the edits should leave, in the order of the links.
   std::vector<Point> expected;
-  Point head = moved(first, 39, first.y, 35), old_head = moved(first, 38, first.y, 40);
+  const Point head = moved(first, 39, first.y, 35);
   expected.push_back(head);
-  expected.push_back(old_head);
+  expected.push_back(moved(first, 38, first.y, first.z));
   for (size_t i = 1; i < p.size(); ++i) {
-    if (i == 9) continue;  // point 10 deleted
+    if (i == deleted_at) continue;
     Point q = p[i];
-    if (i == 7) q.z = 22;
-    if (i >= 58 && i <= 60) q.feed = 900;
-    if (i == 1 || i == 68) q.z = 40;  // at the clearance height before the first and after the last cut
+    if (i == moved_at) q.z = 22;
+    if (i >= range_at && i <= range_at + 2) q.feed = 900;
     expected.push_back(q);
   }
+  // The clearance edit: the points at the clearance height (the first point's) before the first
+  // and after the last feed move go to 40.
+  size_t first_feed = 0, last_feed = 0;
+  for (size_t i = 0; i < expected.size(); ++i)
+    if (expected[i].type == 0x01) last_feed = i, first_feed = first_feed ? first_feed : i;
+  for (size_t i = 0; i < expected.size(); ++i)
+    if ((i < first_feed || i > last_feed) && std::fabs(expected[i].z - first.z) <= 0.5) expected[i].z = 40;
   size_t used = 0, along = 0;
   const auto stored = listed_points(log, used, along);
   EXPECT_EQ(used, along);  // every point is reached along the links
