@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 
@@ -15,6 +16,9 @@ void timing_frame::debug_line(const char* text) {
   const std::string line = text != nullptr ? text : "";
   lines.push_back(line);
   if (line.rfind("level ", 0) == 0) {
+    const int n = std::atoi(line.c_str() + 6);
+    if (in_level_ && n == open_level_) return;
+    open_level_ = n;
     level_starts_.push_back(clock::now());
     in_level_ = true;
     return;

@@ -10,8 +10,9 @@
 #include "engine/core/toolpath.hpp"
 
 // Answers no escape, draws nothing and notes when each progress line came: a line starting with
-// "level " opens a level, "stroke " counts a stroke, and the first other line after a level
-// closes it. Installed while it lives.
+// "level N" opens level N (further lines of the open level, such as its passes, keep it open),
+// "stroke " counts a stroke, and the first other line after a level closes it. Installed while it
+// lives.
 class timing_frame final : public frame_services {
  public:
   timing_frame();
@@ -35,6 +36,7 @@ class timing_frame final : public frame_services {
   std::vector<clock::time_point> level_starts_;
   clock::time_point levels_end_{};
   bool in_level_ = false;
+  int open_level_ = 0;
   frame_services* previous_;
 };
 

@@ -40,7 +40,7 @@ std::vector<harness_option> option_table(run_options& o) {
       {"--shank", "L", "shank length", &s.shank},
       {"--step", "S", "step over", &s.step},
       {"--z-step", "Z", "z step over (roughing)", &s.z_step},
-      {"--allowance", "A", "roughing allowance", &s.allowance},
+      {"--allowance", "A", "allowance left on the part", &s.allowance},
       {"--angle", "A", "stroke angle (zig-zag)", &s.angle},
       {"--tol", "T", "tolerance", &s.tol},
       {"--ramp", "A", "ramp entry at this angle (0: plunge entries)", &s.ramp},
@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
   if (o.face_angle_given) group_faces_by_angle(model.mesh, o.face_angle);
   timing_frame frame;
   frame.messages.set(16, "level %d");
+  // Waterline shows one line per pass; the frame keeps a level open over its passes.
+  if (o.settings.method == "waterline") frame.messages.set(17, "level %d pass %d");
   model.box = harness_mesh_box(model.mesh);
   model.stock = stock_box(o.settings, model.box);
   int added = 0;
