@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
-#include "engine/core/kez_lead.hpp"
-#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/pool_usage.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/tool.hpp"
-#include "engine/rough/cutter_entries.hpp"
-#include "engine/rough/finishing_entries.hpp"
 #include "engine/rough/method_var.hpp"
 #include "engine/rough/profile_tree.hpp"
+#include "engine/rough/tests/support/waterline_run.hpp"
 #include "engine/rough/tests/support/z_output_bench.hpp"
 #include "engine/rough/toolpath_wrapper.hpp"
 #include "engine/rough/z_toolpath_group.hpp"
@@ -45,21 +42,7 @@ kez_profile_tree* four_level_tree() {
   return tree;
 }
 
-struct flat_inputs {
-  engine_parameters_guard parameters;
-  kez_box box{fm_position(100, 100, 10), fm_position(0, 0, 0)};
-  kez_lead lead;
-  method_var* record = nullptr;
-  tool* cutter = nullptr;
-  flat_inputs() {
-    kez_set_waterline_method_var(&box, &lead, 20, 2, 0.01, 1, 0, 0.01, 0, 0, 0, 0, 1, 1.0, &record);
-    kez_set_flat_cutter(6, 50, record, &cutter);
-  }
-  ~flat_inputs() {
-    delete cutter;
-    delete record;
-  }
-};
+const kez_box tree_box(fm_position(100, 100, 10), fm_position(0, 0, 0));
 
 struct pass_seen {
   int order, level, island;
@@ -81,7 +64,7 @@ std::vector<pass_seen> passes_in(const kez_z_toolpath_group& group) {
 // its island is (order 1); the pocket (order 2) and its island (order 3) are.
 TEST(StackWaterline, PocketLevelsGiveOrderedPassesToTheGroup) {
   for (int reorder : {0, 1}) {
-    flat_inputs in;
+    waterline_tools in(tree_box, finish_cutter::flat, 20);
     kez_param_set_int(&kez_params().toolpath_reorder_type, reorder);
     kez_stack stack;
     ASSERT_EQ(stack.add_level(1, 6, four_level_tree()), 1);

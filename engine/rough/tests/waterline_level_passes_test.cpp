@@ -12,15 +12,12 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/core/kez_lead.hpp"
 #include "engine/core/profile.hpp"
 #include "engine/core/tests/support/mesh_truth.hpp"
-#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/finish/tool.hpp"
-#include "engine/rough/cutter_entries.hpp"
-#include "engine/rough/finishing_entries.hpp"
 #include "engine/rough/method_var.hpp"
+#include "engine/rough/tests/support/waterline_run.hpp"
 #include "engine/rough/waterline_combine.hpp"
 #include "engine/rough/waterline_profiles.hpp"
 
@@ -49,22 +46,7 @@ double area(kez_profile* p) {
   return std::fabs(signed_area_xy(points));
 }
 
-// A flat cutter of diameter 6 from a waterline record.
-struct flat_cutter {
-  engine_parameters_guard parameters;
-  kez_box box{fm_position(100, 100, 10), fm_position(0, 0, 0)};
-  kez_lead lead;
-  method_var* record = nullptr;
-  tool* cutter = nullptr;
-  flat_cutter() {
-    kez_set_waterline_method_var(&box, &lead, 20, 2, 0.01, 1, 0, 0.01, 0, 0, 0, 0, 1, 1.0, &record);
-    kez_set_flat_cutter(6, 50, record, &cutter);
-  }
-  ~flat_cutter() {
-    delete cutter;
-    delete record;
-  }
-};
+const kez_box level_box(fm_position(100, 100, 10), fm_position(0, 0, 0));
 
 // The stock contour on top of an ordinary tree (index 0, not from the slice) only bounds its
 // islands; a tree whose top is sliced machines it, as does every deeper pocket level.
@@ -74,7 +56,7 @@ TEST(LevelOffsets, TheStockContourOnTopIsNotMachined) {
     int outers;
   } cases[] = {{0, 0, 0}, {1, 0, 1}, {0, 2, 1}, {1, 2, 1}};
   for (const auto& c : cases) {
-    flat_cutter f;
+    waterline_tools f(level_box, finish_cutter::flat, 20);
     std::unique_ptr<kez_profile> contour(square(0, 0, 40));
     std::unique_ptr<kez_profile> island(square(15, 15, 10));
     contour->add_child(island.get());
@@ -99,7 +81,7 @@ TEST(LevelOffsets, TheStockContourOnTopIsNotMachined) {
 // An island whose outward offset closes its slot leaves a hole: the largest piece is the island's
 // pass, the hole becomes an extra pocket pass.
 TEST(LevelOffsets, AnIslandOffsetThatSplitsGivesItsHoleAsAnExtra) {
-  flat_cutter f;
+  waterline_tools f(level_box, finish_cutter::flat, 20);
   std::unique_ptr<kez_profile> contour(square(0, 0, 60));
   // A 20 x 20 island around a 10 x 10 hole, open to the outside by a slot 4 wide.
   std::unique_ptr<kez_profile> island(make_profile({{20, 20, 5}, {40, 20, 5}, {40, 40, 5}, {32, 40, 5}, {32, 35, 5},

@@ -115,25 +115,19 @@ TEST(WaterlineRun, WithoutABoundaryTheBoxWidenedByThreeQuartersOfTheDiameter) {
   delete scaled;
 }
 
-// The entry's inputs on the cube: a waterline record, its lead and a ball cutter of 6.
+// The entry's inputs on the cube: a waterline record with a level step of 5, its lead and a ball
+// cutter of 6, the frame with the run's messages.
 struct entry_inputs {
-  engine_parameters_guard parameters;
   recording_frame frame;
   test_model model{cube_solid().faces, 5.0, 1.0};
-  kez_box box{fm_position(20, 20, 20), fm_position(0, 0, 0)};
-  kez_lead lead;
-  method_var* record = nullptr;
-  tool* cutter = nullptr;
+  waterline_tools tools;
+  method_var* record = tools.record;
+  tool* cutter = tools.cutter;
 
-  explicit entry_inputs(double step = 5.0) {
+  explicit entry_inputs(double step = 5.0)
+      : tools(kez_box(fm_position(20, 20, 20), fm_position(0, 0, 0)), finish_cutter::ball, 30, step) {
     set_rough_messages(frame.messages);
     frame.messages.set(17, "level %d pass %d");
-    kez_set_waterline_method_var(&box, &lead, 30, 2, 0.01, step, 0, 0.01, 0, 0, 0, 0, 1, 1.0, &record);
-    kez_set_ball_cutter(6, 50, record, &cutter);
-  }
-  ~entry_inputs() {
-    delete cutter;
-    delete record;
   }
   int run(kez_wire* boundary, fm_toolpath** out, double min_z = 0, double max_z = 20) {
     return kez_gen_waterline_toolpath(min_z, max_z, model.grid(), cutter, record, boundary, out);

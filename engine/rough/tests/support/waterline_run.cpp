@@ -88,19 +88,23 @@ waterline_result run_waterline_road(fm_grid* grid, const kez_box& model_box, con
 }
 
 gouge_cutter waterline_shape(const waterline_settings& s) {
-  switch (s.cutter) {
-    case finish_cutter::flat: return gouge_cutter::flat(s.diameter);
-    case finish_cutter::bull_nose: return gouge_cutter::bull_nose(s.diameter, s.corner);
-    case finish_cutter::taper: return gouge_cutter::taper(s.diameter, s.frustum_length, s.taper_angle);
-    case finish_cutter::ball: break;
-  }
-  return gouge_cutter::ball(s.diameter);
+  return finishing_shape(s.cutter, s.diameter, s.corner, s.frustum_length, s.taper_angle);
 }
 
 gouge_options waterline_check_options(const waterline_settings& s) {
-  gouge_options options;
-  options.tolerance = s.tolerance;
-  options.allowance = s.cutter == finish_cutter::taper ? 0.0 : s.stock;
-  options.growth = allowance_growth::every_side;
-  return options;
+  return finishing_check_options(s.cutter, s.tolerance, s.stock);
+}
+
+waterline_tools::waterline_tools(const kez_box& model_box, finish_cutter shape, double clearance, double level_step)
+    : box(model_box) {
+  kez_set_waterline_method_var(&box, &lead, clearance, feed_distance, 0.01, level_step, 0, 0.01, 0, 0, 0, 0, 1, 1.0,
+                               &record);
+  waterline_settings s;
+  s.cutter = shape;
+  cutter = make_cutter(s, record);
+}
+
+waterline_tools::~waterline_tools() {
+  delete cutter;
+  delete record;
 }

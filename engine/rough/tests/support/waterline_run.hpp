@@ -10,11 +10,15 @@
 #include <string>
 
 #include "engine/core/box.hpp"
+#include "engine/core/kez_lead.hpp"
 #include "engine/core/tests/support/gouge_check.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/rough/tests/support/parallel_finish_run.hpp"
 
 struct fm_grid;
 struct fm_toolpath;
+class method_var;
+class tool;
 
 struct waterline_settings {
   finish_cutter cutter = finish_cutter::ball;
@@ -53,3 +57,24 @@ waterline_result run_waterline_road(fm_grid* grid, const kez_box& model_box, con
 // tolerance and the stock as an allowance on every side.
 gouge_cutter waterline_shape(const waterline_settings& settings);
 gouge_options waterline_check_options(const waterline_settings& settings);
+
+// A waterline record on the box (the clearance plane given, a feed distance of 2, tolerance and
+// minimum forward step 0.01, the level step, no scallop, allowance or transition) with its
+// plunge-and-retract lead and a cutter of diameter 6 of the shape, for tests that drive the
+// engine's parts themselves. The parameters the entries set are put back afterwards.
+class waterline_tools {
+ public:
+  waterline_tools(const kez_box& model_box, finish_cutter shape, double clearance, double level_step = 1.0);
+  ~waterline_tools();
+  waterline_tools(const waterline_tools&) = delete;
+  waterline_tools& operator=(const waterline_tools&) = delete;
+
+ private:
+  engine_parameters_guard parameters_;
+
+ public:
+  kez_box box;
+  kez_lead lead;
+  method_var* record = nullptr;
+  tool* cutter = nullptr;
+};

@@ -2,9 +2,6 @@
 
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/tool.hpp"
-#include "engine/rough/cutter_entries.hpp"
-#include "engine/rough/finishing_entries.hpp"
-#include "engine/rough/method_var.hpp"
 #include "engine/rough/toolpath_wrapper.hpp"
 
 namespace {
@@ -16,21 +13,17 @@ std::vector<std::vector<test_triangle>> plate_with_block() {
 }  // namespace
 
 z_output_bench::z_output_bench(double x0, double y0, double x1, double y1)
-    : model_(plate_with_block(), 5.0, 1.0), box_(fm_position(60, 60, 10), fm_position(0, 0, 0)) {
-  kez_set_waterline_method_var(&box_, &lead_, clearance, feed, 0.01, 1.0, 0, 0.01, 0, 0, 0, 0, 1, 1.0, &record_);
-  kez_set_ball_cutter(6, 50, record_, &cutter_);
-  cutter_->grid_origin_x = model_.grid()->origin.x;
-  cutter_->grid_origin_y = model_.grid()->origin.y;
-  cutter_->cell_size = model_.grid()->cell_size;
+    : model_(plate_with_block(), 5.0, 1.0),
+      tools_(kez_box(fm_position(60, 60, 10), fm_position(0, 0, 0)), finish_cutter::ball, clearance) {
+  tool& cutter = *tools_.cutter;
+  cutter.grid_origin_x = model_.grid()->origin.x;
+  cutter.grid_origin_y = model_.grid()->origin.y;
+  cutter.cell_size = model_.grid()->cell_size;
   boundary_ = make_profile({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
   reset_z_pass_output();
 }
 
-z_output_bench::~z_output_bench() {
-  delete boundary_;
-  delete cutter_;
-  delete record_;
-}
+z_output_bench::~z_output_bench() { delete boundary_; }
 
 kez_toolpath_wrapper* square_pass(double x0, double y0, double side, double z, int order, int level, int island) {
   kez_profile* contour = make_profile(square_points(x0, y0, side, z));

@@ -6,15 +6,12 @@
 // height, wrapped as a level's passes.
 #include <vector>
 
-#include "engine/core/kez_lead.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
-#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
+#include "engine/rough/tests/support/waterline_run.hpp"
 #include "engine/rough/z_pass_output.hpp"
 
-class method_var;
-class tool;
 struct kez_toolpath_wrapper;
 
 class z_output_bench {
@@ -25,19 +22,15 @@ class z_output_bench {
   z_output_bench(const z_output_bench&) = delete;
   z_output_bench& operator=(const z_output_bench&) = delete;
 
-  z_output output() const { return {model_.grid(), cutter_, record_, boundary_}; }
-  method_var& record() { return *record_; }
+  z_output output() const { return {model_.grid(), tools_.cutter, tools_.record, boundary_}; }
+  method_var& record() { return *tools_.record; }
   recording_frame frame;
 
   static constexpr double clearance = 20.0, feed = 2.0;
 
  private:
-  engine_parameters_guard parameters_;
   test_model model_;
-  kez_box box_;
-  kez_lead lead_;
-  method_var* record_ = nullptr;
-  tool* cutter_ = nullptr;
+  waterline_tools tools_;
   kez_profile* boundary_ = nullptr;
 };
 
