@@ -45,10 +45,12 @@ void clip_one_outer(fm_grid* grid, double z, kez_profile* outer, MCX_Lin_List* i
 
 void combine_level_contours(fm_grid* grid, double z, MCX_Lin_List* outer_passes, MCX_Lin_List* island_passes,
                             MCX_Lin_List* outers, MCX_Lin_List* islands) {
-  if (outer_passes->count == 0 && island_passes->count <= 1) return move_profiles(island_passes, islands);
-  if (island_passes->count == 0) return move_profiles(outer_passes, outers);
   if (island_passes->count > 1) unite_level_islands(grid, z, island_passes);
-  if (outer_passes->count == 0) return move_profiles(island_passes, islands);
+  if (outer_passes->count == 0 || island_passes->count == 0) {
+    move_profiles(outer_passes, outers);
+    move_profiles(island_passes, islands);
+    return;
+  }
   clip_level_outers(grid, z, outer_passes, island_passes, outers, islands);
 }
 

@@ -57,6 +57,7 @@ int kez_gen_waterline_toolpath(double min_z, double max_z, fm_grid* grid, tool* 
   if (out == nullptr) return 0;
   *out = nullptr;
   if (cutter == nullptr || record == nullptr || grid == nullptr) return 0;
+  if (boundary == nullptr && record->box == nullptr) return 0;
   check_milling_style(*record);
   set_start_point(*record);
   kez_profile* level_boundary = nullptr;

@@ -41,8 +41,14 @@ void add_island(kez_z_toolpath_group& group, kez_toolpath_wrapper* w) {
   std::vector<depth_node*> kept;
   for (depth_node* node : candidates_for(group, *w))
     if (contour_within(*node->last_contour(), *w->contour)) kept.push_back(node);
-  if (kept.empty()) return new_top_node(group, w);
-  if (kept.size() == 1) return kept[0]->take_wrapper(w);
+  if (kept.empty()) {
+    new_top_node(group, w);
+    return;
+  }
+  if (kept.size() == 1) {
+    kept[0]->take_wrapper(w);
+    return;
+  }
   auto* merged = new kez_z_depth_first_island_toolpath_node();
   merged->take_wrapper(w);
   for (depth_node* node : kept) {
