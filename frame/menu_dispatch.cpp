@@ -1,6 +1,7 @@
 #include "frame/menu_dispatch.hpp"
 
 #include "frame/frame_messages.hpp"
+#include "frame/machining_browser.hpp"
 #include "frame/machining_commands.hpp"
 #include "frame/machining_selection.hpp"
 #include "frame/operation_commands.hpp"
@@ -62,7 +63,7 @@ void dispatch_menu_command(unsigned cmd) {
         break;
       case 15: show_toolpaths(); break;
       case 16: hide_machinings(); break;
-      case 20: command_not_available(); break;
+      case 20: browse_machinings(); break;
       case 17:
         delete_machinings();
         cad_cfg.modified = 1;
