@@ -1,5 +1,7 @@
 #include "frame/listing_values.hpp"
 
+#include <charconv>
+
 #include "common/checked_format.hpp"
 #include "frame/frame_messages.hpp"
 #include "platform/host/host_api.hpp"
@@ -11,6 +13,14 @@ constexpr double degrees_per_radian = 57.29577951308231;
 std::u16string fixed5(double value) { return host::from_utf8(checked_string("%6.5f", {value})); }
 
 }  // namespace
+
+double widened(float value) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double wide = value;
+  std::from_chars(text, written.ptr, wide);
+  return wide;
+}
 
 std::u16string length_value(double metres) { return fixed5(convert_from_meter(metres)); }
 

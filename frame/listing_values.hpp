@@ -5,6 +5,9 @@
 #include <string>
 #include <utility>
 
+// A value the host keeps as a float, as the double its shortest decimal text stands for, so a
+// feed of 1.2 shows as 1200 mm and not as the float's 1200.0000477.
+double widened(float value);
 // A length in metres, shown in the user's unit as "%6.5f".
 std::u16string length_value(double metres);
 // An angle in radians, shown in degrees as "%6.5f".

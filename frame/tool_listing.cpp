@@ -29,10 +29,10 @@ Listing tool_listing(const K_TOOL& tool) {
   rows.push_back({msg_diameter, length_value(tool.diameter)});
   rows.push_back({msg_usable_length, length_value(tool.usable_length)});
   rows.push_back({msg_length, length_value(tool.length)});
-  rows.push_back({msg_feed_rate, length_value(tool.feed)});
-  rows.push_back({msg_spindle_speed, number_value(tool.spindle_speed)});
+  rows.push_back({msg_feed_rate, length_value(widened(tool.feed))});
+  rows.push_back({msg_spindle_speed, number_value(widened(tool.spindle_speed))});
   rows.push_back({msg_m_function, whole_value(tool.m_function)});
-  rows.push_back({msg_safety_distance, length_value(tool.safety_distance)});
+  rows.push_back({msg_safety_distance, length_value(widened(tool.safety_distance))});
   rows.push_back({msg_tool_setting_1, whole_value(tool.settings[0])});
   rows.push_back({msg_tool_setting_2, whole_value(tool.settings[1])});
   return rows;

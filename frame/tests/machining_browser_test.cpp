@@ -53,6 +53,7 @@ class Browser : public frame_test::FrameSession {
   // eight kinds, the 3D roughing in both patterns.
   void SetUp() override {
     FrameSession::SetUp();
+    cad_cfg.modified = 0;
     ball = add_tool(tool_of_kind(tool_ball, 0.010));
     flat = add_tool(tool_of_kind(tool_flat, 0.006));
     taper = add_tool(tool_of_kind(tool_taper, 0.008));
@@ -102,6 +103,7 @@ TEST_F(Browser, TreeHoldsEveryToolWithTheOperationsThatUseIt) {
   };
   EXPECT_EQ(tree, expected);
   EXPECT_TRUE(log_has("dialog 258 \"" + t(msg_machining_browser) + "\""));
+  EXPECT_EQ(cad_cfg.modified, 0);  // the browser changes nothing
   // The first tool's parameters are listed when the dialog opens: labels beside values.
   const std::vector<std::string> rows = lines_from("  row 1:", {"  row "});
   ASSERT_EQ(rows.size(), 11u);

@@ -29,7 +29,7 @@ K_TOOL sample_tool(uint8_t kind) {
   tool.diameter = 0.010;
   tool.usable_length = 0.025;
   tool.length = 0.060;
-  tool.feed = 1.5f;
+  tool.feed = 1.2f;  // not a float exactly: shown as typed
   tool.spindle_speed = 12000;
   tool.safety_distance = 0.002f;
   tool.m_function = 8;
@@ -48,7 +48,7 @@ class ParameterListing : public frame_test::FrameSession {
 
 TEST_F(ParameterListing, ToolRowsOfEveryKindShowTheStoredValuesUnderTheirLabels) {
   const Rows head = {{168, m(212)}};
-  const Rows sizes = {{8, u"10.00000"}, {9, u"25.00000"}, {12, u"60.00000"}, {79, u"1500.00000"},
+  const Rows sizes = {{8, u"10.00000"}, {9, u"25.00000"}, {12, u"60.00000"}, {79, u"1200.00000"},
                       {80, u"12000.00000"}, {103, u"8"}, {51, u"2.00000"}, {105, u"3"}, {106, u"12"}};
   struct Case {
     uint8_t kind;

@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/tests/support/scoped_variable.hpp"
 #include "common/tests/support/scratch_folder.hpp"
 #include "frame/tests/machining_database.hpp"
+#include "frame/tests/tp_records.hpp"
 #include "platform/host/host_session.hpp"
 #include "platform/win32/file_output.hpp"
 
@@ -20,48 +18,9 @@ namespace {
 
 using frame_test::toolpath_point;
 
-// One record as the file holds it.
-struct Decoded {
-  int type, tool;
-  double x, y, z;
-  bool operator==(const Decoded&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Decoded& d) {
-  return out << "{" << d.type << ", " << d.tool << ", " << d.x << ", " << d.y << ", " << d.z << "}";
-}
-
-double double_at(const std::string& bytes, size_t at) {
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | uint8_t(bytes[at + size_t(i)]);
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-// Decodes every record; the bytes that every record holds alike are checked on the way.
-std::vector<Decoded> decode(const std::string& bytes) {
-  EXPECT_EQ(bytes.size() % 32, 0u);
-  std::vector<Decoded> records;
-  for (size_t at = 0; at + 32 <= bytes.size(); at += 32) {
-    EXPECT_EQ(uint8_t(bytes[at + 2]), 255);
-    EXPECT_EQ(uint8_t(bytes[at + 3]), 255);
-    EXPECT_EQ(bytes.substr(at + 4, 4), std::string(4, '\0'));
-    const int type = uint8_t(bytes[at]), tool = uint8_t(bytes[at + 1]);
-    if (type != tp_tool_change) {
-      EXPECT_EQ(tool, 255);
-    }
-    records.push_back({type, tool, double_at(bytes, at + 8), double_at(bytes, at + 16), double_at(bytes, at + 24)});
-  }
-  return records;
-}
-
-std::string read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using Decoded = frame_test::TpDecoded;
+std::vector<Decoded> decode(const std::string& bytes) { return frame_test::decode_tp(bytes); }
+std::string read(const std::string& path) { return frame_test::file_bytes(path); }
 
 // A toolpath of `points` (each linked as given).
 struct Path {

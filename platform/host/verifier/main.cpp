@@ -2,28 +2,40 @@
 // its class. It serves one object over the channel it is started with (descriptor 3) and records
 // every request, one line each, in the record file:
 //
-//   verifier-standin --record FILE --interface {IID} [--no-interface] [--fail-run CODE]
+//   verifier-standin --record FILE [--interface {IID}] [--no-interface] [--fail-run CODE]
 //                    [--fail-slot SLOT CODE]...
+//   verifier-standin --register DIR --record FILE [options as above]
 //
-// The object answers to the standard interface and to {IID} (not with --no-interface). Calls of
-// {IID}'s methods (slots 7 and on) succeed unless --fail-slot gives their result; slot 11 opens
-// the project whose path it is handed. Lines: "started", "query {ID} -> CODE", "run -> CODE",
+// The second form registers the program, with those options, as the server of the verification
+// program's class in the registry folder DIR (PLATFORM_CLASSES_DIR names it for the host).
+// The object answers to the standard interface and to {IID}, by default the verification
+// program's own interface (not with --no-interface). Calls of {IID}'s methods (slots 7 and on)
+// succeed unless --fail-slot gives their result; slot 11 opens the project whose path it is
+// handed. Lines: "started", "query {ID} -> CODE", "run -> CODE",
 // "call SLOT ARGUMENTS -> CODE" (integers, texts in double quotes), "project PATH",
 // "release {ID}", "ended" when the host closed the channel.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win32/automation.hpp"
+#include "platform/win32/class_registry.hpp"
 #include "platform/host/host_text.hpp"
 
 namespace {
 
+// The ids the verification program is registered and reached by.
+constexpr platform::Guid own_class{0xB8F20F82, 0xE8A5, 0x11D0, {0xBB, 0x41, 0x00, 0xA0, 0xC9, 0x28, 0xB9, 0x9F}};
+constexpr platform::Guid own_interface{0xB8F20F83, 0xE8A5, 0x11D0, {0xBB, 0x41, 0x00, 0xA0, 0xC9, 0x28, 0xB9, 0x9F}};
+
 struct Options {
-  std::string record;
-  std::optional<platform::Guid> interface_id;
+  std::string record, register_in;
+  std::vector<std::string> serving;  // the options the registered program is started with
+  std::optional<platform::Guid> interface_id = own_interface;
   bool no_interface = false;
   platform::HResult run_result = platform::s_ok;
   std::map<int, platform::HResult> slot_results;
@@ -37,19 +49,28 @@ bool parse_code(const char* text, platform::HResult& out) {
   return true;
 }
 
+// One option and its values; false when it is not one or its values do not fit.
+bool parse_option(int argc, char** argv, int& i, Options& o) {
+  const std::string a = argv[i];
+  const int left = argc - 1 - i;
+  if (a == "--register" && left >= 1) o.register_in = argv[++i];
+  else if (a == "--record" && left >= 1) o.record = argv[++i];
+  else if (a == "--interface" && left >= 1) o.interface_id = platform::Guid::parse(argv[++i]);
+  else if (a == "--no-interface") o.no_interface = true;
+  else if (a == "--fail-run" && left >= 1) return parse_code(argv[++i], o.run_result);
+  else if (a == "--fail-slot" && left >= 2) {
+    const int slot = std::atoi(argv[++i]);
+    return parse_code(argv[++i], o.slot_results[slot]);
+  } else return false;
+  return true;
+}
+
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const bool more = i + 1 < argc;
-    if (a == "--record" && more) o.record = argv[++i];
-    else if (a == "--interface" && more) o.interface_id = platform::Guid::parse(argv[++i]);
-    else if (a == "--no-interface") o.no_interface = true;
-    else if (a == "--fail-run" && more) {
-      if (!parse_code(argv[++i], o.run_result)) return false;
-    } else if (a == "--fail-slot" && i + 2 < argc) {
-      const int slot = std::atoi(argv[++i]);
-      if (!parse_code(argv[++i], o.slot_results[slot])) return false;
-    } else return false;
+    const int first = i;
+    if (!parse_option(argc, argv, i, o)) return false;
+    const std::string a = argv[first];
+    if (a != "--register" && a != "--record") o.serving.insert(o.serving.end(), argv + first, argv + i + 1);
   }
   return !o.record.empty() && o.interface_id;
 }
@@ -117,13 +138,24 @@ platform::HResult answer(const Options& o, const platform::ChannelRequest& reque
 
 }  // namespace
 
+// Registers this program, by its full path and with a full record path, for its own class.
+int register_self(const Options& o) {
+  std::vector<std::string> command = {std::filesystem::read_symlink("/proc/self/exe").string(), "--record",
+                                      std::filesystem::absolute(o.record).string()};
+  command.insert(command.end(), o.serving.begin(), o.serving.end());
+  if (platform::register_server(o.register_in, own_class, command)) return 0;
+  std::fprintf(stderr, "verifier-standin: cannot register in %s\n", o.register_in.c_str());
+  return 1;
+}
+
 int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: verifier-standin --record FILE --interface {IID} [--no-interface] [--fail-run CODE] "
-                         "[--fail-slot SLOT CODE]...\n");
+    std::fprintf(stderr, "usage: verifier-standin [--register DIR] --record FILE [--interface {IID}] [--no-interface] "
+                         "[--fail-run CODE] [--fail-slot SLOT CODE]...\n");
     return 2;
   }
+  if (!options.register_in.empty()) return register_self(options);
   Recorder record(options.record);
   if (!record.good()) return 1;
   record.line("started");
