@@ -22,7 +22,7 @@ using host::session;
 using host::testing::log_has;
 using host::testing::queue_answers;
 
-std::string t(int number) { return host::to_utf8(frame_msg(number)); }
+std::string t(int number) { return frame_test::message_text(number); }
 
 // The log lines from the first that starts with `from` on, up to the next that starts with none
 // of the prefixes.

@@ -34,7 +34,7 @@ using host::session;
 using host::testing::log_has;
 using host::testing::queue_answers;
 
-std::string t(int number) { return host::to_utf8(frame_msg(number)); }
+std::string t(int number) { return frame_test::message_text(number); }
 
 constexpr uint8_t feed = goto_feed, retract = goto_retract, approach = goto_approach, marker = goto_pass_marker;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/tests/support/scratch_folder.hpp"
 #include "frame/tests/carvex_session.hpp"
+#include "frame/tests/example_job.hpp"
 #include "frame/tests/project_reading.hpp"
 
 namespace {
@@ -55,37 +55,24 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-class ProjectJob : public ::testing::Test {
+class ProjectJob : public carvex_test::ExampleJob {
  protected:
-  void SetUp() override {
-    const std::string user = std::string(CARVEX_BINARY_DIR) + "/example/USER";
-    ASSERT_EQ(std::system(("ln -s '" + user + "' '" + dir_ + "/USER'").c_str()), 0);
-    write_file(dir_ + "/block.stl", read_file(std::string(CARVEX_SOURCE_DIR) + "/examples/block.stl"));
-  }
-  // Runs `script` in the job folder with the stand-in registered (or not); morlan's exit status.
-  int run(const std::string& script, bool registered, std::string& log) {
-    const std::string bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
+  // Runs `script` with the stand-in registered (or not) as a user registers it, and the host's
+  // temporary files in the job folder; morlan's exit status.
+  int run_registered(const std::string& script, bool registered, std::string& log) {
     if (registered) {
-      const std::string reg = bin + "verifier-standin --register '" + dir_ + "/classes' --record '" + dir_ + "/record'";
+      const std::string reg = std::string(CARVEX_BINARY_DIR) + "/bin/verifier-standin --register '" + dir_ +
+                              "/classes' --record '" + dir_ + "/record'";
       EXPECT_EQ(std::system(reg.c_str()), 0);
     }
-    write_file(dir_ + "/job.script", script);
-    const std::string command = "cd '" + dir_ + "' && TMPDIR='" + dir_ + "' PLATFORM_CLASSES_DIR='" + dir_ +
-                                "/classes' " + bin + "morlan --home . --log job.log " + bin +
-                                "libCarvex.so job.script >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    log = read_file(dir_ + "/job.log");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run(script, log, "TMPDIR='" + dir_ + "' PLATFORM_CLASSES_DIR='" + dir_ + "/classes'");
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-  ScratchFolder folder_;
-  const std::string dir_ = folder_.path;
 };
 
 TEST_F(ProjectJob, TheBrowserTheProjectAndTheVerificationProgram) {
   std::string log;
-  ASSERT_EQ(run(two_operations + browse + save + verify, true, log), 0) << log;
+  ASSERT_EQ(run_registered(two_operations + browse + save + verify, true, log), 0) << log;
   // The browser's tree, and the flat-end operation's listing after node 5 was chosen.
   EXPECT_TRUE(carvex_test::in_order(log, {"dialog 258 \"Machining browser\"", "  node 2:   Ball end (current)",
                                           "  node 3:     Parallel planes", "  node 4:   Flat end",
@@ -146,7 +133,7 @@ TEST_F(ProjectJob, FailuresEndTheJobWithErrorBoxes) {
     std::remove(path("record").c_str());
     write_file(path("job.prj"), earlier);
     std::string log;
-    EXPECT_EQ(run(c.script, c.registered, log), 3) << log;
+    EXPECT_EQ(run_registered(c.script, c.registered, log), 3) << log;
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     EXPECT_EQ(read_file(path("job.prj")), earlier);
     EXPECT_EQ(read_file(path("record")).find("project "), std::string::npos);

@@ -33,14 +33,9 @@ using host::session;
 using host::testing::log_has;
 using host::testing::queue_answers;
 using host::testing::VerifierStandIn;
+const auto code = host::testing::result_text;
 
-std::string t(int number) { return host::to_utf8(frame_msg(number)); }
-
-std::string code(platform::HResult r) {
-  char out[16];
-  std::snprintf(out, sizeof out, "0x%08X", unsigned(uint32_t(r)));
-  return out;
-}
+std::string t(int number) { return frame_test::message_text(number); }
 
 class VerifierLaunch : public frame_test::FrameSession {
  protected:

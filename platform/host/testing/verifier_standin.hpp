@@ -4,6 +4,7 @@
 // lives, the process's registry is that folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,13 @@
 #include "platform/win32/class_registry.hpp"
 
 namespace host::testing {
+
+// A result code as the stand-in records it.
+inline std::string result_text(int32_t code) {
+  char out[16];
+  std::snprintf(out, sizeof out, "0x%08X", unsigned(uint32_t(code)));
+  return out;
+}
 
 inline std::string verifier_standin_program() { return std::string(CARVEX_BINARY_DIR) + "/bin/verifier-standin"; }
 

@@ -15,17 +15,12 @@
 namespace {
 
 using host::testing::VerifierStandIn;
+const auto code = host::testing::result_text;
 using namespace platform;
 
 constexpr Guid clsid{0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr Guid iid{0x11223345, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr int all_contexts = context_inproc_server | context_inproc_handler | context_local_server;
-
-std::string code(HResult r) {
-  char out[16];
-  std::snprintf(out, sizeof out, "0x%08X", unsigned(uint32_t(r)));
-  return out;
-}
 
 TEST(VerifierStandIn, CallsReachTheProgramInOrderAndReleaseEndsIt) {
   ScratchFolder folder;
