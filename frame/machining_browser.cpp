@@ -13,7 +13,9 @@ constexpr int least_rows = 64;
 void selection_hook(KuiWidget*, void* browser) { static_cast<MachiningBrowser*>(browser)->node_chosen(); }
 
 // A copy of element `id` when it is a tool (an operation), else false.
-bool read_tool(uint32_t id, K_MACH_ELEM& element) { return DB_attribute_get_mach_element(id, nullptr, &element) && element.tool(); }
+bool read_tool(uint32_t id, K_MACH_ELEM& element) {
+  return DB_attribute_get_mach_element(id, nullptr, &element) && element.tool();
+}
 bool read_operation(uint32_t id, K_MACH_ELEM& element) {
   return DB_attribute_get_mach_element(id, nullptr, &element) && element.operation();
 }
@@ -57,7 +59,8 @@ int16_t MachiningBrowser::fill_tree() {
   return 1;
 }
 
-int16_t MachiningBrowser::add_node(KUI_TREE_NODE* parent, const char16_t* text, BrowserNode entry, KUI_TREE_NODE** made) {
+int16_t MachiningBrowser::add_node(KUI_TREE_NODE* parent, const char16_t* text, BrowserNode entry,
+                                   KUI_TREE_NODE** made) {
   const uint32_t tag = nodes_.len;
   if (!nodes_.append(entry)) return 0;
   *made = kui_tree_append(tree_, parent, text, int32_t(tag));
@@ -65,7 +68,8 @@ int16_t MachiningBrowser::add_node(KUI_TREE_NODE* parent, const char16_t* text, 
 }
 
 int16_t MachiningBrowser::add_tool_node(uint32_t tool_id, const K_TOOL& tool) {
-  const int name = tool.kind >= tool_ball && tool.kind <= tool_bull ? msg_first_tool_kind_name + tool.kind - tool_ball : 0;
+  const int name =
+      tool.kind >= tool_ball && tool.kind <= tool_bull ? msg_first_tool_kind_name + tool.kind - tool_ball : 0;
   return add_node(root_, name ? frame_msg(name) : u"", {tool_id, browser_tool_node}, &tool_node_);
 }
 
@@ -83,7 +87,8 @@ int16_t MachiningBrowser::add_operations_of(uint32_t tool_id) {
     uint32_t operation_id = 0;
     K_MACH_ELEM operation;
     if (!DB_get_machining_operation(*id, &operation_id) || !read_operation(operation_id, operation)) return 0;
-    if (operation.operation()->tool_id == tool_id && !add_operation_node(operation_id, *operation.operation())) return 0;
+    if (operation.operation()->tool_id == tool_id && !add_operation_node(operation_id, *operation.operation()))
+      return 0;
   }
   return 1;
 }

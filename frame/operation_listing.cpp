@@ -8,8 +8,14 @@ namespace {
 
 // Operation kind codes (the host operation's first virtual operation).
 enum : int16_t {
-  kind_parallel_planes = 100, kind_constant_z, kind_radial, kind_spiral, kind_rough, kind_drive_curve,
-  kind_single_surface, kind_remachining
+  kind_parallel_planes = 100,
+  kind_constant_z,
+  kind_radial,
+  kind_spiral,
+  kind_rough,
+  kind_drive_curve,
+  kind_single_surface,
+  kind_remachining
 };
 
 void parallel_planes_rows(const K_PPLANEOP& op, Listing& rows) {
@@ -61,7 +67,8 @@ void rough_rows(const K_3DROUGHOP& op, Listing& rows) {
     rows.push_back({msg_direction, switch_value(op.milling_style, msg_climb_milling, msg_conventional_milling)});
   }
   rows.push_back({msg_flipped_triangles, switch_value(op.triangles_flipped, msg_switch_on, msg_switch_off)});
-  if (!op.rough_pattern) rows.push_back({msg_island_offset, switch_value(op.island_offset, msg_switch_on, msg_switch_off)});
+  if (!op.rough_pattern)
+    rows.push_back({msg_island_offset, switch_value(op.island_offset, msg_switch_on, msg_switch_off)});
 }
 
 void single_surface_rows(const K_SINGLESURFOP& op, Listing& rows) {
@@ -76,18 +83,23 @@ void common_rows(const K_OPERATION& op, Listing& rows) {
   rows.push_back({msg_clearance_plane, length_value(op.clearance_z)});
   rows.push_back({msg_tolerance, length_value(op.tolerance)});
   rows.push_back({msg_max_angle_error, angle_value(op.angle_error)});
-  rows.push_back({msg_link_between_passes,
-                  choice_value(op.transition, {{0, msg_direct}, {1, msg_along_surface}, {2, msg_at_clearance_plane},
-                                               {4, msg_along_boundary}})});
+  rows.push_back(
+      {msg_link_between_passes,
+       choice_value(op.transition,
+                    {{0, msg_direct}, {1, msg_along_surface}, {2, msg_at_clearance_plane}, {4, msg_along_boundary}})});
   rows.push_back({msg_operation_safety_distance, length_value(op.safety_distance)});
   rows.push_back({msg_stock_thickness, length_value(op.stock_thickness)});
   rows.push_back({msg_boundary, choice_value(op.boundary_c, {{0, msg_first_boundary_mode},
                                                              {1, msg_first_boundary_mode + 1},
                                                              {2, msg_first_boundary_mode + 2}})});
   const int point_to_point = msg_first_lead_kind + 1, circular = msg_first_lead_kind + 2;
-  rows.push_back({msg_lead_kind, choice_value(op.lead_kind, {{0, msg_first_lead_kind}, {4, msg_first_lead_kind},
-                                                             {5, msg_first_lead_kind}, {1, point_to_point},
-                                                             {2, point_to_point}, {3, circular}, {6, msg_ramp},
+  rows.push_back({msg_lead_kind, choice_value(op.lead_kind, {{0, msg_first_lead_kind},
+                                                             {4, msg_first_lead_kind},
+                                                             {5, msg_first_lead_kind},
+                                                             {1, point_to_point},
+                                                             {2, point_to_point},
+                                                             {3, circular},
+                                                             {6, msg_ramp},
                                                              {7, msg_ramp}})});
 }
 
@@ -95,15 +107,24 @@ void common_rows(const K_OPERATION& op, Listing& rows) {
 
 int operation_name_message(const K_OPERATION& op) {
   switch (op.kind_code()) {
-    case kind_parallel_planes: return msg_parallel_planes;
-    case kind_constant_z: return msg_constant_z;
-    case kind_radial: return msg_radial;
-    case kind_spiral: return msg_spiral;
-    case kind_rough: return static_cast<const K_3DROUGHOP&>(op).rough_pattern ? msg_rough_zig_zag : msg_rough_spiral;
-    case kind_drive_curve: return msg_single_drive_curve;
-    case kind_single_surface: return msg_single_surface;
-    case kind_remachining: return msg_remachining;
-    default: return 0;
+    case kind_parallel_planes:
+      return msg_parallel_planes;
+    case kind_constant_z:
+      return msg_constant_z;
+    case kind_radial:
+      return msg_radial;
+    case kind_spiral:
+      return msg_spiral;
+    case kind_rough:
+      return static_cast<const K_3DROUGHOP&>(op).rough_pattern ? msg_rough_zig_zag : msg_rough_spiral;
+    case kind_drive_curve:
+      return msg_single_drive_curve;
+    case kind_single_surface:
+      return msg_single_surface;
+    case kind_remachining:
+      return msg_remachining;
+    default:
+      return 0;
   }
 }
 
@@ -112,13 +133,26 @@ Listing operation_listing(const K_OPERATION& op) {
   Listing rows;
   common_rows(op, rows);
   switch (op.kind_code()) {
-    case kind_parallel_planes: parallel_planes_rows(static_cast<const K_PPLANEOP&>(op), rows); break;
-    case kind_constant_z: constant_z_rows(static_cast<const K_CONSTANTZOP&>(op), rows); break;
-    case kind_radial: radial_rows(static_cast<const K_RADIALOP&>(op), rows); break;
-    case kind_spiral: spiral_rows(static_cast<const K_SPIRALOP&>(op), rows); break;
-    case kind_rough: rough_rows(static_cast<const K_3DROUGHOP&>(op), rows); break;
-    case kind_single_surface: single_surface_rows(static_cast<const K_SINGLESURFOP&>(op), rows); break;
-    default: break;  // drive curve, remachining and unknown kinds: the common rows only
+    case kind_parallel_planes:
+      parallel_planes_rows(static_cast<const K_PPLANEOP&>(op), rows);
+      break;
+    case kind_constant_z:
+      constant_z_rows(static_cast<const K_CONSTANTZOP&>(op), rows);
+      break;
+    case kind_radial:
+      radial_rows(static_cast<const K_RADIALOP&>(op), rows);
+      break;
+    case kind_spiral:
+      spiral_rows(static_cast<const K_SPIRALOP&>(op), rows);
+      break;
+    case kind_rough:
+      rough_rows(static_cast<const K_3DROUGHOP&>(op), rows);
+      break;
+    case kind_single_surface:
+      single_surface_rows(static_cast<const K_SINGLESURFOP&>(op), rows);
+      break;
+    default:
+      break;  // drive curve, remachining and unknown kinds: the common rows only
   }
   return rows;
 }

@@ -1,6 +1,5 @@
 #include "frame/project_export.hpp"
 
-
 #include "frame/frame_messages.hpp"
 #include "frame/machining_selection.hpp"
 #include "frame/project_file.hpp"
@@ -8,10 +7,12 @@
 
 namespace {
 
-constexpr int chosen_name_size = 256;  // room for 255 characters
+constexpr int chosen_name_size = 256;   // room for 255 characters
 constexpr double flat_box_depth = 0.1;  // in the user's unit
 
-K_POINT in_user_unit(const K_POINT& p) { return {convert_from_meter(p.x), convert_from_meter(p.y), convert_from_meter(p.z)}; }
+K_POINT in_user_unit(const K_POINT& p) {
+  return {convert_from_meter(p.x), convert_from_meter(p.y), convert_from_meter(p.z)};
+}
 
 void clear_status() {
   sb_delete_text(0);

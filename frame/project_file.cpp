@@ -15,15 +15,18 @@ double user(double metres) { return convert_from_meter(metres); }
 // The [TOOLS] row of a tool; 0 for a kind the project has no row for.
 int16_t append_tool_row(ProjectToolSection& tools, const K_TOOL& t) {
   switch (t.kind) {
-    case tool_flat: return tools.append_flat_end(u"FLAT-END", user(t.diameter), user(t.usable_length), user(t.length), -1, 0);
-    case tool_ball: return tools.append_ball_end(u"BALL-END", user(t.diameter), user(t.usable_length), user(t.length), -1, 0);
+    case tool_flat:
+      return tools.append_flat_end(u"FLAT-END", user(t.diameter), user(t.usable_length), user(t.length), -1, 0);
+    case tool_ball:
+      return tools.append_ball_end(u"BALL-END", user(t.diameter), user(t.usable_length), user(t.length), -1, 0);
     case tool_bull:
       return tools.append_bull_end(u"BULL-END", user(t.diameter), user(t.usable_length), user(t.length),
                                    user(t.corner_radius), -1, 0);
     case tool_taper:
       return tools.append_taper_mill(u"TAPER-MILL", user(t.diameter), user(t.usable_length), user(t.frustum_length),
                                      t.taper_angle * degrees_per_radian, -1, 0);
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

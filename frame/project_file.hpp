@@ -35,7 +35,7 @@ struct ProjectJob {
 
   std::vector<K_TOOLPATH> toolpaths;
   std::vector<uint32_t> tool_ids;
-  std::vector<double> clearances;  // clearance heights, metres
+  std::vector<double> clearances;              // clearance heights, metres
   K_POINT box_min{0, 0, 0}, box_max{0, 0, 0};  // the first machining's box, in the user's unit
 };
 

@@ -89,8 +89,8 @@ int16_t ProjectToolSection::append(int32_t kind_code, const char16_t* name, cons
   copy_text(row.kind_name, name);
   row.tool_number = tool_number;
   row.long_value = long_value;
-  double* fields[] = {&row.diameter, &row.usable_length, &row.third_length,
-                      &row.corner_radius, &row.tip_diameter, &row.taper_angle};
+  double* fields[] = {&row.diameter,      &row.usable_length, &row.third_length,
+                      &row.corner_radius, &row.tip_diameter,  &row.taper_angle};
   for (int f = 0; f < 6; ++f) *fields[f] = lengths[f];
   return rows_.append(row) ? 1 : 0;
 }
@@ -134,8 +134,8 @@ int16_t ProjectToolSection::write_row(int i) {
 int16_t ProjectToolSection::read_row(int i) {
   ProjectToolRow row;
   int32_t tool_number = 0;
-  if (!RP_fget_params(row_key("TOOL", i).c_str(), "issildddddd", &row.kind_code, row.kind_name, 33, row.second_text,
-                      51, &tool_number, &row.long_value, &row.diameter, &row.usable_length, &row.third_length,
+  if (!RP_fget_params(row_key("TOOL", i).c_str(), "issildddddd", &row.kind_code, row.kind_name, 33, row.second_text, 51,
+                      &tool_number, &row.long_value, &row.diameter, &row.usable_length, &row.third_length,
                       &row.corner_radius, &row.tip_diameter, &row.taper_angle))
     return 0;
   row.tool_number = int16_t(tool_number);

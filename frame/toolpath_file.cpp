@@ -56,7 +56,8 @@ bool encode_tp_record(const TpRecord& record, unsigned char out[2][tp_record_siz
   blocks = 0;
   if (!has_layout(record.type)) return false;
   // The tool number is cut to one byte, as the file holds it.
-  const unsigned char tool = record.type == tp_tool_change ? (unsigned char)(uint32_t(record.tool_number)) : unused_byte;
+  const unsigned char tool =
+      record.type == tp_tool_change ? (unsigned char)(uint32_t(record.tool_number)) : unused_byte;
   put_record(out[0], record, tool, record.first);
   blocks = 1;
   if (record.type == tp_stock_box) {

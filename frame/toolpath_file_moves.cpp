@@ -106,8 +106,11 @@ void add_machining_moves(TpFile& file, std::span<const K_TOOLPATH* const> toolpa
                          std::span<const double> clearances) {
   MovesState state{file};
   for (size_t j = 0; j < toolpaths.size(); ++j) {
-    if (j == 0) file.add(TpRecord::tool_change(0), 1);
-    else if (tool_ids[j] != tool_ids[j - 1]) file.add(TpRecord::tool_change(tool_ordinal(tool_ids, j)), 1);
-    if (toolpaths[j] && toolpaths[j]->points) add_points(state, *toolpaths[j]->points, j > 0 ? &clearances[j - 1] : nullptr);
+    if (j == 0)
+      file.add(TpRecord::tool_change(0), 1);
+    else if (tool_ids[j] != tool_ids[j - 1])
+      file.add(TpRecord::tool_change(tool_ordinal(tool_ids, j)), 1);
+    if (toolpaths[j] && toolpaths[j]->points)
+      add_points(state, *toolpaths[j]->points, j > 0 ? &clearances[j - 1] : nullptr);
   }
 }

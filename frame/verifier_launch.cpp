@@ -11,8 +11,8 @@ using platform::CallArgument;
 // The slots of the interface's own methods, in the order the frame calls them; what the first
 // three do is the program's business, the last takes the project.
 constexpr int first_slot = 10, second_slot = 8, third_slot = 12, project_slot = 11;
-constexpr int any_server = platform::context_inproc_server | platform::context_inproc_handler |
-                           platform::context_local_server;
+constexpr int any_server =
+    platform::context_inproc_server | platform::context_inproc_handler | platform::context_local_server;
 
 }  // namespace
 

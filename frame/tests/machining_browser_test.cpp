@@ -32,8 +32,10 @@ std::vector<std::string> lines_from(const std::string& from, const std::vector<s
   for (const std::string& line : session().log) {
     bool matches = false;
     for (const std::string& p : prefixes) matches = matches || line.rfind(p, 0) == 0;
-    if (!in && line.rfind(from, 0) == 0) in = true;
-    else if (in && !matches) break;
+    if (!in && line.rfind(from, 0) == 0)
+      in = true;
+    else if (in && !matches)
+      break;
     if (in) out.push_back(line);
   }
   return out;
@@ -94,11 +96,13 @@ TEST_F(Browser, TreeHoldsEveryToolWithTheOperationsThatUseIt) {
   browse("");
   const std::vector<std::string> tree = lines_from("  node 1:", {"  node "});
   const std::vector<std::string> expected = {
-      "  node 1: " + t(143),
-      "  node 2:   " + t(164) + " (current)", "  node 3:     " + t(38), "  node 4:     " + t(68),
-      "  node 5:     " + t(207),
-      "  node 6:   " + t(165), "  node 7:     " + t(52), "  node 8:     " + t(218), "  node 9:     " + t(217),
-      "  node 10:   " + t(166), "  node 11:     " + t(89), "  node 12:     " + t(27), "  node 13:     " + t(230),
+      "  node 1: " + t(143),      "  node 2:   " + t(164) + " (current)",
+      "  node 3:     " + t(38),   "  node 4:     " + t(68),
+      "  node 5:     " + t(207),  "  node 6:   " + t(165),
+      "  node 7:     " + t(52),   "  node 8:     " + t(218),
+      "  node 9:     " + t(217),  "  node 10:   " + t(166),
+      "  node 11:     " + t(89),  "  node 12:     " + t(27),
+      "  node 13:     " + t(230),
       "  node 14:   " + t(167),  // no operation uses it
   };
   EXPECT_EQ(tree, expected);
@@ -110,7 +114,7 @@ TEST_F(Browser, TreeHoldsEveryToolWithTheOperationsThatUseIt) {
   EXPECT_EQ(rows[0], "  row 1: | " + t(168) + " | " + t(212));
   EXPECT_EQ(rows[1], "  row 2: | " + t(213) + " | " + t(3));
   EXPECT_EQ(rows[2], "  row 3: | " + t(8) + " | 10.00000");
-  EXPECT_EQ(rows[3], "  row 4: | " + t(9) + " | 30.00000");  // the usable length
+  EXPECT_EQ(rows[3], "  row 4: | " + t(9) + " | 30.00000");   // the usable length
   EXPECT_EQ(rows[4], "  row 5: | " + t(12) + " | 50.00000");  // the length
 }
 
@@ -119,10 +123,9 @@ TEST_F(Browser, ChoosingANodeListsItOnceAndTheTopNodeListsAllTools) {
   EXPECT_EQ(count_logged("list view redrawn"), 3);  // node 3 again is not listed again
   const std::vector<std::string> all = rows_shown_last();
   const std::string each = t(212) + " - ";
-  EXPECT_EQ(all, (std::vector<std::string>{"  row 1: | " + t(168) + " | " + each + t(3),
-                                           "  row 2: | " + t(168) + " | " + each + t(4),
-                                           "  row 3: | " + t(168) + " | " + each + t(5),
-                                           "  row 4: | " + t(168) + " | " + each + t(6)}));
+  EXPECT_EQ(all, (std::vector<std::string>{
+                     "  row 1: | " + t(168) + " | " + each + t(3), "  row 2: | " + t(168) + " | " + each + t(4),
+                     "  row 3: | " + t(168) + " | " + each + t(5), "  row 4: | " + t(168) + " | " + each + t(6)}));
   // The parallel-planes operation (node 3) was listed with its transition 4.
   const std::vector<std::string> operation = lines_from("  list view redrawn", {"  row "});
   ASSERT_GE(operation.size(), 7u);
@@ -162,10 +165,13 @@ TEST_F(Browser, AToolOfNoKnownKindHasAnEmptyNodeText) {
 }
 
 TEST_F(Browser, AFailedReadOrAppendWhileBuildingShowsNoDialog) {
-  const std::pair<const char*, int> failures[] = {
-      {"DB_get_tools", 1}, {"DB_attribute_get_machining_list", 1}, {"DB_attribute_get_mach_element", 1},
-      {"DB_attribute_get_mach_element", 4}, {"DB_get_machining_operation", 3}, {"kui_tree_append", 1},
-      {"kui_tree_append", 6}};
+  const std::pair<const char*, int> failures[] = {{"DB_get_tools", 1},
+                                                  {"DB_attribute_get_machining_list", 1},
+                                                  {"DB_attribute_get_mach_element", 1},
+                                                  {"DB_attribute_get_mach_element", 4},
+                                                  {"DB_get_machining_operation", 3},
+                                                  {"kui_tree_append", 1},
+                                                  {"kui_tree_append", 6}};
   for (auto [call, n] : failures) {
     SCOPED_TRACE(std::string(call) + " " + std::to_string(n));
     host::reset_session();

@@ -141,16 +141,17 @@ TEST_F(ProjectExport, TheProjectNamesItsToolsAndToolpathFileAndTheFileHoldsTheMo
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 
   const std::vector<TpDecoded> expected = {
-      {20, 255, 0, 0, 0}, {20, 255, 40, 30, 20},  // the first machining's box
-      {10, 0, -1, -1, -1}, {2, 255, 0, 0, 5}, {2, 255, 0, 0, 0}, {1, 255, 10, 0, 0}, {2, 255, 10, 0, 20},
-      {10, 1, -1, -1, -1}, {2, 255, 10, 0, 50}, {2, 255, 30, 40, 50}, {1, 255, 30, 40, 1}, {1, 255, 31, 40, 1},
-      {10, 0, -1, -1, -1}, {2, 255, 31, 40, 45}, {2, 255, 5, 5, 45}, {1, 255, 5, 5, 5}};
+      {20, 255, 0, 0, 0},  {20, 255, 40, 30, 20},  // the first machining's box
+      {10, 0, -1, -1, -1}, {2, 255, 0, 0, 5},     {2, 255, 0, 0, 0},    {1, 255, 10, 0, 0},  {2, 255, 10, 0, 20},
+      {10, 1, -1, -1, -1}, {2, 255, 10, 0, 50},   {2, 255, 30, 40, 50}, {1, 255, 30, 40, 1}, {1, 255, 31, 40, 1},
+      {10, 0, -1, -1, -1}, {2, 255, 31, 40, 45},  {2, 255, 5, 5, 45},   {1, 255, 5, 5, 5}};
   EXPECT_EQ(decode_tp(file_bytes(folder / "job.tp")), expected);
 }
 
 TEST_F(ProjectExport, EveryToolKindHasItsRowInTheUsersUnit) {
-  const uint32_t ids[] = {add_tool(tool(tool_flat, 0.0254, 0.0508, 0.127)), add_tool(tool(tool_ball, 0.0127, 0.0254, 0.0762)),
-                          add_tool(tool(tool_bull, 0.0254, 0.0508, 0.1016)), add_tool(tool(tool_taper, 0.00635, 0.0254, 0.0508))};
+  const uint32_t ids[] = {
+      add_tool(tool(tool_flat, 0.0254, 0.0508, 0.127)), add_tool(tool(tool_ball, 0.0127, 0.0254, 0.0762)),
+      add_tool(tool(tool_bull, 0.0254, 0.0508, 0.1016)), add_tool(tool(tool_taper, 0.00635, 0.0254, 0.0508))};
   for (uint32_t id : ids) machining(new K_PPLANEOP, id, 0.05, {0, 0, 0}, {0.0254, 0.0254, 0.0254}, {{feed, {0, 0, 0}}});
   cad_cfg.unit = unit_inch;
   save("1 2 3 4", folder / "inch.prj");
@@ -160,7 +161,8 @@ TEST_F(ProjectExport, EveryToolKindHasItsRowInTheUsersUnit) {
   expect_tool_row(sections[0].keys[0], "TOOL1", 1, "FLAT-END", {1, 2, 5, 0, 0, 0});
   expect_tool_row(sections[0].keys[1], "TOOL2", 2, "BALL-END", {0.5, 1, 3, 0, 0, 0});
   expect_tool_row(sections[0].keys[2], "TOOL3", 3, "BULL-END", {1, 2, 4, 0.0590551181102362, 0, 0});
-  expect_tool_row(sections[0].keys[3], "TOOL4", 4, "TAPER-MILL", {0.25, 1, 0.78740157480315, 0, 0.25, 5.729577951308232});
+  expect_tool_row(sections[0].keys[3], "TOOL4", 4, "TAPER-MILL",
+                  {0.25, 1, 0.78740157480315, 0, 0.25, 5.729577951308232});
   const std::vector<TpDecoded> records = decode_tp(file_bytes(folder / "inch.tp"));
   ASSERT_GE(records.size(), 2u);
   EXPECT_NEAR(records[1].x, 1, 1e-12);
@@ -185,10 +187,14 @@ TEST_F(ProjectExport, SavingAgainUpdatesTheFileInPlace) {
 }
 
 TEST_F(ProjectExport, TheToolpathFileIsNamedAfterTheProject) {
-  const std::pair<const char16_t*, const char16_t*> cases[] = {
-      {u"/d/job.prj", u"/d/job.tp"},   {u"/d/a.b/proj", u"/d/a.b/proj.tp"}, {u"C:\\a.b\\proj", u"C:\\a.b\\proj.tp"},
-      {u"/d/x.y.z", u"/d/x.y.tp"},     {u"job", u"job.tp"},                 {u".prj", u".tp"},
-      {u"/d/a.b/", u"/d/a.b/.tp"},     {u"", u""}};
+  const std::pair<const char16_t*, const char16_t*> cases[] = {{u"/d/job.prj", u"/d/job.tp"},
+                                                               {u"/d/a.b/proj", u"/d/a.b/proj.tp"},
+                                                               {u"C:\\a.b\\proj", u"C:\\a.b\\proj.tp"},
+                                                               {u"/d/x.y.z", u"/d/x.y.tp"},
+                                                               {u"job", u"job.tp"},
+                                                               {u".prj", u".tp"},
+                                                               {u"/d/a.b/", u"/d/a.b/.tp"},
+                                                               {u"", u""}};
   for (auto [project, tp] : cases) EXPECT_EQ(toolpath_file_name(project), tp) << host::to_utf8(project);
 }
 
@@ -235,7 +241,8 @@ TEST_F(ProjectExport, AFailedWriteIsShownAndLeavesTheEarlierProject) {
     const char* what;
     const char* space;  // the stand-in's disk
     bool read_only;
-  } cases[] = {{"read-only folder", nullptr, true}, {"full disk", "0", false}, {"disk full in the project file", "1000", false}};
+  } cases[] = {
+      {"read-only folder", nullptr, true}, {"full disk", "0", false}, {"disk full in the project file", "1000", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     session().log.clear();
@@ -250,8 +257,10 @@ TEST_F(ProjectExport, AFailedWriteIsShownAndLeavesTheEarlierProject) {
     EXPECT_TRUE(box_shown());
     EXPECT_EQ(file_bytes(locked + "/job.prj"), earlier_prj);
     // A toolpath file written before the project file failed stays.
-    if (std::string(c.what) != "disk full in the project file") EXPECT_EQ(file_bytes(locked + "/job.tp"), earlier_tp);
-    else EXPECT_NE(file_bytes(locked + "/job.tp"), earlier_tp);
+    if (std::string(c.what) != "disk full in the project file")
+      EXPECT_EQ(file_bytes(locked + "/job.tp"), earlier_tp);
+    else
+      EXPECT_NE(file_bytes(locked + "/job.tp"), earlier_tp);
     EXPECT_EQ(session().wait_cursor, 0);
   }
 }

@@ -51,7 +51,8 @@ const std::string verify = "menu 14\ndialog \"Select machinings\"\nok\n";
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   size_t at = 0;
-  for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(text.substr(at, end - at));
+  for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
   return lines;
 }
 
@@ -74,11 +75,10 @@ TEST_F(ProjectJob, TheBrowserTheProjectAndTheVerificationProgram) {
   std::string log;
   ASSERT_EQ(run_registered(two_operations + browse + save + verify, true, log), 0) << log;
   // The browser's tree, and the flat-end operation's listing after node 5 was chosen.
-  EXPECT_TRUE(carvex_test::in_order(log, {"dialog 258 \"Machining browser\"", "  node 2:   Ball end (current)",
-                                          "  node 3:     Parallel planes", "  node 4:   Flat end",
-                                          "  node 5:     Parallel planes", "  list view redrawn",
-                                          "  row 13: | Step over | 4.00000", "  list view redrawn",
-                                          "  row 2: | Tool | Milling tool - Flat"}))
+  EXPECT_TRUE(carvex_test::in_order(
+      log, {"dialog 258 \"Machining browser\"", "  node 2:   Ball end (current)", "  node 3:     Parallel planes",
+            "  node 4:   Flat end", "  node 5:     Parallel planes", "  list view redrawn",
+            "  row 13: | Step over | 4.00000", "  list view redrawn", "  row 2: | Tool | Milling tool - Flat"}))
       << log;
   // The project: two tools, the toolpath file beside it holding both machinings.
   const auto sections = read_project(path("job.prj"));
@@ -123,10 +123,10 @@ TEST_F(ProjectJob, FailuresEndTheJobWithErrorBoxes) {
     bool verifier_started;
   } cases[] = {
       {"no verification program", two_operations + verify, false, "The verification program is not available.", false},
-      {"full disk", two_operations + "disk full\n" + save + verify, true, "box 386 \"Carvex\": The file could not be saved.",
-       false},
-      {"a folder nobody writes", two_operations + "menu 13\ndialog \"Select machinings\"\nok\nfile /proc/job.prj\n", true,
+      {"full disk", two_operations + "disk full\n" + save + verify, true,
        "box 386 \"Carvex\": The file could not be saved.", false},
+      {"a folder nobody writes", two_operations + "menu 13\ndialog \"Select machinings\"\nok\nfile /proc/job.prj\n",
+       true, "box 386 \"Carvex\": The file could not be saved.", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -22,16 +22,20 @@ inline std::vector<std::string> split_values(const std::string& text) {
   std::vector<std::string> values(1);
   bool quoted = false;
   for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    else if (c == ',' && !quoted) values.emplace_back();
-    else values.back() += c;
+    if (c == '"')
+      quoted = !quoted;
+    else if (c == ',' && !quoted)
+      values.emplace_back();
+    else
+      values.back() += c;
   }
   return values;
 }
 
 // The sections in file order; lines before the first section and lines that are neither
 // sections nor keys (other than blank lines) go to `other`.
-inline std::vector<ProjectSectionText> read_project(const std::string& path, std::vector<std::string>* other = nullptr) {
+inline std::vector<ProjectSectionText> read_project(const std::string& path,
+                                                    std::vector<std::string>* other = nullptr) {
   const std::string text = file_bytes(path);
   std::vector<ProjectSectionText> sections;
   size_t at = 0;
@@ -42,10 +46,12 @@ inline std::vector<ProjectSectionText> read_project(const std::string& path, std
     const std::string line = text.substr(at, end - at);
     at = end + 2;
     const size_t eq = line.find('=');
-    if (!line.empty() && line.front() == '[' && line.back() == ']') sections.push_back({line, {}});
+    if (!line.empty() && line.front() == '[' && line.back() == ']')
+      sections.push_back({line, {}});
     else if (eq != std::string::npos && !sections.empty() && line.front() != ';')
       sections.back().keys.push_back({line.substr(0, eq), split_values(line.substr(eq + 1))});
-    else if (!line.empty() && other) other->push_back(line);
+    else if (!line.empty() && other)
+      other->push_back(line);
   }
   return sections;
 }

@@ -97,17 +97,31 @@ TEST_F(ToolpathFile, EachPointIsWrittenWithTheMoveTypeOfThePointBeforeIt) {
     std::vector<K_GOTO> points;
     std::vector<Decoded> records;
   } cases[] = {
-      {"one pass", chain({{clearance, {0, 0, 50}}, {approach, {0, 0, 5}}, {feed, {0, 0, 0}}, {lead_in, {1, 0, 0}},
-                          {lift_off, {2, 0, 0}}, {retract, {2, 0, 1}}, {feed, {2, 0, 50}}}),
-       {{T, 0, -1, -1, -1}, {R, 255, 0, 0, 50}, {R, 255, 0, 0, 5}, {R, 255, 0, 0, 0}, {F, 255, 1, 0, 0},
-        {F, 255, 2, 0, 0}, {F, 255, 2, 0, 1}, {R, 255, 2, 0, 50}}},
-      {"starts with a marker", chain({{marker, {9, 9, 9}}, {feed, {1, 0, 0}}, {retract, {2, 0, 0}}}),
+      {"one pass",
+       chain({{clearance, {0, 0, 50}},
+              {approach, {0, 0, 5}},
+              {feed, {0, 0, 0}},
+              {lead_in, {1, 0, 0}},
+              {lift_off, {2, 0, 0}},
+              {retract, {2, 0, 1}},
+              {feed, {2, 0, 50}}}),
+       {{T, 0, -1, -1, -1},
+        {R, 255, 0, 0, 50},
+        {R, 255, 0, 0, 5},
+        {R, 255, 0, 0, 0},
+        {F, 255, 1, 0, 0},
+        {F, 255, 2, 0, 0},
+        {F, 255, 2, 0, 1},
+        {R, 255, 2, 0, 50}}},
+      {"starts with a marker",
+       chain({{marker, {9, 9, 9}}, {feed, {1, 0, 0}}, {retract, {2, 0, 0}}}),
        {{T, 0, -1, -1, -1}, {F, 255, 1, 0, 0}, {F, 255, 2, 0, 0}}},
-      {"a marker between passes", chain({{approach, {0, 0, 0}}, {feed, {1, 0, 0}}, {marker, {9, 9, 9}},
-                                         {feed, {2, 0, 0}}, {feed, {3, 0, 0}}}),
+      {"a marker between passes",
+       chain({{approach, {0, 0, 0}}, {feed, {1, 0, 0}}, {marker, {9, 9, 9}}, {feed, {2, 0, 0}}, {feed, {3, 0, 0}}}),
        {{T, 0, -1, -1, -1}, {R, 255, 0, 0, 0}, {R, 255, 1, 0, 0}, {F, 255, 2, 0, 0}, {F, 255, 3, 0, 0}}},
       {"one point", chain({{retract, {4, 5, 6}}}), {{T, 0, -1, -1, -1}, {R, 255, 4, 5, 6}}},
-      {"a point of no move class", chain({{0, {1, 1, 1}}, {feed, {2, 2, 2}}, {feed, {3, 3, 3}}}),
+      {"a point of no move class",
+       chain({{0, {1, 1, 1}}, {feed, {2, 2, 2}}, {feed, {3, 3, 3}}}),
        {{T, 0, -1, -1, -1}, {F, 255, 3, 3, 3}}},
       {"no points", {}, {{T, 0, -1, -1, -1}}},
   };
@@ -125,10 +139,14 @@ TEST_F(ToolpathFile, LinksThatLeadNowhereOrInACircleEndTheWalk) {
     std::vector<Decoded> records;
   } cases[] = {
       {"a circle of links",
-       {toolpath_point(0.001, 0, 0, feed, 2), toolpath_point(0.002, 0, 0, feed, 3), toolpath_point(0.003, 0, 0, feed, 1)},
+       {toolpath_point(0.001, 0, 0, feed, 2), toolpath_point(0.002, 0, 0, feed, 3),
+        toolpath_point(0.003, 0, 0, feed, 1)},
        {{T, 0, -1, -1, -1}, {F, 255, 1, 0, 0}, {F, 255, 2, 0, 0}, {F, 255, 3, 0, 0}}},
-      {"a circle of markers", {toolpath_point(0, 0, 0, marker, 2), toolpath_point(0, 0, 0, marker, 1)}, {{T, 0, -1, -1, -1}}},
-      {"a marker that names no point", {toolpath_point(0.001, 0, 0, feed, 2), toolpath_point(0, 0, 0, marker, 9)},
+      {"a circle of markers",
+       {toolpath_point(0, 0, 0, marker, 2), toolpath_point(0, 0, 0, marker, 1)},
+       {{T, 0, -1, -1, -1}}},
+      {"a marker that names no point",
+       {toolpath_point(0.001, 0, 0, feed, 2), toolpath_point(0, 0, 0, marker, 9)},
        {{T, 0, -1, -1, -1}, {F, 255, 1, 0, 0}}},
       {"a link past the list", {toolpath_point(0.001, 0, 0, feed, 5)}, {{T, 0, -1, -1, -1}, {F, 255, 1, 0, 0}}},
   };
@@ -142,17 +160,31 @@ TEST_F(ToolpathFile, LinksThatLeadNowhereOrInACircleEndTheWalk) {
 // The hand-made fixture: two machinings with two tools, then the first tool again.
 TEST_F(ToolpathFile, MachiningsAreJoinedByRapidsAtThePreviousClearanceHeight) {
   Path first(chain({{approach, {0, 0, 5}}, {feed, {0, 0, 0}}, {retract, {10, 0, 0}}, {feed, {10, 0, 20}}}));
-  Path second(chain({{marker, {0, 0, 0}}, {clearance, {30, 40, 60}}, {feed, {30, 40, 1}}, {retract, {31, 40, 1}},
+  Path second(chain({{marker, {0, 0, 0}},
+                     {clearance, {30, 40, 60}},
+                     {feed, {30, 40, 1}},
+                     {retract, {31, 40, 1}},
                      {feed, {31, 40, 60}}}));
   Path third(chain({{feed, {5, 5, 5}}}));
   const std::vector<Decoded> records = moves_of({&first, &second, &third}, {11, 22, 11}, {50, 45, 0});
   const std::vector<Decoded> expected = {
-      {T, 0, -1, -1, -1}, {R, 255, 0, 0, 5}, {R, 255, 0, 0, 0}, {F, 255, 10, 0, 0}, {R, 255, 10, 0, 20},
+      {T, 0, -1, -1, -1},
+      {R, 255, 0, 0, 5},
+      {R, 255, 0, 0, 0},
+      {F, 255, 10, 0, 0},
+      {R, 255, 10, 0, 20},
       // up to the first machining's clearance height (50), across to the second's start
-      {T, 1, -1, -1, -1}, {R, 255, 10, 0, 50}, {R, 255, 30, 40, 50}, {R, 255, 30, 40, 60},
-      {R, 255, 30, 40, 1}, {F, 255, 31, 40, 1}, {R, 255, 31, 40, 60},
+      {T, 1, -1, -1, -1},
+      {R, 255, 10, 0, 50},
+      {R, 255, 30, 40, 50},
+      {R, 255, 30, 40, 60},
+      {R, 255, 30, 40, 1},
+      {F, 255, 31, 40, 1},
+      {R, 255, 31, 40, 60},
       // the second ended at 60, above its clearance height 45: straight across
-      {T, 0, -1, -1, -1}, {R, 255, 5, 5, 60}, {F, 255, 5, 5, 5}};
+      {T, 0, -1, -1, -1},
+      {R, 255, 5, 5, 60},
+      {F, 255, 5, 5, 5}};
   EXPECT_EQ(records, expected);
 }
 
@@ -161,8 +193,8 @@ TEST_F(ToolpathFile, OneToolForTwoMachiningsChangesOnceAndNothingConnectsFromNoP
   Path second(chain({{feed, {1, 2, 3}}}));
   Path third(chain({{retract, {4, 5, 6}}}));
   EXPECT_EQ(moves_of({&empty, &second, &third}, {11, 11, 11}, {50, 10, 0}),
-            (std::vector<Decoded>{{T, 0, -1, -1, -1}, {F, 255, 1, 2, 3}, {R, 255, 1, 2, 10}, {R, 255, 4, 5, 10},
-                                  {R, 255, 4, 5, 6}}));
+            (std::vector<Decoded>{
+                {T, 0, -1, -1, -1}, {F, 255, 1, 2, 3}, {R, 255, 1, 2, 10}, {R, 255, 4, 5, 10}, {R, 255, 4, 5, 6}}));
 }
 
 TEST_F(ToolpathFile, CoordinatesAreInTheUsersUnit) {

@@ -49,7 +49,8 @@ inline std::vector<TpDecoded> decode_tp(const std::string& bytes) {
     if (type != 10) {
       EXPECT_EQ(tool, 255);
     }
-    records.push_back({type, tool, le_double_at(bytes, at + 8), le_double_at(bytes, at + 16), le_double_at(bytes, at + 24)});
+    records.push_back(
+        {type, tool, le_double_at(bytes, at + 8), le_double_at(bytes, at + 16), le_double_at(bytes, at + 24)});
   }
   return records;
 }

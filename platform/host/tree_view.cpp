@@ -64,7 +64,8 @@ int32_t kui_tree_get_tag(const KUI_TREE_NODE* node) { return node ? node->tag : 
 void host::log_tree(const KUI_TREE* tree) {
   int n = 0;
   for (const auto& [node, depth] : shown(tree)) {
-    std::string line = "  node " + std::to_string(++n) + ": " + std::string(size_t(2 * depth), ' ') + to_utf8(node->text);
+    std::string line =
+        "  node " + std::to_string(++n) + ": " + std::string(size_t(2 * depth), ' ') + to_utf8(node->text);
     if (node == tree->current) line += " (current)";
     log_line(line);
   }

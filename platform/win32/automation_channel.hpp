@@ -28,8 +28,8 @@ struct CallValue {
 
 struct ChannelRequest {
   RequestKind kind = RequestKind::run;
-  Guid iid;            // the interface the request is on (for a query: the one asked for)
-  uint16_t slot = 0;   // a call's method slot
+  Guid iid;           // the interface the request is on (for a query: the one asked for)
+  uint16_t slot = 0;  // a call's method slot
   std::vector<CallValue> arguments;
 };
 

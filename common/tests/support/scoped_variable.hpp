@@ -12,8 +12,10 @@ class ScopedVariable {
     setenv(name_.c_str(), value.c_str(), 1);
   }
   ~ScopedVariable() {
-    if (earlier_) setenv(name_.c_str(), earlier_->c_str(), 1);
-    else unsetenv(name_.c_str());
+    if (earlier_)
+      setenv(name_.c_str(), earlier_->c_str(), 1);
+    else
+      unsetenv(name_.c_str());
   }
   ScopedVariable(const ScopedVariable&) = delete;
   ScopedVariable& operator=(const ScopedVariable&) = delete;

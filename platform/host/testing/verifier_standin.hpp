@@ -28,7 +28,8 @@ class VerifierStandIn {
   // `options` go to the stand-in after its record file and interface id.
   VerifierStandIn(const std::string& folder, const platform::Guid& clsid, const platform::Guid& iid,
                   const std::vector<std::string>& options = {})
-      : registry(folder + "/classes"), record(folder + "/verifier.record"),
+      : registry(folder + "/classes"),
+        record(folder + "/verifier.record"),
         registry_variable_(platform::classes_dir_variable, registry) {
     std::vector<std::string> command = {verifier_standin_program(), "--record", record, "--interface", iid.text()};
     command.insert(command.end(), options.begin(), options.end());

@@ -1,5 +1,7 @@
 // Automation objects served by a program: the verification program's stand-in started through
 // the registry, its calls over the channel, and the ways it can fail or be missing.
+#include "platform/host/testing/verifier_standin.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,7 +12,6 @@
 #include "common/tests/support/scoped_variable.hpp"
 #include "common/tests/support/scratch_folder.hpp"
 #include "platform/win32/automation_ptr.hpp"
-#include "platform/host/testing/verifier_standin.hpp"
 
 namespace {
 
@@ -36,12 +37,12 @@ TEST(VerifierStandIn, CallsReachTheProgramInOrderAndReleaseEndsIt) {
     object.call(11, {CallArgument::text(path.get())});
   }
   const std::string ok = code(s_ok);
-  EXPECT_EQ(verifier.recorded(), (std::vector<std::string>{
-                                     "started", "query " + iid_unknown.text() + " -> " + ok, "run -> " + ok,
-                                     "query " + iid.text() + " -> " + ok, "release " + iid_unknown.text(),
-                                     "call 10 0 -> " + ok, "call 8 -1 -> " + ok, "call 12 -> " + ok,
-                                     "call 11 \"/tmp/a b/\u00e9t\u00e9.prj\" -> " + ok,
-                                     "project /tmp/a b/\u00e9t\u00e9.prj", "release " + iid.text(), "ended"}));
+  EXPECT_EQ(verifier.recorded(),
+            (std::vector<std::string>{"started", "query " + iid_unknown.text() + " -> " + ok, "run -> " + ok,
+                                      "query " + iid.text() + " -> " + ok, "release " + iid_unknown.text(),
+                                      "call 10 0 -> " + ok, "call 8 -1 -> " + ok, "call 12 -> " + ok,
+                                      "call 11 \"/tmp/a b/\u00e9t\u00e9.prj\" -> " + ok,
+                                      "project /tmp/a b/\u00e9t\u00e9.prj", "release " + iid.text(), "ended"}));
 }
 
 TEST(VerifierStandIn, AFailingCallRaisesItsCodeAndTheInterfaceIsStillReleased) {

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/host_text.hpp"
 #include "platform/win32/automation.hpp"
 #include "platform/win32/class_registry.hpp"
-#include "platform/host/host_text.hpp"
 
 namespace {
 
@@ -53,15 +53,21 @@ bool parse_code(const char* text, platform::HResult& out) {
 bool parse_option(int argc, char** argv, int& i, Options& o) {
   const std::string a = argv[i];
   const int left = argc - 1 - i;
-  if (a == "--register" && left >= 1) o.register_in = argv[++i];
-  else if (a == "--record" && left >= 1) o.record = argv[++i];
-  else if (a == "--interface" && left >= 1) o.interface_id = platform::Guid::parse(argv[++i]);
-  else if (a == "--no-interface") o.no_interface = true;
-  else if (a == "--fail-run" && left >= 1) return parse_code(argv[++i], o.run_result);
+  if (a == "--register" && left >= 1)
+    o.register_in = argv[++i];
+  else if (a == "--record" && left >= 1)
+    o.record = argv[++i];
+  else if (a == "--interface" && left >= 1)
+    o.interface_id = platform::Guid::parse(argv[++i]);
+  else if (a == "--no-interface")
+    o.no_interface = true;
+  else if (a == "--fail-run" && left >= 1)
+    return parse_code(argv[++i], o.run_result);
   else if (a == "--fail-slot" && left >= 2) {
     const int slot = std::atoi(argv[++i]);
     return parse_code(argv[++i], o.slot_results[slot]);
-  } else return false;
+  } else
+    return false;
   return true;
 }
 
@@ -118,13 +124,19 @@ platform::HResult answer(const Options& o, const platform::ChannelRequest& reque
   const bool own = request.iid == *o.interface_id && !o.no_interface;
   switch (request.kind) {
     case RequestKind::query: {
-      const platform::HResult r = own || request.iid == platform::iid_unknown ? platform::s_ok : platform::e_no_interface;
+      const platform::HResult r =
+          own || request.iid == platform::iid_unknown ? platform::s_ok : platform::e_no_interface;
       record.line("query " + request.iid.text() + " -> " + code(r));
       return r;
     }
-    case RequestKind::run: record.line("run -> " + code(o.run_result)); return o.run_result;
-    case RequestKind::release: record.line("release " + request.iid.text()); return platform::s_ok;
-    case RequestKind::call: break;
+    case RequestKind::run:
+      record.line("run -> " + code(o.run_result));
+      return o.run_result;
+    case RequestKind::release:
+      record.line("release " + request.iid.text());
+      return platform::s_ok;
+    case RequestKind::call:
+      break;
   }
   const auto failure = o.slot_results.find(request.slot);
   platform::HResult r = failure == o.slot_results.end() ? platform::s_ok : failure->second;
@@ -151,8 +163,9 @@ int register_self(const Options& o) {
 int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: verifier-standin [--register DIR] --record FILE [--interface {IID}] [--no-interface] "
-                         "[--fail-run CODE] [--fail-slot SLOT CODE]...\n");
+    std::fprintf(stderr,
+                 "usage: verifier-standin [--register DIR] --record FILE [--interface {IID}] [--no-interface] "
+                 "[--fail-run CODE] [--fail-slot SLOT CODE]...\n");
     return 2;
   }
   if (!options.register_in.empty()) return register_self(options);

@@ -68,7 +68,8 @@ TEST_F(Channel, ACallIsWrittenFieldByField) {
 }
 
 TEST_F(Channel, RequestsAndResultsReadBackAsSent) {
-  const ChannelRequest call{RequestKind::call, sample, 12, {{CallValue::text, 0, u"/x/y.prj"}, {CallValue::integer, 7, {}}}};
+  const ChannelRequest call{
+      RequestKind::call, sample, 12, {{CallValue::text, 0, u"/x/y.prj"}, {CallValue::integer, 7, {}}}};
   ASSERT_TRUE(send_request(ends_[0], call));
   const auto got = receive_request(ends_[1], 1000);
   ASSERT_TRUE(got);
