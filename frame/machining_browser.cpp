@@ -10,7 +10,10 @@ namespace {
 // The host's lists hold at least this many rows; more when there are more tools to list.
 constexpr int least_rows = 64;
 
-void selection_hook(KuiWidget*, void* browser) { static_cast<MachiningBrowser*>(browser)->node_chosen(); }
+// The dialog's hook of edits: for the tree view, the user chose a node.
+void selection_hook(int, KuiWidget* widget, const KUI_EVENT*, void* browser) {
+  static_cast<MachiningBrowser*>(browser)->node_chosen(widget);
+}
 
 // A copy of element `id` when it is a tool (an operation), else false.
 bool read_tool(uint32_t id, K_MACH_ELEM& element) {
@@ -117,7 +120,8 @@ void MachiningBrowser::list_all_tools() {
   show(rows);
 }
 
-void MachiningBrowser::node_chosen() {
+void MachiningBrowser::node_chosen(const KuiWidget* widget) {
+  if (widget != tree_view_) return;
   KUI_TREE_NODE* node = kui_tree_get_current(tree_);
   if (!node || node == shown_) return;
   const int32_t tag = kui_tree_get_tag(node);
@@ -141,13 +145,14 @@ void MachiningBrowser::node_chosen() {
 void MachiningBrowser::run_dialog() {
   KuiWidget* dialog = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(dialog, 0);
-  KuiWidget* tree_view = kui_create_treeview(row, tree_, 30, 20);
+  tree_view_ = kui_create_treeview(row, tree_, 30, 20);
   KUI_LIST* columns[] = {labels_, values_};
   view_ = kui_create_listview(row, columns, 2, 20);
   kui_create_row(dialog, 0);
-  kui_set_hook(tree_view, selection_hook, this);
+  kui_install_dialog_hook(kui_hook_field, selection_hook, this);
   kui_manage_dialog(dialog, 258, frame_msg(msg_machining_browser));
-  view_ = nullptr;  // the dialog released its widgets, and with them the hook
+  kui_remove_dialog_hook(kui_hook_field);
+  view_ = tree_view_ = nullptr;  // the dialog released its widgets
 }
 
 int16_t browse_machinings() {

@@ -27,8 +27,9 @@ class MachiningBrowser {
   int16_t fill_tree();
   // Shows the dialog until the user leaves it.
   void run_dialog();
-  // The selection hook: lists the node the user made current, unless it is the one shown.
-  void node_chosen();
+  // The selection hook, for edits of the tree view `widget`: lists the node the user made
+  // current, unless it is the one shown.
+  void node_chosen(const KuiWidget* widget);
 
   void list_tool(const K_TOOL& tool);
   void list_operation(const K_OPERATION& operation);
@@ -60,6 +61,7 @@ class MachiningBrowser {
   KUI_LIST* values_ = nullptr;
   int rows_ = 0;
   KuiWidget* view_ = nullptr;
+  KuiWidget* tree_view_ = nullptr;
 };
 
 // Menu command 20. Always 1; nothing is shown when the database cannot be read.

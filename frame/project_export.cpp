@@ -57,7 +57,7 @@ int16_t export_chosen(const List<uint32_t>& ids, const char16_t* path, bool deep
   WideTextBuffer project;
   project.assign(path);
   if (!write_project(project, job)) {
-    kui_message_box(frame_msg(msg_box_title), 386, frame_msg(msg_file_not_saved));
+    kui_message_box(frame_msg(msg_box_title), 386, frame_msg(msg_save_failed));
     return 0;
   }
   return 1;

@@ -1,6 +1,7 @@
 #pragma once
-// The main job as a user runs it: morlan with Carvex and this build's post-processor, in a job
-// folder of its own holding the example model and the build's example configuration.
+// A job as a user runs it: morlan with Carvex and this build's post-processor, in a job folder
+// of its own that holds the example model and links the configuration the build wrote for its
+// example folder.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -15,16 +16,13 @@ namespace carvex_test {
 class ExampleJob : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The job's configuration is the one the build wrote for its example folder.
     const std::string user = std::string(CARVEX_BINARY_DIR) + "/example/USER";
     ASSERT_EQ(std::system(("ln -s '" + user + "' '" + dir_ + "/USER'").c_str()), 0);
     write_file(dir_ + "/block.stl", read_file(std::string(CARVEX_SOURCE_DIR) + "/examples/block.stl"));
   }
 
-  static std::string example_script() { return read_file(std::string(CARVEX_SOURCE_DIR) + "/examples/block.script"); }
-
   // Runs `script` in the job folder, with `environment` ("NAME=value ...") set for morlan;
-  // returns morlan's exit status, the log in `log`.
+  // returns morlan's exit status, the log in `log`. The picture goes to job.svg.
   int run(const std::string& script, std::string& log, const std::string& environment = "") {
     const std::string bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
     write_file(dir_ + "/job.script", script);

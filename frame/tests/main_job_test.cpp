@@ -8,8 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "common/tests/support/scratch_folder.hpp"
-#include "frame/tests/carvex_session.hpp"
 #include "frame/tests/example_job.hpp"
 #include "platform/host/testing/rs274.hpp"
 
@@ -54,7 +52,10 @@ std::string line_of(const std::string& script, const std::string& text) {
   return "?";
 }
 
-using ExampleBlock = carvex_test::ExampleJob;
+class ExampleBlock : public carvex_test::ExampleJob {
+ protected:
+  static std::string example_script() { return read_file(std::string(CARVEX_SOURCE_DIR) + "/examples/block.script"); }
+};
 
 TEST_F(ExampleBlock, ScriptComputesTheParallelPlanesToolpath) {
   std::string log;

@@ -105,7 +105,7 @@ class ProjectExport : public frame_test::FrameSession {
     dispatch_menu_command(13);
     EXPECT_TRUE(session().steps.empty()) << "the command did not ask for the machinings and the file";
   }
-  static bool box_shown() { return log_has("box 386 \"" + t(msg_box_title) + "\": " + t(msg_file_not_saved)); }
+  static bool box_shown() { return log_has("box 386 \"" + t(msg_box_title) + "\": " + t(msg_save_failed)); }
 
   uint32_t ball = 0, taper = 0, first = 0, second = 0, third = 0;
 };

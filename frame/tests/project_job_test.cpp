@@ -124,9 +124,9 @@ TEST_F(ProjectJob, FailuresEndTheJobWithErrorBoxes) {
   } cases[] = {
       {"no verification program", two_operations + verify, false, "The verification program is not available.", false},
       {"full disk", two_operations + "disk full\n" + save + verify, true,
-       "box 386 \"Carvex\": The file could not be saved.", false},
+       "box 386 \"Carvex\": Saving failed.", false},
       {"a folder nobody writes", two_operations + "menu 13\ndialog \"Select machinings\"\nok\nfile /proc/job.prj\n",
-       true, "box 386 \"Carvex\": The file could not be saved.", false},
+       true, "box 386 \"Carvex\": Saving failed.", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

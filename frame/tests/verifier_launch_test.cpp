@@ -151,7 +151,7 @@ TEST_F(VerifierLaunch, AnExportThatFailsStartsNoProgram) {
     ScopedVariable disk(platform::disk_space_variable, "0");
     run_command();
   }
-  EXPECT_TRUE(log_has("box 386 \"" + t(msg_box_title) + "\": " + t(msg_file_not_saved)));
+  EXPECT_TRUE(log_has("box 386 \"" + t(msg_box_title) + "\": " + t(msg_save_failed)));
   EXPECT_TRUE(verifier.recorded().empty());
   // A cancelled selection exports nothing and starts nothing either.
   queue_answers("dialog \"Select machinings\"\ncancel\n");

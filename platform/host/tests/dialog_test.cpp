@@ -199,12 +199,23 @@ TEST_F(Dialog, TreeNodesAreChosenInDisplayOrderAndTheHookRedrawsTheList) {
   EXPECT_EQ(kui_li_set_text(b.column, 4, u"past the rows"), 0);
   KuiWidget* dialog = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(dialog, 0);
-  kui_set_hook(kui_create_treeview(row, b.tree, 30, 20), node_chosen, &b);
+  KuiWidget* tree_view = kui_create_treeview(row, b.tree, 30, 20);
+  kui_set_hook(tree_view, node_chosen, &b);
   b.view = kui_create_listview(row, &b.column, 1, 20);
+  // The dialog's hook of edits sees each choice too, with the tree view.
+  std::vector<KuiWidget*> edited;
+  kui_install_dialog_hook(
+      kui_hook_field,
+      [](int, KuiWidget* w, const KUI_EVENT*, void* data) {
+        static_cast<std::vector<KuiWidget*>*>(data)->push_back(w);
+      },
+      &edited);
 
   queue_answers("dialog Browser\nnode 4\nnode 3\nnode 5\nok\n");
   EXPECT_EQ(kui_manage_dialog(dialog, 258, u"Browser"), 1);
+  kui_remove_dialog_hook(kui_hook_field);
   EXPECT_EQ(b.tags_seen, (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(edited, (std::vector<KuiWidget*>{tree_view, tree_view}));
   ASSERT_EQ(session().script_errors.size(), 1u);
   EXPECT_NE(session().script_errors[0].find("node 5 is not in the tree"), std::string::npos);
   const std::vector<std::string> expected = {"dialog 258 \"Browser\"", "  node 1: All", "  node 2:   First (current)",
