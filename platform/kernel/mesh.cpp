@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/kernel/surfaces.hpp"
+
 namespace kernel {
 
 namespace {
@@ -255,6 +257,12 @@ bool read_stl(const std::string& path, double scale, Solid& out, std::string& er
   if (ok && out.faces.empty()) {
     error = path + " holds no facets";
     ok = false;
+  }
+  if (ok) {  // a faceted body: its faces are its planar regions
+    std::vector<Face> faces;
+    for (const Face& section : out.faces)
+      for (Face& f : planar_faces(section.triangles)) faces.push_back(std::move(f));
+    out.faces = std::move(faces);
   }
   return ok;
 }
