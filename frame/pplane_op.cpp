@@ -13,19 +13,17 @@ namespace {
 
 ParallelPlanesValues values;
 
+}  // namespace
+
 bool scallop_kind(uint8_t kind) { return kind == tool_ball || kind == tool_bull; }
 
-// Button 54: step and scallop afresh from the chosen tool; the scallop field shows "SCALLOP"
-// for every kind.
-void refresh_from_tool(MainDialog& d) {
+void refresh_step_and_scallop(MainDialog& d) {
   double step = 0, scallop = 0;
   step_and_scallop_for_tool(d.tool, step, scallop);
   scallop = convert_from_meter(cam_config.scallop);
   kui_set_edit_data(d.step, lg_text(step).c_str());
   kui_set_edit_data(d.scallop, lg_text(scallop).c_str());
 }
-
-}  // namespace
 
 ParallelPlanesValues& parallel_planes_values() { return values; }
 
@@ -39,6 +37,12 @@ void step_and_scallop_for_tool(const ToolShape* shape, double& step, double& sca
     step = convert_from_meter(op_tool_diameter(shape) * 0.5);
     scallop = 0;
   }
+}
+
+void preset_step_and_scallop(const ToolShape* shape, double& step, double& scallop) {
+  if (!shape) return;
+  const bool by_scallop = scallop_kind(op_tool_kind(shape));
+  if ((by_scallop && scallop == 0) || (!by_scallop && step == 0)) step_and_scallop_for_tool(shape, step, scallop);
 }
 
 ParallelPlanesMethod::ParallelPlanesMethod() {
@@ -57,8 +61,7 @@ void ParallelPlanesMethod::reset() {
   tolerance = op_chordal_tolerance();
   boundary_c = 1;
   lead_kind = 0;
-  set_box(K_POINT{piece.box_min[0], piece.box_min[1], piece.box_min[2]},
-          K_POINT{piece.box_max[0], piece.box_max[1], piece.box_max[2]});
+  set_box_to_piece(*this);
   values.advanced = AdvancedValues{};
   values.advanced.safety_distance = values.advanced.tolerance = values.advanced.stock_thickness = 0;
   values_loaded(op_parallel_planes) = 0;
@@ -90,11 +93,7 @@ int16_t ParallelPlanesMethod::edit_parameters(ToolShape* shape) {
     values.use_boundary = values.use_start_point = 0;
     values.step_choice = 1;
   }
-  if (!values_loaded(op_parallel_planes) && shape) {
-    const bool by_scallop = scallop_kind(op_tool_kind(shape));
-    if ((by_scallop && values.scallop == 0) || (!by_scallop && values.step == 0))
-      step_and_scallop_for_tool(shape, values.step, values.scallop);
-  }
+  if (!values_loaded(op_parallel_planes)) preset_step_and_scallop(shape, values.step, values.scallop);
   exchange_advanced_values();
   values_loaded(op_parallel_planes) = 1;
   OperationContext& c = operation_context();
@@ -109,7 +108,7 @@ int16_t ParallelPlanesMethod::edit_parameters(ToolShape* shape) {
   MainDialog d;
   d.op = this;
   d.tool = shape;
-  d.tool_changed = refresh_from_tool;
+  d.tool_changed = refresh_step_and_scallop;
 
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);
@@ -161,17 +160,12 @@ int16_t ParallelPlanesMethod::setup_method(const ToolShape* shape, method_var** 
 }
 
 int16_t ParallelPlanesMethod::setup_boundary(const Polyline* polyline, method_var* record, driver** out) {
-  install_boundary(polyline, *this);
-  OperationContext& c = operation_context();
-  kez_wire* wire = nullptr;
-  if (!c.profile_from_points) return 0;
-  const int made = c.profile_from_points(1.0, &wire);
-  if (!made) return int16_t(made);
+  kez_wire* wire = boundary_wire(polyline, *this);
+  if (!wire) return 0;
   ToolShape* current = op_current_tool();
   if (!current) return 0;
-  kez_set_param_by_id(21, start_point.x * 1000);
-  kez_set_param_by_id(22, start_point.y * 1000);
-  kez_set_param_by_id(23, start_point.z * 1000);
+  set_start_parameters(*this);
+  OperationContext& c = operation_context();
   if (!c.parallel_driver) return 0;
   return int16_t(c.parallel_driver(record, wire, op_tool_diameter(current) * 1000, out));
 }

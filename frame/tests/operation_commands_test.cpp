@@ -213,8 +213,12 @@ TEST_F(OperationCommand, PieceToolAndDialogChecks) {
   EXPECT_EQ(machinings(), before);
   EXPECT_TRUE(host::session().temporary_list.empty());
 
-  EXPECT_EQ(define_operation(4), 0);  // a kind this build does not have
-  EXPECT_TRUE(logged("box 130 \"Carvex\": No memory"));
+  for (unsigned kind : {6u, 7u, 10u}) {  // kinds this build does not compute: nothing is asked
+    host::reset_session();
+    EXPECT_EQ(define_operation(kind), 0) << kind;
+    EXPECT_TRUE(logged("box 2 \"Carvex\": Not available")) << kind;
+    EXPECT_FALSE(logged("dialog 264")) << kind;
+  }
 }
 
 TEST_F(OperationCommand, StartPointFromThePickOrTheBoxCorner) {

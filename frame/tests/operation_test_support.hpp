@@ -34,7 +34,7 @@ inline const char* message_table =
     "98, \"Computing\"\n99, \"Converting\"\n107, \"Outside\"\n108, \"On\"\n109, \"Inside\"\n"
     "110, \"Along\"\n111, \"Clearance\"\n112, \"Parallel advanced\"\n113, \"Axis\"\n114, \"Point\"\n"
     "115, \"Circular\"\n116, \"Boundary links\"\n140, \"Z min\"\n141, \"Z max\"\n199, \"Use step\"\n"
-    "200, \"Use scallop\"\n305, \"Converting %d%%\"\n";
+    "200, \"Use scallop\"\n305, \"Converting %d%%\"\n900, \"Not available\"\n";
 
 inline std::u16string wide(const std::string& s) { return host::from_utf8(s); }
 

@@ -183,6 +183,7 @@ class HOSTAPI K_SINGLEDRIVEOP : public K_MILL3D {
 class HOSTAPI K_SINGLESURFOP : public K_MILL3D {
  public:
   HOST_OPERATION_KIND(106)
+  int16_t zig_zag = 0;
 };
 class HOSTAPI K_REMACHININGOP : public K_MILL3D {
  public:
