@@ -15,7 +15,12 @@
 #include "frame/operation.hpp"
 #include "frame/piece.hpp"
 #include "frame/piece_model.hpp"
+#include "frame/constant_z_op.hpp"
+#include "frame/drive_curve_op.hpp"
 #include "frame/pplane_op.hpp"
+#include "frame/radial_op.hpp"
+#include "frame/single_surface_op.hpp"
+#include "frame/spiral_op.hpp"
 #include "frame/tool_shape.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
@@ -34,7 +39,17 @@ inline const char* message_table =
     "98, \"Computing\"\n99, \"Converting\"\n107, \"Outside\"\n108, \"On\"\n109, \"Inside\"\n"
     "110, \"Along\"\n111, \"Clearance\"\n112, \"Parallel advanced\"\n113, \"Axis\"\n114, \"Point\"\n"
     "115, \"Circular\"\n116, \"Boundary links\"\n140, \"Z min\"\n141, \"Z max\"\n199, \"Use step\"\n"
-    "200, \"Use scallop\"\n305, \"Converting %d%%\"\n900, \"Not available\"\n";
+    "200, \"Use scallop\"\n305, \"Converting %d%%\"\n900, \"Not available\"\n"
+    // The other finishing kinds
+    "2, \"Z step\"\n27, \"Drive curve\"\n52, \"Constant Z\"\n64, \"Drive curve advanced\"\n67, \"Angle step\"\n"
+    "68, \"Radial\"\n69, \"Start angle\"\n70, \"End angle\"\n89, \"Spiral\"\n93, \"Centre\"\n94, \"Second curve\"\n"
+    "119, \"Pick Z range\"\n120, \"Climb\"\n121, \"Conventional\"\n123, \"Constant Z advanced\"\n125, \"Top\"\n"
+    "126, \"Bottom\"\n127, \"Forward\"\n128, \"Reverse\"\n129, \"Spiral advanced\"\n130, \"Pick angles\"\n"
+    "131, \"Outer boundary\"\n132, \"Use second curve\"\n133, \"Start angle point\"\n134, \"Radial advanced\"\n"
+    "135, \"Outer boundary pick\"\n136, \"End angle point\"\n142, \"Flipped\"\n146, \"Drive curve pick\"\n"
+    "148, \"Entry exit\"\n157, \"Pass %d\"\n190, \"First from\"\n191, \"First to\"\n192, \"Second from\"\n"
+    "193, \"Second to\"\n194, \"Curve step\"\n195, \"Order\"\n196, \"Along first\"\n197, \"Along second\"\n"
+    "207, \"Single surface\"\n208, \"Single surface advanced\"\n215, \"By level\"\n216, \"By region\"\n";
 
 inline std::u16string wide(const std::string& s) { return host::from_utf8(s); }
 
@@ -63,6 +78,11 @@ class OperationSession : public ::testing::Test {
     reset_operation_ids();
     for (int k = 0; k < op_kind_count; ++k) values_loaded(OperationKind(k)) = 0;
     parallel_planes_values() = ParallelPlanesValues{};
+    spiral_values() = SpiralValues{};
+    radial_values() = RadialValues{};
+    constant_z_values() = ConstantZValues{};
+    drive_curve_values() = DriveCurveValues{};
+    single_surface_values() = SingleSurfaceValues{};
     piece_model.chordal_tolerance = 0.00001;
     piece_model.angle = 5 * degrees_to_radians;
     reset_piece();
