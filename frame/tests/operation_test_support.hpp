@@ -53,6 +53,20 @@ inline const char* message_table =
 
 inline std::u16string wide(const std::string& s) { return host::from_utf8(s); }
 
+// True when log lines holding these texts come in this order.
+inline bool in_log_order(std::initializer_list<const char*> texts) {
+  auto it = texts.begin();
+  for (const std::string& line : host::session().log)
+    if (it != texts.end() && line.find(*it) != std::string::npos) ++it;
+  return it == texts.end();
+}
+
+inline int count_in_log(const std::string& text) {
+  int n = 0;
+  for (const std::string& line : host::session().log) n += line.find(text) != std::string::npos;
+  return n;
+}
+
 class OperationSession : public ::testing::Test {
  protected:
   void SetUp() override {
