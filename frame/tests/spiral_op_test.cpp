@@ -22,6 +22,8 @@ class SpiralDialog : public operation_test::OperationSession {
   void SetUp() override {
     OperationSession::SetUp();
     op.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
+    op.safety_distance = cam_config.safety_distance;  // made before the configuration was set
+    op.tolerance = op_chordal_tolerance();
     spiral_call = SpiralCall{};
     operation_context().spiral_method = [](kez_box*, kez_lead*, double clearance, double feed, double, double step,
                                            double, double, int32_t transition, int32_t spiral_in, double,
