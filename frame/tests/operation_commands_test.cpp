@@ -11,6 +11,7 @@
 #include "frame/engine_services.hpp"
 #include "frame/piece_pick.hpp"
 #include "frame/stl_import.hpp"
+#include "frame/tests/example_run.hpp"
 #include "frame/tests/operation_test_support.hpp"
 #include "frame/tool_dialog.hpp"
 #include "platform/kernel/solid_kernel.hpp"
@@ -412,30 +413,15 @@ namespace {
 
 // The main job: the example script defines and computes the block's parallel-planes operation.
 TEST(ExampleBlock, ScriptComputesTheParallelPlanesToolpath) {
-  char pattern[] = "/tmp/cxexampleXXXXXX";
-  const std::string out = mkdtemp(pattern);
-  // A repository root of links, so what the script writes under build/ stays in the folder.
-  const std::string source = CARVEX_SOURCE_DIR, bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
-  const std::string layout = "mkdir -p '" + out + "/build/example' && ln -s '" + source + "/examples' '" + out +
-                             "/examples' && ln -s '" + source + "/frame' '" + out + "/frame' && ln -s '" + bin +
-                             "' '" + out + "/build/bin'";
-  ASSERT_EQ(std::system(layout.c_str()), 0);
-  const std::string command = "cd '" + out + "' && " + bin + "morlan --home examples --log " + out +
-                              "/block.log --svg " + out + "/block.svg " + bin +
-                              "libCarvex.so examples/block.script >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream log_file(out + "/block.log"), svg_file(out + "/block.svg");
-  std::stringstream log, svg;
-  log << log_file.rdbuf();
-  svg << svg_file.rdbuf();
-  EXPECT_NE(log.str().find("Computing the toolpath"), std::string::npos) << log.str();
-  EXPECT_EQ(log.str().find("Computation error"), std::string::npos) << log.str();
-  EXPECT_EQ(log.str().find("script error"), std::string::npos) << log.str();
-  const std::string picture = svg.str();
-  const size_t machining = picture.find("<g id=\"machining\"");
+  const example_run::Run run = example_run::run("block");
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("Computing the toolpath"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("Computation error"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("script error"), std::string::npos) << run.log;
+  const size_t machining = run.svg.find("<g id=\"machining\"");
   ASSERT_NE(machining, std::string::npos);
-  EXPECT_NE(picture.find("<polyline", machining), std::string::npos);
-  std::system(("rm -rf '" + out + "'").c_str());
+  EXPECT_NE(run.svg.find("<polyline", machining), std::string::npos);
+  example_run::remove(run);
 }
 
 }  // namespace
