@@ -54,6 +54,11 @@ void confirm_advanced(MachiningMethod& op, AdvancedValues& values, AdvancedShown
   op.clearance_z = convert_to_meter(shown.clearance);
 }
 
+void take_advanced_lengths(const MachiningMethod& op, AdvancedValues& v) {
+  v.safety_distance = convert_from_meter(op.safety_distance);
+  v.tolerance = convert_from_meter(op.tolerance);
+}
+
 void apply_advanced_lengths(MachiningMethod& op, const AdvancedValues& v) {
   op.safety_distance = convert_to_meter(v.safety_distance);
   op.tolerance = convert_to_meter(v.tolerance);

@@ -30,6 +30,8 @@ void add_transition_choice(KuiWidget* parent, AdvancedShown& shown, bool fourth_
 // clearance height goes back to the operation.
 void confirm_advanced(MachiningMethod& op, AdvancedValues& values, AdvancedShown& shown);
 
+// The operation's safety distance and tolerance become the kind's (user units): a first definition.
+void take_advanced_lengths(const MachiningMethod& op, AdvancedValues& values);
 // The kind's safety distance, tolerance and stock thickness into the operation (metres).
 void apply_advanced_lengths(MachiningMethod& op, const AdvancedValues& values);
 // The tolerance, raised to the piece model's chordal tolerance when smaller.

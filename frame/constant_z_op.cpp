@@ -51,13 +51,8 @@ ConstantZMethod::ConstantZMethod() {
 void ConstantZMethod::set_polyline(const Polyline& polyline) { boundary = polyline; }
 
 void ConstantZMethod::reset() {
-  transition = 1;
-  safety_distance = cam_config.safety_distance;
-  stock_thickness = 0;
-  tolerance = op_chordal_tolerance();
+  reset_operation(*this, values.advanced, op_constant_z);
   tool = nullptr;
-  lead_kind = 0;
-  set_box_to_piece(*this);
   climb = 1;
   spare_flag = 0;
   pick_z_range = 0;
@@ -65,18 +60,14 @@ void ConstantZMethod::reset() {
   triangles_flipped = 0;
   inter_entry_exit = 0;
   reorder = 1;
-  values.advanced = AdvancedValues{};
-  values.advanced.safety_distance = values.advanced.tolerance = values.advanced.stock_thickness = 0;
   values.reorder_choice = 1;
   values.inter_entry_exit = 1;
-  values_loaded(op_constant_z) = 0;
 }
 
 int16_t ConstantZMethod::exchange_advanced_values() {
   AdvancedValues& a = values.advanced;
   if (!values_loaded(op_constant_z)) {
-    a.safety_distance = convert_from_meter(safety_distance);
-    a.tolerance = convert_from_meter(tolerance);
+    take_advanced_lengths(*this, a);
     values.triangles_flipped = triangles_flipped;
     values.inter_entry_exit = inter_entry_exit;
     return 0;

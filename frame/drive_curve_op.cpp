@@ -15,19 +15,6 @@ DriveCurveValues values;
 
 DriveCurveValues& drive_curve_values() { return values; }
 
-void reset_curve_operation(MachiningMethod& op, AdvancedValues& advanced, OperationKind kind) {
-  op.transition = 1;
-  op.safety_distance = cam_config.safety_distance;
-  op.stock_thickness = 0;
-  op.tolerance = op_chordal_tolerance();
-  op.boundary_c = 1;
-  op.lead_kind = 0;
-  set_box_to_piece(op);
-  advanced = AdvancedValues{};
-  advanced.safety_distance = advanced.tolerance = advanced.stock_thickness = 0;
-  values_loaded(kind) = 0;
-}
-
 int16_t setup_curve_method(MachiningMethod& op, const ToolShape* shape, double min_z, int16_t limit_stroke,
                            method_var** out) {
   kez_box* box = engine_box(op);
@@ -67,13 +54,12 @@ DriveCurveMethod::DriveCurveMethod() {
   lead_kind = 0;
 }
 
-void DriveCurveMethod::reset() { reset_curve_operation(*this, values.advanced, op_drive_curve); }
+void DriveCurveMethod::reset() { reset_operation(*this, values.advanced, op_drive_curve); }
 
 int16_t DriveCurveMethod::exchange_advanced_values() {
   AdvancedValues& a = values.advanced;
   if (!values_loaded(op_drive_curve)) {
-    a.safety_distance = convert_from_meter(safety_distance);
-    a.tolerance = convert_from_meter(tolerance);
+    take_advanced_lengths(*this, a);
     return 0;
   }
   apply_advanced_lengths(*this, a);

@@ -28,10 +28,9 @@ struct DriveCurveValues {
 };
 DriveCurveValues& drive_curve_values();
 
-// What the drive-curve and single-surface kinds share (the second operation unit): the reset of
-// the common fields, the drive-curve method record with `limit_stroke` and the drive-curve
-// pattern generator along a curve.
-void reset_curve_operation(MachiningMethod& op, AdvancedValues& advanced, OperationKind kind);
+// What the drive-curve and single-surface kinds share (the second operation unit): the
+// drive-curve method record with `limit_stroke` and the drive-curve pattern generator along a
+// curve.
 int16_t setup_curve_method(MachiningMethod& op, const ToolShape* shape, double min_z, int16_t limit_stroke,
                            method_var** out);
 int16_t setup_curve_driver(MachiningMethod& op, const Polyline* polyline, method_var* record, driver** out);

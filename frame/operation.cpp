@@ -40,6 +40,18 @@ void set_box_to_piece(MachiningMethod& op) {
              K_POINT{piece.box_max[0], piece.box_max[1], piece.box_max[2]});
 }
 
+void reset_operation(MachiningMethod& op, AdvancedValues& advanced, OperationKind kind) {
+  op.transition = 1;
+  op.safety_distance = cam_config.safety_distance;
+  op.stock_thickness = 0;
+  op.tolerance = op_chordal_tolerance();
+  op.boundary_c = 1;
+  op.lead_kind = 0;
+  set_box_to_piece(op);
+  advanced = AdvancedValues{};
+  values_loaded(kind) = 0;
+}
+
 double shown_value(double user_value) { return rounds(user_value, cam_config.decimals); }
 double shown_length(double metres) { return shown_value(convert_from_meter(metres)); }
 

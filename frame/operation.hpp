@@ -76,6 +76,11 @@ void reset_operation_ids();
 
 // The operation's box becomes the piece box.
 void set_box_to_piece(MachiningMethod& op);
+// What every kind's reset does: links 1, the configured safety distance, no stock, the chordal
+// tolerance, boundary mode 1, lead kind 0, the piece box; the kind's advanced values afresh and
+// its values-loaded flag cleared.
+struct AdvancedValues;
+void reset_operation(MachiningMethod& op, AdvancedValues& advanced, OperationKind kind);
 
 // ---- Display and engine units ----
 inline constexpr double radians_to_degrees = 57.29577951308231;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/rough/parameter_by_number.hpp"
+#include "frame/advanced_dialog.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/frame_messages.hpp"
 #include "frame/operation_dialog.hpp"
@@ -54,24 +55,12 @@ ParallelPlanesMethod::ParallelPlanesMethod() {
   limit_stroke = 1;
 }
 
-void ParallelPlanesMethod::reset() {
-  transition = 1;
-  safety_distance = cam_config.safety_distance;
-  stock_thickness = 0;
-  tolerance = op_chordal_tolerance();
-  boundary_c = 1;
-  lead_kind = 0;
-  set_box_to_piece(*this);
-  values.advanced = AdvancedValues{};
-  values.advanced.safety_distance = values.advanced.tolerance = values.advanced.stock_thickness = 0;
-  values_loaded(op_parallel_planes) = 0;
-}
+void ParallelPlanesMethod::reset() { reset_operation(*this, values.advanced, op_parallel_planes); }
 
 int16_t ParallelPlanesMethod::exchange_advanced_values() {
   AdvancedValues& a = values.advanced;
   if (!values_loaded(op_parallel_planes)) {
-    a.safety_distance = convert_from_meter(safety_distance);
-    a.tolerance = convert_from_meter(tolerance);
+    take_advanced_lengths(*this, a);
     return 0;
   }
   apply_advanced_values(*this, a, 4, &limit_stroke);

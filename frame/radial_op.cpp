@@ -52,28 +52,18 @@ RadialMethod::RadialMethod() {
 }
 
 void RadialMethod::reset() {
-  transition = 1;
-  safety_distance = cam_config.safety_distance;
-  stock_thickness = 0;
-  tolerance = op_chordal_tolerance();
-  boundary_c = 1;
-  lead_kind = 0;
-  set_box_to_piece(*this);
+  reset_operation(*this, values.advanced, op_radial);
   angle_step = 0.0174532925199433;
   start_angle = 0;
   end_angle = full_turn;
   use_outer_boundary = use_inner_curve = pick_angles = 0;
   direction = zig_zag = 1;
-  values.advanced = AdvancedValues{};
-  values.advanced.safety_distance = values.advanced.tolerance = values.advanced.stock_thickness = 0;
-  values_loaded(op_radial) = 0;
 }
 
 int16_t RadialMethod::exchange_advanced_values() {
   AdvancedValues& a = values.advanced;
   if (!values_loaded(op_radial)) {
-    a.safety_distance = convert_from_meter(safety_distance);
-    a.tolerance = convert_from_meter(tolerance);
+    take_advanced_lengths(*this, a);
     values_loaded(op_radial) = 1;
     return 0;
   }

@@ -45,7 +45,7 @@ SingleSurfaceMethod::SingleSurfaceMethod() {
 }
 
 void SingleSurfaceMethod::reset() {
-  reset_curve_operation(*this, values.advanced, op_single_surface);
+  reset_operation(*this, values.advanced, op_single_surface);
   first_start = second_start = 0;
   first_end = second_end = 1;
   curve_step = 0.1;
@@ -59,8 +59,7 @@ void SingleSurfaceMethod::reset() {
 int16_t SingleSurfaceMethod::exchange_advanced_values() {
   AdvancedValues& a = values.advanced;
   if (!values_loaded(op_single_surface)) {
-    a.safety_distance = convert_from_meter(safety_distance);
-    a.tolerance = convert_from_meter(tolerance);
+    take_advanced_lengths(*this, a);
     values.zig_zag_choice = zig_zag == 1 ? 1 : 2;
     return 0;
   }

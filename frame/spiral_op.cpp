@@ -58,25 +58,15 @@ SpiralMethod::SpiralMethod() {
 }
 
 void SpiralMethod::reset() {
-  transition = 1;
-  boundary_c = 1;
-  safety_distance = cam_config.safety_distance;
-  stock_thickness = 0;
-  tolerance = op_chordal_tolerance();
+  reset_operation(*this, values.advanced, op_spiral);
   tool = nullptr;
-  lead_kind = 0;
-  set_box_to_piece(*this);
   spiral_in = 1;
-  values.advanced = AdvancedValues{};
-  values.advanced.safety_distance = values.advanced.tolerance = values.advanced.stock_thickness = 0;
-  values_loaded(op_spiral) = 0;
 }
 
 int16_t SpiralMethod::exchange_advanced_values() {
   AdvancedValues& a = values.advanced;
   if (!values_loaded(op_spiral)) {
-    a.safety_distance = convert_from_meter(safety_distance);
-    a.tolerance = convert_from_meter(tolerance);
+    take_advanced_lengths(*this, a);
     return 0;
   }
   apply_advanced_values(*this, a, 4, nullptr);
