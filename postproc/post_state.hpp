@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "postproc/format_page.hpp"
 #include "postproc/machine_file.hpp"
 #include "postproc/name_tables.hpp"
 #include "postproc/nc_file.hpp"
@@ -25,6 +27,12 @@ struct Post {
 
   MachineFile mf;
   int page = 0;  // current address-format page
+
+  // Address-format editor: the records of the page being edited and the rows chosen last in the
+  // page and address lists (-1: none yet).
+  FormatPage format_records{};
+  int last_page_row = -1;
+  int last_address_row = -1;
 
   std::array<double, variable_count + 1> vars{};  // 1-based
   std::array<double, variable_count + 1> prev{};  // values the trace last showed
@@ -58,5 +66,10 @@ struct Post {
 // The text of message `n` of the library's table; the placeholder text when it has none or no
 // table is loaded.
 std::u16string message_text(int n);
+
+// A box of `kind` titled by message `title` showing message `text`.
+void show_message_box(Post& pp, int kind, int title, int text);
+// An information box with texts of the library's own (for cases the message file has no text for).
+void show_fixed(Post& pp, std::u16string_view title, std::u16string_view text);
 
 }  // namespace post

@@ -37,10 +37,6 @@ const RunVariables& run_variables() {
   return v;
 }
 
-void show_fixed(Post& pp, std::u16string_view title, std::u16string_view text) {
-  if (pp.host) pp.host->message_box(box_info, title, text);
-}
-
 // Reads the operation of machining `id` into `element`. False when a lookup fails or the element
 // holds no operation.
 bool read_operation(uint32_t id, K_MACH_ELEM& element) {

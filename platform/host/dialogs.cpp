@@ -395,7 +395,16 @@ int16_t kui_manage_dialog(KuiWidget* root, int kind, const char16_t* title) {
   auto& steps = host::session().steps;
   if (!root) return 0;
   log_contents(root);
-  if (steps.empty()) return 0;
+  if (steps.empty()) {
+    auto& s = host::session();
+    if (++s.unanswered_dialogs == s.unanswered_dialog_limit) {
+      host::script_error("dialog \"" + narrow(heading) +
+                             "\" is shown again and again with no answer left; the command is stopped",
+                         nullptr);
+      throw HostAssertion("kui_manage_dialog", 0);
+    }
+    return 0;
+  }
   if (steps.front().kind != StepKind::dialog || steps.front().label != heading) {
     host::script_error("dialog \"" + narrow(heading) + "\" found the wrong step", &steps.front());
     return 0;

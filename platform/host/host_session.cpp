@@ -27,6 +27,8 @@ void reset_session() {
   s.steps.clear();
   s.escape_polls.clear();
   s.escape_count = 0;
+  s.unanswered_dialogs = 0;
+  s.unanswered_dialog_limit = 0;
   s.script_errors.clear();
   s.log.clear();
   for (int i = 0; i < 2; ++i) {

@@ -14,6 +14,7 @@
 #include "platform/host/display_list.hpp"
 #include "platform/host/host_export.hpp"
 #include "platform/host/script.hpp"
+#include "platform/win32/ipc_process.hpp"
 
 namespace host {
 
@@ -35,6 +36,9 @@ struct Session {
   std::deque<ScriptStep> steps;
   std::set<int> escape_polls;  // poll numbers (from 1, per command) that see the escape key
   int escape_count = 0;
+  // Dialogs shown with no step left, and the count at which the command is stopped (0: never).
+  int unanswered_dialogs = 0;
+  int unanswered_dialog_limit = 0;
   std::vector<std::string> script_errors;
   // What the host showed: boxes, dialogs, status lines, script errors, in order.
   std::vector<std::string> log;
@@ -67,6 +71,8 @@ struct Session {
   int attribute_definitions = 0;
   // Private folder of temporary files (made on first use).
   std::string temp_dir;
+  // Outside programs started without a script's `edit` answer; they run on by themselves.
+  platform::SpawnLauncher programs;
 };
 
 HOSTAPI Session& session();

@@ -9,6 +9,7 @@
 #include "platform/host/checked_format.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
+#include "platform/win32/temp_folder.hpp"
 
 using host::session;
 
@@ -96,6 +97,8 @@ int16_t kui_check_escape() {
   return s.escape_polls.count(s.escape_count) ? 1 : 0;
 }
 
+void kui_beep() { host::log_line("beep"); }
+
 int16_t kui_message_box(const char16_t* title, int kind, const char16_t* text) {
   host::log_line("box " + std::to_string(kind) + " \"" + narrow(title) + "\": " + narrow(text));
   if (kind != 388) return 1;  // inform boxes need no answer
@@ -129,12 +132,8 @@ int16_t kui_get_tmp_filename(const char16_t* prefix, char16_t* out, int capacity
   if (s.temp_dir.empty()) {
     // A private folder (mode 0700) of this run: names made in it cannot be taken over by
     // another user of the shared temporary folder.
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/morlan-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (!mkdtemp(buffer.data())) return 0;
-    s.temp_dir = buffer.data();
+    s.temp_dir = platform::make_private_folder("morlan-");
+    if (s.temp_dir.empty()) return 0;
   }
   static int counter = 0;
   std::string name = s.temp_dir + "/" + narrow(prefix) + std::to_string(++counter);

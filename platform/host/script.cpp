@@ -19,6 +19,7 @@ const char* step_name(StepKind kind) {
     case StepKind::file: return "file";
     case StepKind::pick: return "pick";
     case StepKind::event: return "event";
+    case StepKind::edit: return "edit";
   }
   return "?";
 }
@@ -148,6 +149,15 @@ bool parse_step(const std::string& line, int line_number, ScriptStep& step, std:
       return false;
     }
     step.kind = StepKind::file;
+    step.value = w.size() == 2 ? w[1] : "";
+    return true;
+  }
+  if (k == "edit") {
+    if (w.size() > 2) {
+      error = "edit: expected at most one edit script";
+      return false;
+    }
+    step.kind = StepKind::edit;
     step.value = w.size() == 2 ? w[1] : "";
     return true;
   }

@@ -81,6 +81,7 @@ class Runner {
     s.steps.assign(c.steps.begin(), c.steps.end());
     s.escape_polls = std::set<int>(c.escape_polls.begin(), c.escape_polls.end());
     s.escape_count = 0;
+    s.unanswered_dialogs = 0;
     const std::string where = "line " + std::to_string(c.line) + ": ";
     if (c.verb == "menu") {
       int cmd = 0;
@@ -171,6 +172,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   host::session().progress_to_stderr = true;
+  // A command that shows its dialog again and again without answers is stopped.
+  host::session().unanswered_dialog_limit = 20;
   Runner runner(ext, options);
   runner.start();
   for (const host::ScriptCommand& c : commands) runner.run(c);

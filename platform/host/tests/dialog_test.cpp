@@ -106,6 +106,22 @@ TEST_F(Dialog, MismatchesAnswerCancelWithoutBlocking) {
   }
 }
 
+TEST_F(Dialog, UnderALimitEndlessUnansweredDialogsStopTheCommand) {
+  Values v;
+  session().unanswered_dialog_limit = 3;
+  EXPECT_EQ(run(v), 0);
+  EXPECT_EQ(run(v), 0);
+  EXPECT_THROW(run(v), HostAssertion);
+  ASSERT_EQ(session().script_errors.size(), 1u);
+  EXPECT_NE(session().script_errors[0].find("\"Parallel planes\" is shown again and again"), std::string::npos);
+  // Answered dialogs do not count; a fresh session has no limit.
+  queue_answers("dialog \"Parallel planes\"\nok\n");
+  EXPECT_EQ(run(v), 1);
+  host::reset_session();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(run(v), 0);
+  EXPECT_TRUE(session().script_errors.empty());
+}
+
 TEST_F(Dialog, ListViewSelectionReachesColumns) {
   KUI_LIST* column = kui_li_init(u"Machining");
   for (const char16_t* row : {u"one", u"two", u"three"}) kui_li_append(column, row);
