@@ -21,12 +21,11 @@ struct WaterlineEngine {
   int method_calls = 0;
   double feed = 0, step = 0, min_z = 0, max_z = 0, box_top = 0;
   int16_t flipped = -1, island = -1;
-  std::vector<std::vector<double>> boundary;
 } waterline;
-int dummy;
 
 void install_waterline_engine() {
   waterline = WaterlineEngine{};
+  operation_test::built_wires().clear();
   OperationContext& c = operation_context();
   c.waterline_method = [](kez_box* box, kez_lead*, double, double feed, double, double step, double, double, double,
                           int32_t, double, int16_t flipped, int16_t island, double, method_var** out) {
@@ -36,25 +35,10 @@ void install_waterline_engine() {
     waterline.box_top = box->max_z;
     waterline.flipped = flipped;
     waterline.island = island;
-    *out = reinterpret_cast<method_var*>(&dummy);
+    *out = reinterpret_cast<method_var*>(&operation_test::engine_token);
     return 1;
   };
-  c.profile_from_points = [](double, kez_wire** out) {
-    int n = 0;
-    get_boundary_point_count(&n);
-    waterline.boundary.clear();
-    for (int i = 0; i < n; ++i) {
-      double p[3];
-      get_boundary_point(i, p);
-      waterline.boundary.push_back({p[0], p[1], p[2]});
-    }
-    *out = reinterpret_cast<kez_wire*>(&dummy);
-    return n > 0 ? 1 : 0;
-  };
-  c.finish_cutter = [](const ToolShape*, method_var*, ::tool** out) {
-    *out = reinterpret_cast<::tool*>(&dummy);
-    return 1;
-  };
+  c.profile_from_points = operation_test::record_wire;
   c.waterline_toolpath = [](double min_z, double max_z, fm_grid*, ::tool*, method_var*, kez_wire*,
                             fm_toolpath** out) {
     waterline.min_z = min_z;
@@ -66,8 +50,7 @@ void install_waterline_engine() {
     *out = result;
     return 1;
   };
-  c.free_cutter = [](::tool*) {};
-  c.free_method = [](method_var*) {};
+  operation_test::stand_in_cutter(c);
 }
 
 class ConstantZ : public operation_test::OperationSession {
@@ -186,10 +169,10 @@ TEST_F(ConstantZ, ComputationSettings) {
   EXPECT_EQ(kez_param_get_int(kez_params().toolpath_reorder_type), 0);
   EXPECT_EQ(kez_param_get_int(kez_params().inter_entry_exit), 1);
   EXPECT_EQ(kez_param_get_int(kez_params().milling_style), 0);
-  ASSERT_EQ(waterline.boundary.size(), 5u);
+  ASSERT_EQ(operation_test::built_wires().back().size(), 5u);
   for (int k = 0; k < 2; ++k) {  // grown by the 10 mm tool's radius
-    EXPECT_NEAR(waterline.boundary[0][k], -5, 1e-9);
-    EXPECT_NEAR(waterline.boundary[2][k], k == 0 ? 45 : 35, 1e-9);
+    EXPECT_NEAR(operation_test::built_wires().back()[0][k], -5, 1e-9);
+    EXPECT_NEAR(operation_test::built_wires().back()[2][k], k == 0 ? 45 : 35, 1e-9);
   }
   EXPECT_DOUBLE_EQ(op.box_min.x, 0.0);  // the operation's box stays
   ASSERT_EQ(compute_waterline(ball, op), 1);
@@ -246,8 +229,8 @@ TEST_F(ConstantZ, CommandPicksBoundaryAndZRange) {
   EXPECT_TRUE(operation_test::in_log_order({"pick curve \"Use a boundary\"", "pick point \"Top\"", "pick point \"Bottom\""}));
   EXPECT_DOUBLE_EQ(waterline.min_z, 3.0);  // the first pick's height, after the swap
   EXPECT_DOUBLE_EQ(waterline.max_z, 12.0);
-  ASSERT_EQ(waterline.boundary.size(), 4u);  // the picked boundary, closed
-  EXPECT_EQ(waterline.boundary[0], (std::vector<double>{-10, 0, 0}));
+  ASSERT_EQ(operation_test::built_wires().back().size(), 4u);  // the picked boundary, closed
+  EXPECT_EQ(operation_test::built_wires().back()[0], (std::vector<double>{-10, 0, 0}));
   List<uint32_t> ids(4);
   DB_attribute_get_machining_list(&ids);
   ASSERT_EQ(ids.positions(), 1u);

@@ -23,12 +23,11 @@ struct CurveEngine {
   int method_calls = 0;
   double min_z = 0, clearance = 0;
   int32_t boundary_c = -1;
-  std::vector<std::vector<double>> curve;  // millimetres
 } engine;
-int dummy;
 
 void install_curve_engine() {
   engine = CurveEngine{};
+  operation_test::built_wires().clear();
   OperationContext& c = operation_context();
   c.drive_curve_method = [](kez_box*, kez_lead*, double clearance, double, double, double, double, double,
                             double min_z, int32_t boundary_c, double, method_var** out) {
@@ -36,26 +35,12 @@ void install_curve_engine() {
     engine.clearance = clearance;
     engine.min_z = min_z;
     engine.boundary_c = boundary_c;
-    *out = reinterpret_cast<method_var*>(&dummy);
+    *out = reinterpret_cast<method_var*>(&operation_test::engine_token);
     return 1;
   };
-  c.profile_from_points = [](double, kez_wire** out) {
-    int n = 0;
-    get_boundary_point_count(&n);
-    for (int i = 0; i < n; ++i) {
-      double p[3];
-      get_boundary_point(i, p);
-      engine.curve.push_back({p[0], p[1], p[2]});
-    }
-    *out = reinterpret_cast<kez_wire*>(&dummy);
-    return n > 0 ? 1 : 0;
-  };
+  c.profile_from_points = operation_test::record_wire;
   c.drive_curve_driver = [](method_var*, kez_wire*, driver** out) {
-    *out = reinterpret_cast<driver*>(&dummy);
-    return 1;
-  };
-  c.finish_cutter = [](const ToolShape*, method_var*, ::tool** out) {
-    *out = reinterpret_cast<::tool*>(&dummy);
+    *out = reinterpret_cast<driver*>(&operation_test::engine_token);
     return 1;
   };
   c.drive_path_toolpath = [](fm_grid*, ::tool*, driver*, method_var*, fm_toolpath** out) {
@@ -66,9 +51,7 @@ void install_curve_engine() {
     *out = result;
     return 1;
   };
-  c.free_driver = [](driver*) {};
-  c.free_cutter = [](::tool*) {};
-  c.free_method = [](method_var*) {};
+  operation_test::stand_in_cutter(c);
 }
 
 class CurveOperations : public operation_test::OperationSession {
@@ -209,8 +192,10 @@ TEST_F(CurveOperations, DriveCurveCommandPicksAndDrivesTheCurve) {
   cam_config.debug = 0;
   cad_cfg.work_dir[0] = 0;
   EXPECT_TRUE(logged("pick curve \"Drive curve pick\""));
-  ASSERT_EQ(engine.curve.size(), 3u);  // an open curve: its own points
-  EXPECT_EQ(engine.curve[1], (std::vector<double>{35, 5, 20}));
+  ASSERT_EQ(operation_test::built_wires().size(), 1u);
+  const operation_test::Wire& curve_points = operation_test::built_wires()[0];
+  ASSERT_EQ(curve_points.size(), 3u);  // an open curve: its own points
+  EXPECT_EQ(curve_points[1], (std::vector<double>{35, 5, 20}));
   std::ifstream dump(folder + "/cxsdrive.dbg");
   std::string first_line;
   std::getline(dump, first_line);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/named_pool.hpp"
 #include "frame/cam_config.hpp"
@@ -17,6 +18,7 @@
 #include "frame/piece_model.hpp"
 #include "frame/constant_z_op.hpp"
 #include "frame/drive_curve_op.hpp"
+#include "frame/engine_services.hpp"
 #include "frame/pplane_op.hpp"
 #include "frame/radial_op.hpp"
 #include "frame/single_surface_op.hpp"
@@ -52,6 +54,39 @@ inline const char* message_table =
     "207, \"Single surface\"\n208, \"Single surface advanced\"\n215, \"By level\"\n216, \"By region\"\n";
 
 inline std::u16string wide(const std::string& s) { return host::from_utf8(s); }
+
+// ---- Stand-ins of engine entries ----
+using Wire = std::vector<std::vector<double>>;
+// Every wire the engine was asked for since the last clear: the boundary hooks' points (mm).
+inline std::vector<Wire>& built_wires() {
+  static std::vector<Wire> wires;
+  return wires;
+}
+inline int engine_token;  // what stand-in entries hand out as their records, wires and cutters
+// The profile entry: records the hooks' points; without points it makes no wire.
+inline int record_wire(double, kez_wire** out) {
+  int n = 0;
+  get_boundary_point_count(&n);
+  Wire wire;
+  for (int i = 0; i < n; ++i) {
+    double p[3];
+    get_boundary_point(i, p);
+    wire.push_back({p[0], p[1], p[2]});
+  }
+  built_wires().push_back(wire);
+  *out = reinterpret_cast<kez_wire*>(&engine_token);
+  return n > 0 ? 1 : 0;
+}
+// A cutter that is a token, and frees that do nothing: the stand-ins own nothing.
+inline void stand_in_cutter(OperationContext& c) {
+  c.finish_cutter = [](const ToolShape*, method_var*, ::tool** out) {
+    *out = reinterpret_cast<::tool*>(&engine_token);
+    return 1;
+  };
+  c.free_driver = [](driver*) {};
+  c.free_cutter = [](::tool*) {};
+  c.free_method = [](method_var*) {};
+}
 
 // True when log lines holding these texts come in this order.
 inline bool in_log_order(std::initializer_list<const char*> texts) {

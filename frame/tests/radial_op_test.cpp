@@ -15,7 +15,6 @@
 namespace {
 
 using host::testing::queue_answers;
-using Points = std::vector<std::vector<double>>;
 
 // A stand-in engine for the radial road: records what it is handed, answers a two-point path.
 struct RadialEngine {
@@ -24,12 +23,11 @@ struct RadialEngine {
   fm_position centre{0, 0, 0};
   int32_t zig_zag = -1, direction = -1;
   bool inner = false;
-  std::vector<Points> wires;  // every wire the engine made, millimetres
 } radial;
-int dummy;
 
 void install_radial_engine() {
   radial = RadialEngine{};
+  operation_test::built_wires().clear();
   OperationContext& c = operation_context();
   c.radial_method = [](kez_box*, kez_lead*, double, double, double, double angle, double, double, int32_t, double,
                        double, int32_t, int32_t zig_zag, int32_t direction, double, method_var** out) {
@@ -37,22 +35,10 @@ void install_radial_engine() {
     radial.angle = angle;
     radial.zig_zag = zig_zag;
     radial.direction = direction;
-    *out = reinterpret_cast<method_var*>(&dummy);
+    *out = reinterpret_cast<method_var*>(&operation_test::engine_token);
     return 1;
   };
-  c.profile_from_points = [](double, kez_wire** out) {
-    int n = 0;
-    if (!get_boundary_point_count(&n) || n == 0) return 0;
-    Points wire;
-    for (int i = 0; i < n; ++i) {
-      double p[3];
-      get_boundary_point(i, p);
-      wire.push_back({p[0], p[1], p[2]});
-    }
-    radial.wires.push_back(wire);
-    *out = reinterpret_cast<kez_wire*>(&dummy);
-    return 1;
-  };
+  c.profile_from_points = operation_test::record_wire;
   c.radial_driver = [](method_var*, kez_wire*, kez_wire* inner, double diameter, fm_position* centre, driver** out,
                        double start, double end) {
     ++radial.driver_calls;
@@ -61,11 +47,7 @@ void install_radial_engine() {
     radial.start = start;
     radial.end = end;
     radial.inner = inner != nullptr;
-    *out = reinterpret_cast<driver*>(&dummy);
-    return 1;
-  };
-  c.finish_cutter = [](const ToolShape*, method_var*, ::tool** out) {
-    *out = reinterpret_cast<::tool*>(&dummy);
+    *out = reinterpret_cast<driver*>(&operation_test::engine_token);
     return 1;
   };
   c.drive_path_toolpath = [](fm_grid*, ::tool*, driver*, method_var*, fm_toolpath** out) {
@@ -76,9 +58,7 @@ void install_radial_engine() {
     *out = result;
     return 1;
   };
-  c.free_driver = [](driver*) {};
-  c.free_cutter = [](::tool*) {};
-  c.free_method = [](method_var*) {};
+  operation_test::stand_in_cutter(c);
 }
 
 class Radial : public operation_test::OperationSession {
@@ -112,8 +92,8 @@ TEST_F(Radial, DefaultAnglesGiveAStrokeEveryDegreeOverTheFullTurn) {
   EXPECT_EQ(radial.zig_zag, 1);
   EXPECT_EQ(radial.direction, 1);
   EXPECT_FALSE(radial.inner);
-  ASSERT_EQ(radial.wires.size(), 1u);
-  EXPECT_EQ(radial.wires[0].size(), 5u);  // the limit rectangle
+  ASSERT_EQ(operation_test::built_wires().size(), 1u);
+  EXPECT_EQ(operation_test::built_wires()[0].size(), 5u);  // the limit rectangle
 }
 
 // An angle step of 0 would divide the engine's stroke count by zero: the method record is refused.
@@ -170,9 +150,9 @@ TEST_F(Radial, CommandPicksBoundariesCentreAndAngles) {
   for (const char* prompt : {"pick curve \"Outer boundary pick\"", "pick curve \"Second curve\"", "pick point \"Centre\"",
                              "pick point \"Start angle point\"", "pick point \"End angle point\""})
     EXPECT_TRUE(logged(prompt)) << prompt;
-  ASSERT_EQ(radial.wires.size(), 2u);
-  EXPECT_EQ(radial.wires[0][2], (std::vector<double>{50, 40, 0}));
-  EXPECT_EQ(radial.wires[1][1], (std::vector<double>{30, 10, 0}));
+  ASSERT_EQ(operation_test::built_wires().size(), 2u);
+  EXPECT_EQ(operation_test::built_wires()[0][2], (std::vector<double>{50, 40, 0}));
+  EXPECT_EQ(operation_test::built_wires()[1][1], (std::vector<double>{30, 10, 0}));
   EXPECT_TRUE(radial.inner);
   EXPECT_DOUBLE_EQ(radial.centre.x, 25);
   EXPECT_DOUBLE_EQ(radial.centre.z, 3);

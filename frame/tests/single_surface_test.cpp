@@ -20,10 +20,7 @@ struct SurfaceEngine {
   int middle_class = 0;  // the class of the second cut
   int runs = 0;
   bool refuse_run = false;
-  std::vector<std::vector<double>> curve;  // the drive polyline of the last run
-  std::vector<std::vector<std::vector<double>>> curves;
 } engine;
-int dummy;
 
 fm_toolpath* engine_pass(const std::vector<double>& a, const std::vector<double>& b, double z, int middle) {
   auto* result = new fm_toolpath;
@@ -47,46 +44,30 @@ fm_toolpath* engine_pass(const std::vector<double>& a, const std::vector<double>
 
 void install_surface_engine() {
   engine = SurfaceEngine{};
+  operation_test::built_wires().clear();
   OperationContext& c = operation_context();
   c.drive_curve_method = [](kez_box*, kez_lead*, double, double, double, double, double, double, double, int32_t,
                             double, method_var** out) {
-    *out = reinterpret_cast<method_var*>(&dummy);
+    *out = reinterpret_cast<method_var*>(&operation_test::engine_token);
     return 1;
   };
-  c.finish_cutter = [](const ToolShape*, method_var*, ::tool** out) {
-    *out = reinterpret_cast<::tool*>(&dummy);
-    return 1;
-  };
-  c.profile_from_points = [](double, kez_wire** out) {
-    int n = 0;
-    get_boundary_point_count(&n);
-    engine.curve.clear();
-    for (int i = 0; i < n; ++i) {
-      double p[3];
-      get_boundary_point(i, p);
-      engine.curve.push_back({p[0], p[1], p[2]});
-    }
-    engine.curves.push_back(engine.curve);
-    *out = reinterpret_cast<kez_wire*>(&dummy);
-    return n > 1 ? 1 : 0;
-  };
+  c.profile_from_points = operation_test::record_wire;
   c.drive_curve_driver = [](method_var*, kez_wire*, driver** out) {
-    *out = reinterpret_cast<driver*>(&dummy);
+    *out = reinterpret_cast<driver*>(&operation_test::engine_token);
     return 1;
   };
   c.drive_path_toolpath = [](fm_grid*, ::tool*, driver*, method_var*, fm_toolpath** out) {
     if (engine.refuse_run) return 0;
     const double z = engine.heights[size_t(engine.runs++) % engine.heights.size()];
-    *out = engine_pass(engine.curve.front(), engine.curve.back(), z, engine.middle_class);
+    const operation_test::Wire& curve = operation_test::built_wires().back();  // the drive polyline
+    *out = engine_pass(curve.front(), curve.back(), z, engine.middle_class);
     return 1;
   };
   c.free_toolpath = [](fm_toolpath* result) {
     result->free_segments();
     delete result;
   };
-  c.free_driver = [](driver*) {};
-  c.free_cutter = [](::tool*) {};
-  c.free_method = [](method_var*) {};
+  operation_test::stand_in_cutter(c);
 }
 
 class SingleSurface : public operation_test::OperationSession {
@@ -226,8 +207,8 @@ TEST_F(SingleSurface, ZigZagWithStraightLinksRunsOnce) {
   op.transition = 1;
   ASSERT_EQ(compute_single_surface(ball, op, nullptr), 1);
   EXPECT_EQ(engine.runs, 1);
-  ASSERT_EQ(engine.curves.size(), 1u);
-  const auto& polyline = engine.curves[0];
+  ASSERT_EQ(operation_test::built_wires().size(), 1u);
+  const auto& polyline = operation_test::built_wires()[0];
   ASSERT_EQ(polyline.size(), 6u);  // two points of each straight curve
   EXPECT_LT(polyline[0][0], polyline[1][0]);
   EXPECT_GT(polyline[2][0], polyline[3][0]);  // the middle curve runs back
