@@ -43,11 +43,7 @@ void install_waterline_engine() {
                             fm_toolpath** out) {
     waterline.min_z = min_z;
     waterline.max_z = max_z;
-    auto* result = new fm_toolpath;
-    auto* segment = new toolpath_seg;
-    for (double x : {0.0, 10.0}) segment->append(new kez_cutter_tip(fm_position{x, 0, min_z}));
-    result->add_segment(segment);
-    *out = result;
+    *out = operation_test::straight_result({{0, 0, min_z}, {10, 0, min_z}});
     return 1;
   };
   operation_test::stand_in_cutter(c);
@@ -58,18 +54,11 @@ class ConstantZ : public operation_test::OperationSession {
   void SetUp() override {
     OperationSession::SetUp();
     install_waterline_engine();
-    OperationContext& c = operation_context();
-    c.current_tool = [] { return current; };
-    c.select_tool = [] { return current; };
-    c.piece_built = []() -> int16_t { return 1; };
-    current = ball;
-    piece.box_max[0] = 0.04, piece.box_max[1] = 0.03, piece.box_max[2] = 0.02;
+    operation_test::piece_and_tool(ball);
     op.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
   }
-  static ToolShape* current;
   ConstantZMethod op;
 };
-ToolShape* ConstantZ::current = nullptr;
 
 TEST_F(ConstantZ, ZStepIsPresetFromTheTool) {
   double scallop = 0.00005;

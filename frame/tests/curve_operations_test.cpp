@@ -44,11 +44,7 @@ void install_curve_engine() {
     return 1;
   };
   c.drive_path_toolpath = [](fm_grid*, ::tool*, driver*, method_var*, fm_toolpath** out) {
-    auto* result = new fm_toolpath;
-    auto* segment = new toolpath_seg;
-    for (double x : {5.0, 35.0}) segment->append(new kez_cutter_tip(fm_position{x, 5, 20}));
-    result->add_segment(segment);
-    *out = result;
+    *out = operation_test::straight_result({{5, 5, 20}, {35, 5, 20}});
     return 1;
   };
   operation_test::stand_in_cutter(c);
@@ -59,12 +55,7 @@ class CurveOperations : public operation_test::OperationSession {
   void SetUp() override {
     OperationSession::SetUp();
     install_curve_engine();
-    OperationContext& c = operation_context();
-    c.current_tool = [] { return current; };
-    c.select_tool = [] { return current; };
-    c.piece_built = []() -> int16_t { return 1; };
-    current = ball;
-    piece.box_max[0] = 0.04, piece.box_max[1] = 0.03, piece.box_max[2] = 0.02;
+    operation_test::piece_and_tool(ball);
     drive.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
   }
   // The host operation of a machining, into `stored`.
@@ -78,10 +69,8 @@ class CurveOperations : public operation_test::OperationSession {
     path.New(2);
     path.AppendGoto(K_GOTO{0, 0, 0, 0, 0});
   }
-  static ToolShape* current;
   DriveCurveMethod drive;
 };
-ToolShape* CurveOperations::current = nullptr;
 
 TEST_F(CurveOperations, DriveCurveDialogEditsTheWholeBox) {
   queue_answers("dialog \"Drive curve\"\nset \"Z min\" -2\nset \"Z max\" 25\nset \"Y max\" 20\nok\n");

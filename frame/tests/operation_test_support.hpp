@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/named_pool.hpp"
+#include "engine/core/toolpath.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/common/new_msg.hpp"
 #include "frame/operation.hpp"
@@ -76,6 +77,29 @@ inline int record_wire(double, kez_wire** out) {
   built_wires().push_back(wire);
   *out = reinterpret_cast<kez_wire*>(&engine_token);
   return n > 0 ? 1 : 0;
+}
+// An engine result of one segment through the points (millimetres), all of them cutting.
+inline fm_toolpath* straight_result(std::initializer_list<fm_position> points) {
+  auto* result = new fm_toolpath;
+  auto* segment = new toolpath_seg;
+  for (const fm_position& p : points) segment->append(new kez_cutter_tip(p));
+  result->add_segment(segment);
+  return result;
+}
+// The tool the operation commands find: `tool`, also when they ask the tool dialog.
+inline ToolShape*& command_tool() {
+  static ToolShape* tool = nullptr;
+  return tool;
+}
+// What an operation command needs before its dialog: a built piece over (0, 0, 0) to
+// (40, 30, 20) mm and a current tool.
+inline void piece_and_tool(ToolShape* tool) {
+  OperationContext& c = operation_context();
+  command_tool() = tool;
+  c.current_tool = [] { return command_tool(); };
+  c.select_tool = [] { return command_tool(); };
+  c.piece_built = []() -> int16_t { return 1; };
+  piece.box_max[0] = 0.04, piece.box_max[1] = 0.03, piece.box_max[2] = 0.02;
 }
 // A cutter that is a token, and frees that do nothing: the stand-ins own nothing.
 inline void stand_in_cutter(OperationContext& c) {

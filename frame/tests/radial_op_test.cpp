@@ -51,11 +51,7 @@ void install_radial_engine() {
     return 1;
   };
   c.drive_path_toolpath = [](fm_grid*, ::tool*, driver*, method_var*, fm_toolpath** out) {
-    auto* result = new fm_toolpath;
-    auto* segment = new toolpath_seg;
-    for (double x : {20.0, 30.0}) segment->append(new kez_cutter_tip(fm_position{x, 15, 5}));
-    result->add_segment(segment);
-    *out = result;
+    *out = operation_test::straight_result({{20, 15, 5}, {30, 15, 5}});
     return 1;
   };
   operation_test::stand_in_cutter(c);
@@ -67,16 +63,10 @@ class Radial : public operation_test::OperationSession {
     OperationSession::SetUp();
     install_radial_engine();
     op.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
-    operation_context().current_tool = [] { return current; };
-    operation_context().select_tool = [] { return current; };
-    operation_context().piece_built = []() -> int16_t { return 1; };
-    current = ball;
-    piece.box_max[0] = 0.04, piece.box_max[1] = 0.03, piece.box_max[2] = 0.02;
+    operation_test::piece_and_tool(ball);
   }
-  static ToolShape* current;
   RadialMethod op;
 };
-ToolShape* Radial::current = nullptr;
 
 TEST_F(Radial, DefaultAnglesGiveAStrokeEveryDegreeOverTheFullTurn) {
   queue_answers("dialog \"Radial\"\nok\n");
