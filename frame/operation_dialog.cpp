@@ -1,9 +1,11 @@
 #include "frame/operation_dialog.hpp"
 
+#include "common/checked_format.hpp"
+
 #include "frame/frame_messages.hpp"
 #include "platform/host/host_api.hpp"
 
-std::u16string lg_text(double v) { return host::from_utf8(host::checked_format("%g", "%f", v)); }
+std::u16string lg_text(double v) { return host::from_utf8(checked_string("%g", {v})); }
 
 void LimitsBlock::create(KuiWidget* parent, const MachiningMethod& op) {
   shown[min_x] = shown_length(op.box_min.x);

@@ -4,6 +4,7 @@
 
 #include "engine/core/toolpath.hpp"
 #include "frame/cam_config.hpp"
+#include "frame/common/new_msg_format.hpp"
 #include "frame/computation_driver.hpp"
 #include "frame/engine_services.hpp"
 #include "frame/frame_messages.hpp"
@@ -19,7 +20,7 @@ int16_t computation_error(int message) {
 }
 
 void show_curve_number(int32_t i) {
-  sb_draw_text(1, host::checked_format16(frame_msg(157), "%d", int(i)).c_str());
+  sb_draw_text(1, msg_format_int(frame_msg(157), i).c_str());
 }
 
 // Point classes that cut (or link at feed over the model).

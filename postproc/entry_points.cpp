@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 #include "platform/host/outside_programs.hpp"
 #include "postproc/kui_post_host.hpp"
 #include "postproc/post_library.hpp"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 #include "platform/win32/ipc_process.hpp"
 #include "postproc/file_choice.hpp"
 #include "postproc/post_state.hpp"

@@ -1,6 +1,6 @@
 #include "engine/rough/cutter_entries.hpp"
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/finish/cutter_factory.hpp"
 #include "engine/finish/cutter_factory_bull_taper.hpp"
 #include "engine/finish/tool.hpp"

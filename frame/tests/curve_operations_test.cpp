@@ -172,7 +172,7 @@ TEST_F(CurveOperations, DriveCurveCommandPicksAndDrivesTheCurve) {
   for (K_POINT p : {K_POINT{0.005, 0.005, 0.02}, K_POINT{0.035, 0.005, 0.02}, K_POINT{0.035, 0.025, 0.02}})
     points.append(p);
   const uint32_t curve = DB_add_curve(&points, false);
-  const std::u16string dir = operation_test::wide(folder);
+  const std::u16string dir = operation_test::wide(folder.path);
   std::copy(dir.begin(), dir.end(), cad_cfg.work_dir);
   cad_cfg.work_dir[dir.size()] = 0;
   cam_config.debug = 1;
@@ -185,7 +185,7 @@ TEST_F(CurveOperations, DriveCurveCommandPicksAndDrivesTheCurve) {
   const operation_test::Wire& curve_points = operation_test::built_wires()[0];
   ASSERT_EQ(curve_points.size(), 3u);  // an open curve: its own points
   EXPECT_EQ(curve_points[1], (std::vector<double>{35, 5, 20}));
-  std::ifstream dump(folder + "/cxsdrive.dbg");
+  std::ifstream dump(folder / "cxsdrive.dbg");
   std::string first_line;
   std::getline(dump, first_line);
   EXPECT_EQ(first_line, "3");

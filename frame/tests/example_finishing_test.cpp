@@ -16,7 +16,7 @@ int count_of(const std::string& text, const std::string& what) {
 }
 
 TEST(ExampleFinishing, FourKindsComputeAndPostIntoOneProgram) {
-  const example_run::Run run = example_run::run("finishing");
+  const example_run::Run run("finishing");
   ASSERT_EQ(run.status, 0) << run.log;
   EXPECT_EQ(run.log.find("Computation error"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("script error"), std::string::npos) << run.log;
@@ -24,7 +24,7 @@ TEST(ExampleFinishing, FourKindsComputeAndPostIntoOneProgram) {
                            "dialog 264 \"Single surface\""})
     EXPECT_NE(run.log.find(kind), std::string::npos) << kind;
   EXPECT_EQ(count_of(run.log, "  row "), 4) << run.log;  // four machinings to choose from
-  const std::string nc = run.root + "/build/example/finishing.nc";
+  const std::string nc = run.root.path + "/build/example/finishing.nc";
   const std::string program = example_run::read(nc);
   ASSERT_FALSE(program.empty());
   EXPECT_NE(program.find("M30"), std::string::npos);
@@ -33,7 +33,6 @@ TEST(ExampleFinishing, FourKindsComputeAndPostIntoOneProgram) {
     const std::string check = "bash '" + std::string(CARVEX_SOURCE_DIR) + "/scripts/check-nc' '" + nc + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0) << "rs274 refuses " << nc;
   }
-  example_run::remove(run);
 }
 
 }  // namespace

@@ -43,9 +43,7 @@ class FinishingRoad : public operation_test::OperationSession {
   void SetUp() override {
     OperationSession::SetUp();
     kernel_reset();
-    msg_free(0);  // the shipped message file: the labels a user sees
-    ASSERT_EQ(msg_load(0, operation_test::wide(std::string(CARVEX_SOURCE_DIR) + "/frame/data").c_str(), u"Carvex.mes"),
-              1);
+    frame_test::load_shipped_messages();
     install_engine_services();
     cam_config.grid_size = 0.002;
     cam_config.machining_tolerance = 0.00001;

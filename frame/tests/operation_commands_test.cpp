@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -247,8 +248,7 @@ class OperationOnPiece : public operation_test::OperationSession {
   void SetUp() override {
     OperationSession::SetUp();
     kernel_reset();
-    msg_free(0);  // the shipped message file: the labels a user sees
-    ASSERT_EQ(msg_load(0, operation_test::wide(std::string(CARVEX_SOURCE_DIR) + "/frame/data").c_str(), u"Carvex.mes"), 1);
+    frame_test::load_shipped_messages();
     install_fake_engine();
     const OperationContext fake = operation_context();
     reset_operation_context();
@@ -338,9 +338,7 @@ class OperationOnImport : public operation_test::OperationSession {
  protected:
   void SetUp() override {
     OperationSession::SetUp();
-    msg_free(0);
-    ASSERT_EQ(msg_load(0, operation_test::wide(std::string(CARVEX_SOURCE_DIR) + "/frame/data").c_str(), u"Carvex.mes"),
-              1);
+    frame_test::load_shipped_messages();
     install_engine_services();  // as at start-up: the engine reads the boundary hooks
     cam_config.grid_size = 0.002;
     cam_config.machining_tolerance = 0.00001;
@@ -351,7 +349,7 @@ class OperationOnImport : public operation_test::OperationSession {
     cam_config.tool_feed_rate = 1.2;
     cam_config.use_defaults = 1;
     reset_piece_and_model();
-    std::ofstream(folder + "/plate.stl", std::ios::binary) << plate_stl();
+    folder.file("plate.stl", plate_stl());
   }
   void TearDown() override {
     reset_piece_and_model();
@@ -364,7 +362,7 @@ class OperationOnImport : public operation_test::OperationSession {
 };
 
 TEST_F(OperationOnImport, ToolpathPointsLieOnTheModel) {
-  queue_answers("file " + folder + "/plate.stl\n" + dialogs);
+  queue_answers("file " + folder / "plate.stl" + "\n" + dialogs);
   ASSERT_EQ(import_stl(piece), 1) << session_log();
   ASSERT_EQ(define_operation(3), 1);
   for (const std::string& line : host::session().log) EXPECT_EQ(line.find("box 2"), std::string::npos) << line;
@@ -396,7 +394,7 @@ TEST_F(OperationOnImport, ToolpathPointsLieOnTheModel) {
 }
 
 TEST_F(OperationOnImport, EscapeLeavesNoMachining) {
-  queue_answers("file " + folder + "/plate.stl\n" + dialogs);
+  queue_answers("file " + folder / "plate.stl" + "\n" + dialogs);
   ASSERT_EQ(import_stl(piece), 1);
   host::session().escape_polls = {1};
   host::session().escape_count = 0;
@@ -413,7 +411,7 @@ namespace {
 
 // The main job: the example script defines and computes the block's parallel-planes operation.
 TEST(ExampleBlock, ScriptComputesTheParallelPlanesToolpath) {
-  const example_run::Run run = example_run::run("block");
+  const example_run::Run run("block");
   ASSERT_EQ(run.status, 0) << run.log;
   EXPECT_NE(run.log.find("Computing the toolpath"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("Computation error"), std::string::npos) << run.log;
@@ -421,7 +419,6 @@ TEST(ExampleBlock, ScriptComputesTheParallelPlanesToolpath) {
   const size_t machining = run.svg.find("<g id=\"machining\"");
   ASSERT_NE(machining, std::string::npos);
   EXPECT_NE(run.svg.find("<polyline", machining), std::string::npos);
-  example_run::remove(run);
 }
 
 }  // namespace

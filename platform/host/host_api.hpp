@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/common/list.hpp"
-#include "platform/host/checked_format.hpp"
+#include "platform/host/list.hpp"
 #include "platform/host/host_constants.hpp"
 #include "platform/host/host_export.hpp"
 #include "platform/host/host_records.hpp"
@@ -43,7 +42,8 @@ HOSTAPI void kui_beep();
 // ---- Message boxes ----
 // Box kinds 2, 130, 386 inform (answer 1); 388 asks (2 = yes).
 HOSTAPI int16_t kui_message_box(const char16_t* title, int kind, const char16_t* text);
-// `format` is the caller's checked format (see checked_format.hpp); kinds 2 inform, 8 asks.
+// `format` is the caller's own format (texts from outside go through common/checked_format.hpp
+// first); kinds 2 inform, 8 asks.
 HOSTAPI int16_t kui_printf_box(const char16_t* title, int kind, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

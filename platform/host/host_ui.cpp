@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/host/checked_format.hpp"
+#include "common/c_locale.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 #include "platform/win32/temp_folder.hpp"
@@ -69,7 +69,7 @@ void sb_delete_text(int line) {
 void debug_printf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  session().debug_output += host::format_c_locale(format, args);
+  session().debug_output += vformat_c_locale(format, args);
   va_end(args);
 }
 
@@ -109,7 +109,7 @@ int16_t kui_message_box(const char16_t* title, int kind, const char16_t* text) {
 int16_t kui_printf_box(const char16_t* title, int kind, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const std::string text = host::format_c_locale(format, args);
+  const std::string text = vformat_c_locale(format, args);
   va_end(args);
   host::log_line("box " + std::to_string(kind) + " \"" + narrow(title) + "\": " + text);
   if (kind != 8) return 1;

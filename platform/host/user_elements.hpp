@@ -7,7 +7,7 @@
 // the host; only the order of the virtual slots is fixed.
 #include <cstdint>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 #include "platform/host/host_export.hpp"
 #include "platform/host/host_records.hpp"
 

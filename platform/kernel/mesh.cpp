@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include "platform/kernel/surfaces.hpp"
@@ -12,7 +13,7 @@ namespace kernel {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 Triangle triangle(const double a[3], const double b[3], const double c[3]) {
   Triangle t;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/tests/support/scratch_folder.hpp"
 #include "postproc/machine_file_layout.hpp"
 #include "postproc/tests/support/post_fixture.hpp"
 
@@ -59,8 +60,8 @@ TEST(EventTextFile, ATextThatWouldNotFitIsRefusedWhole) {
 }
 
 TEST(EventTextFile, WritingCutsTheFileAfterTheTextAndKeepsWhatIsBeforeIt) {
-  const fs::path dir = fs::temp_directory_path() / "postproc_event_text_write";
-  fs::create_directories(dir);
+  ScratchFolder folder;
+  const fs::path dir = folder.path;
   const fs::path file = dir / "M.CFG";
   std::string image(event_text_offset, '\x5a');
   image += "OLD LINE\0OLD LINE 2\0"s;
@@ -76,7 +77,6 @@ TEST(EventTextFile, WritingCutsTheFileAfterTheTextAndKeepsWhatIsBeforeIt) {
   EXPECT_FALSE(write_stored_event_text((dir / "NONE.CFG").string(), "X\0"s));
   EXPECT_FALSE(fs::exists(dir / "NONE.CFG"));
   EXPECT_FALSE(read_stored_event_text((dir / "NONE.CFG").string(), read));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "common/checked_format.hpp"
 #include "platform/host/host_api.hpp"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
@@ -38,7 +39,7 @@ EXPORT int16_t KcExtMenuExec(int cmd) {
       KuiWidget* root = kui_create_column(nullptr, 32);
       kui_create_double_field(root, u"Value", &value, 10);
       if (kui_manage_dialog(root, 264, u"Sample") == 1) {
-        std::u16string text = host::checked_format16(u"Value %g", "%f", value);
+        std::u16string text = host::from_utf8(checked_string("Value %g", {value}));
         kui_message_box(u"Sample", 2, text.c_str());
       }
     } else if (cmd == 2) {  // a square in the machining list
@@ -54,7 +55,7 @@ EXPORT int16_t KcExtMenuExec(int cmd) {
     } else if (cmd == 3) {  // polls the escape key until it is pressed
       int polls = 1;
       while (!kui_check_escape() && polls < 100) ++polls;
-      sb_draw_text(0, host::checked_format16(u"escape at poll %d", "%d", polls).c_str());
+      sb_draw_text(0, host::from_utf8(checked_string("escape at poll %d", {polls})).c_str());
     } else if (cmd == 4) {
       throw std::runtime_error("command failed");
     }

@@ -7,16 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include "common/tests/support/scratch_folder.hpp"
+
 namespace {
 
 class Morlan : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/morlanXXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
   // Runs morlan with `script`; returns its exit status and fills `log`.
   int run(const std::string& script, std::string& log, const std::string& library = "libsample_extension.so") {
     const std::string bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
@@ -33,7 +29,8 @@ class Morlan : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  std::string dir_;
+  ScratchFolder folder_;
+  const std::string dir_ = folder_.path;
 };
 
 TEST_F(Morlan, RunsEntryPointsAndScriptedCommands) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/tests/support/scratch_folder.hpp"
 #include "platform/host/host_session.hpp"
 #include "platform/host/testing/host_script.hpp"
 
@@ -22,14 +23,7 @@ const std::string editor = std::string(CARVEX_BINARY_DIR) + "/bin/morlan-edit";
 
 class OutsideProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    host::reset_session();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / ("host_outside_" + std::string(info->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { host::reset_session(); }
   static std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -38,7 +32,8 @@ class OutsideProgram : public ::testing::Test {
     std::ofstream(dir / name, std::ios::binary) << text;
     return dir / name;
   }
-  fs::path dir;
+  ScratchFolder folder;
+  fs::path dir = folder.path;
 };
 
 TEST_F(OutsideProgram, AnEditAnswerRunsTheEditorOnTheFileToItsEnd) {

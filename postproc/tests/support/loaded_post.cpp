@@ -48,18 +48,11 @@ void LoadedPost::select(const std::vector<uint32_t>& ids) {
 }
 
 void LibraryTest::SetUp() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir = fs::temp_directory_path() / ("postproc_" + std::string(info->test_suite_name()) + "_" + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
   host::reset_session();
   cad_cfg.unit = 0;
 }
 
-void LibraryTest::TearDown() {
-  cad_cfg.unit = 0;
-  fs::remove_all(dir);
-}
+void LibraryTest::TearDown() { cad_cfg.unit = 0; }
 
 int LibraryTest::count_lines(const std::string& text) {
   int n = 0;

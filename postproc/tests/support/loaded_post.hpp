@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/common/list.hpp"
+#include "common/tests/support/scratch_folder.hpp"
+#include "platform/host/list.hpp"
 
 namespace post::test {
 
@@ -49,7 +50,8 @@ class LibraryTest : public ::testing::Test {
   // The script line of a file dialog's answer.
   static std::string file(const std::string& path) { return "file \"" + path + "\"\n"; }
   static std::string read(const std::filesystem::path& p);
-  std::filesystem::path dir;
+  ScratchFolder folder;
+  std::filesystem::path dir = folder.path;
 };
 
 }  // namespace post::test

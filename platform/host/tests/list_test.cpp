@@ -1,4 +1,4 @@
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 
 #include <gtest/gtest.h>
 

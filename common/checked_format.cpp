@@ -1,7 +1,10 @@
-#include "engine/core/checked_format.hpp"
+#include "common/checked_format.hpp"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "common/c_locale.hpp"
 
 namespace {
 
@@ -182,6 +185,7 @@ int checked_format_known(char* out, std::size_t size, const char* text, int matc
   bounded_out buffer{out, size};
   if (size == 0) return 0;
   out[0] = '\0';
+  c_numeric_scope c_numbers;
   if (text == nullptr) text = "";
   if (matches) {
     std::size_t k = 0;
@@ -206,4 +210,13 @@ int checked_format(char* out, std::size_t size, const char* text, std::span<cons
 
 int checked_format(char* out, std::size_t size, const char* text, std::initializer_list<format_arg> args) {
   return checked_format(out, size, text, std::span<const format_arg>(args.begin(), args.size()));
+}
+
+std::string checked_string(const char* text, std::initializer_list<format_arg> args) {
+  // A result that fills the buffer may have been cut: try again with twice the room.
+  for (std::size_t size = 256;; size *= 2) {
+    std::vector<char> out(size);
+    const int n = checked_format(out.data(), size, text, args);
+    if (static_cast<std::size_t>(n) + 1 < size) return std::string(out.data(), static_cast<std::size_t>(n));
+  }
 }

@@ -2,12 +2,14 @@
 // Formatting of message texts that come from outside (message files): a text is used as a printf
 // format only when its conversions match the values the caller passes, one by one and by kind.
 // Anything else (%n, '*', a missing or extra conversion, a kind that does not fit) is printed
-// literally with the values appended. Output is always bounded and terminated.
+// literally with the values appended. Output is always bounded and terminated, and numbers are
+// written in the C locale.
 //
 // Pure: no process-wide state, so every deliverable can link it.
 #include <cstddef>
 #include <initializer_list>
 #include <span>
+#include <string>
 
 enum class format_kind : unsigned char { integer, real, text };
 
@@ -40,3 +42,6 @@ int checked_format(char* out, std::size_t size, const char* text, std::initializ
 // kinds of args).
 int checked_format_known(char* out, std::size_t size, const char* text, int text_matches,
                          std::span<const format_arg> args);
+
+// The same into a string, however long the result.
+std::string checked_string(const char* text, std::initializer_list<format_arg> args);

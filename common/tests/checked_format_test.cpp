@@ -1,4 +1,4 @@
-#include "engine/core/checked_format.hpp"
+#include "common/checked_format.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,8 @@ TEST(CheckedFormat, MatchingTextsAreFormats) {
   const format_case cases[] = {
       {"Elapsed %lf min", {2.5}, "Elapsed 2.500000 min"},
       {"Pass %d", {7}, "Pass 7"},
+      {"100%% done %d", {7}, "100% done 7"},
+      {"Time %5.2f", {1.5}, "Time  1.50"},
       {"Level %d, contour %d", {3, 12}, "Level 3, contour 12"},
       {"%5.2f|%-4d|%+e", {1.0, 5, 100.0}, " 1.00|5   |+1.000000e+02"},
       {"%x %o %u %c", {255, 8, 42, 65}, "ff 10 42 A"},
@@ -51,9 +53,11 @@ TEST(CheckedFormat, OtherTextsPrintLiterallyWithTheValuesAppended) {
   const literal_case cases[] = {
       {"Pass %s", {7}, "Pass %s 7"},                       // kind does not fit
       {"Pass %d of %d", {7}, "Pass %d of %d 7"},           // too many conversions
+      {"Pass %d %d", {7}, "Pass %d %d 7"},
       {"Pass", {7}, "Pass 7"},                             // too few
       {"Time %d", {1.5}, "Time %d 1.5"},
       {"%n boom", {}, "%n boom"},                          // never a format
+      {"Pass %n", {7}, "Pass %n 7"},
       {"%*d", {3, 4}, "%*d 3 4"},
       {"%1000d", {1}, "%1000d 1"},                         // width beyond three digits
       {"%.1000f", {1.0}, "%.1000f 1"},
@@ -80,11 +84,20 @@ TEST(CheckedFormat, OutputIsBoundedAndTerminated) {
   EXPECT_EQ(format("%f", {1e300}, 8), "1000000");
   EXPECT_EQ(format("abcdefgh", {}, 4), "abc");
   EXPECT_EQ(format("abc %d", {123456}, 6), "abc 1");
+  EXPECT_EQ(format("Level %d", {123456}, 8), "Level 1");
   EXPECT_EQ(format("abc %s", {1234}, 6), "abc %");
   EXPECT_EQ(format("x", {}, 1), "");
   EXPECT_EQ(format("x", {}, 0), "");
   EXPECT_EQ(format(nullptr, {}), "");
   EXPECT_EQ(format(nullptr, {5}), " 5");
+}
+
+TEST(CheckedFormat, StringFormIsNeverCut) {
+  const std::string long_text(1000, 'x');
+  EXPECT_EQ(checked_string((long_text + " %d").c_str(), {7}), long_text + " 7");
+  EXPECT_EQ(checked_string((long_text + " %s").c_str(), {7}), long_text + " %s 7");
+  EXPECT_EQ(checked_string("Value %g", {2.5}), "Value 2.5");
+  EXPECT_EQ(checked_string(nullptr, {}), "");
 }
 
 TEST(CheckedFormat, SignatureCheckCountsKindsInOrder) {
