@@ -83,13 +83,17 @@ bool curve_points(const Spline& curve, List<K_POINT>& points) {
   return curve.polygonise(cam_config.curve_tolerance, cam_config.max_angle_error, 0, 1e255, 1e255, &points) != 0;
 }
 
-// Curve i as a drive polyline, reversed when `reverse`; false when the curve cannot be had.
-bool drive_curve(int32_t i, bool reverse, Polyline& polyline) {
+// What became of curve i on its way to a drive polyline.
+enum class CurveOutcome { made, left_out, failed };
+
+// Curve i as a drive polyline, reversed when `reverse`: left out when the operation cannot give
+// the curve, failed when its polygon cannot be made.
+CurveOutcome drive_curve(int32_t i, bool reverse, Polyline& polyline) {
   Spline curve;
-  if (make_iso_curve(i, curve) != 0) return false;
+  if (make_iso_curve(i, curve) != 0) return CurveOutcome::left_out;
   if (reverse) curve.reverse();
   List<K_POINT> points(30);
-  return curve_points(curve, points) && polyline.create(&points, false);
+  return curve_points(curve, points) && polyline.create(&points, false) ? CurveOutcome::made : CurveOutcome::failed;
 }
 
 // The engine's path along `polyline`; 0 after message 49 or 50.
@@ -123,7 +127,9 @@ int16_t compute_passes(int32_t count, SingleSurfaceMethod& op, method_var* recor
   for (int32_t i = 1; i <= count; ++i) {
     show_curve_number(i);
     Polyline polyline;
-    if (!drive_curve(i, reverse, polyline)) continue;  // left out; the direction stays
+    const CurveOutcome outcome = drive_curve(i, reverse, polyline);
+    if (outcome == CurveOutcome::left_out) continue;  // the direction stays
+    if (outcome == CurveOutcome::failed) return 0;
     driver* generator = nullptr;
     fm_toolpath* result = nullptr;
     if (!run_drive_curve(op, polyline, record, cutter, &generator, &result)) {
@@ -214,7 +220,7 @@ int16_t compute_surface_in_one(int32_t count, SingleSurfaceMethod& op, method_va
     Spline curve;
     if (make_iso_curve(i, curve) != 0) continue;
     if (reverse) curve.reverse();
-    if (!curve_points(curve, all)) continue;
+    if (!curve_points(curve, all)) return 0;
     reverse = !reverse;
   }
   Polyline polyline;
