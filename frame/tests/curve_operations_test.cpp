@@ -257,3 +257,35 @@ TEST_F(SingleSurfaceDialog, AdvancedLinksMapWithoutTheFourth) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each refusal on the drive curve's road shows its message and stores nothing.
+TEST_F(CurveOperations, DriveCurveFailureMessages) {
+  List<K_POINT> points(2);
+  points.append(K_POINT{0.005, 0.005, 0.02});
+  points.append(K_POINT{0.035, 0.005, 0.02});
+  const uint32_t curve = DB_add_curve(&points, false);
+  struct Case {
+    void (*refuse)(OperationContext& c);
+    const char* message;
+  } cases[] = {
+      {[](OperationContext& c) { c.drive_curve_method = nullptr; }, "No method"},
+      {[](OperationContext& c) { c.finish_cutter = nullptr; }, "No cutter"},
+      {[](OperationContext& c) { c.drive_curve_driver = nullptr; }, "No pattern"},
+      {[](OperationContext& c) { c.drive_path_toolpath = nullptr; }, "No toolpath"},
+  };
+  for (const Case& c : cases) {
+    host::session().log.clear();
+    install_curve_engine();
+    c.refuse(operation_context());
+    queue_answers("dialog \"Drive curve\"\nok\npick curve " + std::to_string(curve) + "\n");
+    EXPECT_EQ(define_operation(8), 1) << c.message;
+    EXPECT_TRUE(logged(std::string("box 2 \"Computation error\": ") + c.message)) << c.message;
+    List<uint32_t> ids(4);
+    DB_attribute_get_machining_list(&ids);
+    EXPECT_EQ(ids.positions(), 0u) << c.message;
+  }
+}
+
+}  // namespace
