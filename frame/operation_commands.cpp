@@ -64,7 +64,7 @@ int16_t pick_point_position(const char16_t* prompt, K_POINT& out) {
   return 1;
 }
 
-bool operation_available(unsigned cmd) {
+bool operation_kind_built(unsigned cmd) {
   switch (cmd) {
     case 3: case 4: case 5: case 8: case 9: return true;
     case 6: return operation_context().waterline_toolpath != nullptr;
@@ -233,7 +233,6 @@ void run_driver(unsigned cmd, ToolShape* shape, MachiningMethod& op, const Picke
 }  // namespace
 
 int16_t define_operation(unsigned cmd) {
-  if (!operation_available(cmd)) return command_not_available();
   PickedCurve curve;
   OperationContext& c = operation_context();
   if (!piece_ready()) return 0;

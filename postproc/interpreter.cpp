@@ -26,6 +26,22 @@ enum class Flow { go_on, line_end, event_end, abort };
 
 Flow run_event(Post& pp, int e);
 
+// A template error: the block becomes "FORMAT ERROR", the error is shown and the block emitted,
+// so the NC file shows where the template failed.
+void report_format_error(Post& pp, int code) {
+  pp.block = "FORMAT ERROR";
+  PPShowError(pp, code);
+  double zero = 0;
+  PPOutputAddress(pp, 0, zero);
+}
+
+// Stops the run for an event that went past its work limit.
+Flow spend_budget(Post& pp) {
+  pp.budget_spent = true;
+  report_format_error(pp, error_expression);
+  return Flow::abort;
+}
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return c >= 'A' && c <= 'z'; }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -187,11 +203,8 @@ class LineScanner {
 };
 
 Flow LineScanner::fail(int code) {
-  pp_.block = "FORMAT ERROR";
-  PPShowError(pp_, code);
-  double zero = 0;
-  PPOutputAddress(pp_, 0, zero);
-  return (abort_after_error_ || pp_.output_failed) ? Flow::abort : Flow::line_end;
+  report_format_error(pp_, code);
+  return (abort_after_error_ || pp_.stopped()) ? Flow::abort : Flow::line_end;
 }
 
 int LineScanner::complete_prefix(char c, bool& consumed) {
@@ -255,6 +268,10 @@ int LineScanner::resolve_word(char c, bool& consumed, Flow& flow) {
     abort_after_error_ = true;
     return error_expression;
   }
+  if (++pp_.event_calls > max_event_calls) {
+    flow = spend_budget(pp_);
+    return 0;
+  }
   ++pp_.nesting;
   Flow called = run_event(pp_, 200 + u);
   --pp_.nesting;
@@ -291,7 +308,7 @@ Flow LineScanner::end_statement(char c) {
   if (c == ';') {
     double zero = 0;
     PPOutputAddress(pp_, 0, zero);
-    if (pp_.output_failed) return Flow::abort;
+    if (pp_.stopped()) return Flow::abort;
   }
   if (c == '\0' || c == ':' || c == '\'') return Flow::line_end;
   if (c == '?' && result == 0) {
@@ -417,7 +434,7 @@ void size_split(Post& pp) {
 }
 
 Flow run_event(Post& pp, int e) {
-  if (pp.output_failed) return Flow::abort;
+  if (pp.stopped()) return Flow::abort;
   if (pp.vars[var::DEB] != 0 && e != 0 && !trace_event(pp, e)) return Flow::abort;
   if (e < 1 || e >= event_slots) return Flow::go_on;
   const EventEntry entry = pp.mf.events[e];
@@ -427,6 +444,7 @@ Flow run_event(Post& pp, int e) {
   for (int l = 0; l < entry.lines && pos < text.size(); ++l) {
     size_t len = strnlen(&text[pos], text.size() - pos);
     std::string_view line(&text[pos], len);
+    if (++pp.template_lines > max_template_lines) return spend_budget(pp);
     if (pp.vars[var::DEB] != 0) {
       std::string traced(line);
       traced += "\r\n";
@@ -438,7 +456,7 @@ Flow run_event(Post& pp, int e) {
       double zero = 0;
       PPOutputAddress(pp, 0, zero);
     }
-    if (pp.output_failed) return Flow::abort;
+    if (pp.stopped()) return Flow::abort;
     pos += len + 1;
   }
   if (pp.nesting == 0) {
@@ -459,6 +477,7 @@ std::string trace_number(double v, bool five_decimals) {
 }
 
 short PPRunEvent(Post& pp, short event) {
+  pp.event_calls = pp.template_lines = 0;
   run_event(pp, event);
   return 0;
 }
@@ -555,7 +574,7 @@ void PPShowError(Post& pp, int code) {
     case 111: message = 392; break;
     default: return;
   }
-  if (pp.host) pp.host->message_box(box_question, message_text(364), msg_format_int(message_text(message), code));
+  if (pp.host) pp.host->error_box(message_text(364), msg_format_int(message_text(message), code));
 }
 
 }  // namespace post

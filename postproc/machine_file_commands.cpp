@@ -65,9 +65,9 @@ short PPCheckHeader(Post& pp, const MachineFileHeader& h) {
 
 short PPCheckHeaderWarn(Post& pp, const MachineFileHeader& h) {
   short ok = PPCheckHeader(pp, h);
-  if (ok == 1) {
-    if (h.max_blocks > 100) show_message_box(pp, box_info, 306, 307);
-    if (h.max_chars > 1000) show_message_box(pp, box_info, 306, 307);
+  if (ok == 1 && pp.host) {  // the split warnings: the values pass, the NC file will be split
+    if (h.max_blocks > 100) pp.host->notice_box(message_text(306), message_text(307));
+    if (h.max_chars > 1000) pp.host->notice_box(message_text(306), message_text(307));
   }
   return ok;
 }

@@ -18,6 +18,10 @@ inline constexpr double memory_unset = 999999.0;
 inline constexpr int memory_count = 99;
 inline constexpr size_t max_block = 2655;
 inline constexpr int max_nesting = 32;
+// The work one event the run fires may do, user-event calls and template lines included; far
+// above what a real machine file does per event, so that only a runaway template reaches it.
+inline constexpr int64_t max_event_calls = 100000;
+inline constexpr int64_t max_template_lines = 1000000;
 
 struct Post {
   PostHost* host = nullptr;
@@ -43,6 +47,9 @@ struct Post {
 
   // Interpreter.
   int nesting = 0;
+  int64_t event_calls = 0;     // user-event calls of the event the run fires now
+  int64_t template_lines = 0;  // template lines run for it
+  bool budget_spent = false;   // an event went past its work limit; the run stops
 
   // Block builder.
   std::string block;
@@ -57,6 +64,7 @@ struct Post {
   int32_t chars_written = 0;
   int32_t blocks_written = 0;
   bool output_failed = false;  // error 2 shown; the run stops
+  bool stopped() const { return output_failed || budget_spent; }
   int split_counter = 0;
   bool split_done = false;
   bool splitting = false;      // inside PPSplitOutputFile: no further splits

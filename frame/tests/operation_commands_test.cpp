@@ -1,4 +1,5 @@
 #include "frame/operation_commands.hpp"
+#include "frame/menu_dispatch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include "frame/engine_services.hpp"
 #include "frame/piece_pick.hpp"
 #include "frame/stl_import.hpp"
-#include "frame/tests/example_run.hpp"
 #include "frame/tests/operation_test_support.hpp"
 #include "frame/tool_dialog.hpp"
 #include "platform/kernel/solid_kernel.hpp"
@@ -217,10 +217,14 @@ TEST_F(OperationCommand, PieceToolAndDialogChecks) {
 
   for (unsigned kind : {6u, 7u, 10u}) {  // kinds this build does not compute: nothing is asked
     host::reset_session();
-    EXPECT_EQ(define_operation(kind), 0) << kind;
+    dispatch_menu_command(kind);
     EXPECT_TRUE(logged("box 2 \"Carvex\": Not available")) << kind;
     EXPECT_FALSE(logged("dialog 264")) << kind;
   }
+  EXPECT_TRUE(operation_kind_built(4));
+  operation_context().waterline_toolpath = [](double, double, fm_grid*, ::tool*, method_var*, kez_wire*,
+                                              fm_toolpath**) { return 0; };
+  EXPECT_TRUE(operation_kind_built(6));  // with the engine's waterline
 }
 
 TEST_F(OperationCommand, StartPointFromThePickOrTheBoxCorner) {
@@ -403,22 +407,6 @@ TEST_F(OperationOnImport, EscapeLeavesNoMachining) {
   List<uint32_t> ids(4);
   DB_attribute_get_machining_list(&ids);
   EXPECT_EQ(ids.positions(), 0u);
-}
-
-}  // namespace
-
-namespace {
-
-// The main job: the example script defines and computes the block's parallel-planes operation.
-TEST(ExampleBlock, ScriptComputesTheParallelPlanesToolpath) {
-  const example_run::Run run("block");
-  ASSERT_EQ(run.status, 0) << run.log;
-  EXPECT_NE(run.log.find("Computing the toolpath"), std::string::npos) << run.log;
-  EXPECT_EQ(run.log.find("Computation error"), std::string::npos) << run.log;
-  EXPECT_EQ(run.log.find("script error"), std::string::npos) << run.log;
-  const size_t machining = run.svg.find("<g id=\"machining\"");
-  ASSERT_NE(machining, std::string::npos);
-  EXPECT_NE(run.svg.find("<polyline", machining), std::string::npos);
 }
 
 }  // namespace

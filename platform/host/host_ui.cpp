@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/c_locale.hpp"
+#include "platform/host/error_boxes.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 #include "platform/win32/temp_folder.hpp"
@@ -58,7 +59,9 @@ void sb_draw_text(int line, const char16_t* text) {
   auto& s = session();
   s.status[line] = text ? text : u"";
   s.status_history[line].push_back(s.status[line]);
-  host::log_line("status " + std::to_string(line) + ": " + host::to_utf8(s.status[line]));
+  const std::string shown = "status " + std::to_string(line) + ": " + host::to_utf8(s.status[line]);
+  host::log_line(shown);
+  if (s.progress_to_stderr) std::fprintf(stderr, "[%s]\n", shown.c_str());
 }
 
 void sb_delete_text(int line) {
@@ -101,7 +104,10 @@ void kui_beep() { host::log_line("beep"); }
 
 int16_t kui_message_box(const char16_t* title, int kind, const char16_t* text) {
   host::log_line("box " + std::to_string(kind) + " \"" + narrow(title) + "\": " + narrow(text));
-  if (kind != 388) return 1;  // inform boxes need no answer
+  if (kind != 388) {  // inform boxes need no answer
+    host::count_error_box();
+    return 1;
+  }
   const host::ScriptStep* step = take_step(host::StepKind::answer, "question box");
   return step && step->value == "yes" ? 2 : 0;
 }
@@ -112,7 +118,10 @@ int16_t kui_printf_box(const char16_t* title, int kind, const char* format, ...)
   const std::string text = vformat_c_locale(format, args);
   va_end(args);
   host::log_line("box " + std::to_string(kind) + " \"" + narrow(title) + "\": " + text);
-  if (kind != 8) return 1;
+  if (kind != 8) {
+    host::count_error_box();
+    return 1;
+  }
   const host::ScriptStep* step = take_step(host::StepKind::answer, "question box");
   return step && step->value == "yes" ? 2 : 0;
 }
@@ -167,3 +176,11 @@ void kui_put_back_event(const KUI_EVENT* event) {
   session().put_back_events.push_back({event->kind, event->code, event->x, event->y, event->flag});
   host::log_line("event put back: kind " + std::to_string(event->kind) + " code " + std::to_string(event->code));
 }
+
+void host::count_error_box() { ++session().error_boxes; }
+
+void host::uncount_error_box() {
+  if (session().error_boxes > 0) --session().error_boxes;
+}
+
+int host::error_box_count() { return session().error_boxes; }

@@ -191,7 +191,7 @@ bool parse_step(const std::string& line, int line_number, ScriptStep& step, std:
     }
     return true;
   }
-  error = "unknown step '" + k + "'";
+  error = "unknown command or answer '" + k + "'";
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/host/error_boxes.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 #include "platform/host/testing/host_script.hpp"
@@ -23,6 +24,8 @@ using host::testing::queue_answers;
 
 // The address list of page 0 of the bundled machine file.
 const std::string page0_list = "dialog \"Address formats     Address page 0 :  N  O   X  Y  Z  F  S\"\n";
+// The address list of page 1, the formats of an inch job.
+const std::string page1_list = "dialog \"Address formats     Address page 1 :  N  O   X  Y  Z  F  S\"\n";
 
 class MachineFileDialogs : public LibraryTest {
  protected:
@@ -131,6 +134,7 @@ TEST_F(MachineFileDialogs, MachineParametersAreStoredAtTheirOffsets) {
                          "limits its blocks or characters per file.\n"
                          "box 2 \"NC file\": The NC program will be split into several files: the machine file "
                          "limits its blocks or characters per file.\n");
+  EXPECT_EQ(host::error_box_count(), 0);  // warnings of valid values are no error boxes
   EXPECT_EQ(count_lines("beep"), 1);
 }
 
@@ -164,7 +168,7 @@ TEST_F(MachineFileDialogs, NumbersTheFieldsCannotHoldAreRefusedAndShownAgain) {
             "box 2 \"Post-processor error\": Machine limit 600: the value must be a number within the range of a "
             "float.\n"
             "box 2 \"Post-processor error\": Maximum blocks per file: the value must be a whole number of 32 bits.\n");
-  EXPECT_TRUE(log_has("field \"Maximum characters per file\" = 3e+09"));  // typed values shown again
+  EXPECT_TRUE(log_has("field \"Maximum characters per file\" = 3000000000"));  // typed values shown again
   EXPECT_EQ(read(machine()), before);
 }
 
@@ -212,13 +216,14 @@ TEST_F(MachineFileDialogs, AnAddressEntryIsStoredAtItsOffsets) {
   for (const char* label : {"Zero written as 0", "Invert sign", "Plus sign", "Leading zeros", "Keep decimal separator",
                             "Keep trailing zeros", "Incremental", "Name when unchanged"})
     checks += "check \"" + std::string(label) + "\" on\n";
-  run(28, "dialog \"Address formats\"\nselect 2\nok\ndialog \"Empty page\"\ncancel\n"
-          "dialog \"Address formats     Address page 1 :\"\nselect 14\nok\n"
+  // Page 2 of the bundled file names no address (pages 0 and 1 are its millimetre and inch formats).
+  run(28, "dialog \"Address formats\"\nselect 3\nok\ndialog \"Empty page\"\ncancel\n"
+          "dialog \"Address formats     Address page 2 :\"\nselect 14\nok\n"
           "dialog \"14 - Address\"\nset Description \"rotary axis\"\nset Name ABCDEFGH\n" + checks +
           "set \"Integer digits\" 6\nset \"Decimal separator\" ,\nset Decimals 2\nok\n"
-          "dialog \"Address formats     Address page 1 :\"\ncancel\ndialog \"Address formats\"\ncancel\n");
+          "dialog \"Address formats     Address page 2 :\"\ncancel\ndialog \"Address formats\"\ncancel\n");
   const std::string after = read(machine());
-  const size_t record = 1000 + (100 * 1 + 13) * 10;
+  const size_t record = 1000 + (100 * 2 + 13) * 10;
   EXPECT_EQ(stored_u16(after, record), 0xFEDA);  // every flag, 6 digits, separator ",", 2 decimals
   EXPECT_EQ(after.substr(record + 2, 8), "ABCDEFGH");  // a full name has no NUL
   EXPECT_EQ(stored_text(after, 7000 + 13 * 50, 50), "rotary axis");
@@ -243,8 +248,9 @@ TEST_F(MachineFileDialogs, ListsPreselectTheRowAfterTheOneChosenLast) {
   run(28, "dialog \"Address formats\"\nselect 1\nok\n" + page0_list + "select 99\nok\ndialog \"99 - Address\"\ncancel\n" +
               page0_list + "ok\ndialog \"1 - Block number\"\ncancel\n" +            // past the last row: the first
               page0_list + "ok\ndialog \"2 - Word after the block number\"\ncancel\n" + page0_list + "cancel\n" +
-              "dialog \"Address formats\"\nok\ndialog \"Empty page\"\ncancel\n"       // the page after page 0
-              "dialog \"Address formats     Address page 1 :\"\ncancel\n"
+              "dialog \"Address formats\"\nok\n" + page1_list + "cancel\n" +            // the page after page 0
+              "dialog \"Address formats\"\nok\ndialog \"Empty page\"\ncancel\n"       // and the one after it
+              "dialog \"Address formats     Address page 2 :\"\ncancel\n"
               "dialog \"Address formats\"\nselect 6\nok\ndialog \"Empty page\"\ncancel\n"
               "dialog \"Address formats     Address page 5 :\"\ncancel\n"
               "dialog \"Address formats\"\nok\n" +                                      // after page 5: page 0

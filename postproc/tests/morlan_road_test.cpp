@@ -6,12 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/testing/rs274.hpp"
 #include "postproc/event_text_file.hpp"
 #include "postproc/machine_file.hpp"
 #include "postproc/tests/support/loaded_post.hpp"
 #include "postproc/tests/support/morlan_session.hpp"
 #include "postproc/tests/support/post_fixture.hpp"
-#include "postproc/tests/support/rs274.hpp"
 #include "postproc/tests/support/stored_bytes.hpp"
 
 namespace post::test {
@@ -19,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using host::testing::find_rs274;
+using host::testing::run_rs274;
 
 std::string file_line(const fs::path& p) { return "file " + quoted(p.string()) + "\n"; }
 
@@ -45,11 +47,11 @@ class MorlanRoad : public LibraryTest {
     LibraryTest::SetUp();
     session = std::make_unique<MorlanSession>(dir);
   }
-  // Runs `script`; the log, after checking that Carvex loaded and every answer fitted. (The boxes
-  // a road shows on purpose are checked by the test, not through the exit status.)
-  std::string run(const std::string& script) {
+  // Runs `script`; the log, after checking that Carvex loaded, every answer fitted and the exit
+  // status tells whether the road showed error boxes (which boxes they were is the test's to check).
+  std::string run(const std::string& script, bool error_boxes = false) {
     std::string log;
-    EXPECT_NE(session->run(script, log), 1) << log;
+    EXPECT_EQ(session->run(script, log), error_boxes ? 3 : 0) << log;
     EXPECT_NE(log.find("free data"), std::string::npos) << log;
     EXPECT_EQ(log.find("script error"), std::string::npos) << log;
     return log;
@@ -82,18 +84,19 @@ TEST_F(MorlanRoad, WhatTheDialogsStoreReadsBackFieldByField) {
       dialog("Machine parameters", "set \"Block start text\" \"(\"\nset \"Block end text\" \")\"\n"
                                    "set \"Block-number increment\" 10\nset \"Pair table\" 2\n"
                                    "set \"Maximum spindle speed\" 9000\nset \"Machine limit 604\" 250\n"
+                                   "set \"Maximum blocks per file\" 150\n"
                                    "set \"Machine parameter 612\" 1.5\n") +
       "menu 27\n" + dialog("Pair table", "select 2\n") +
       dialog("Pair 2", "set \"First value\" 31\nset \"Second value\" -4\n") + dialog("Pair table", "", "cancel") +
       "menu 28\n" + dialog("Address formats", "select 1\n") + dialog(address_list(0, page0), "select 13\n") +
       dialog("13 - Spindle speed", "set Name Q\nset Description \"spindle override\"\ncheck \"Plus sign\" on\n"
                                    "set \"Integer digits\" 3\nset \"Decimal separator\" .\nset Decimals 1\n") +
-      dialog(address_list(0, page0), "", "cancel") + dialog("Address formats", "select 2\n") +
-      dialog("Empty page", "", "cancel") + dialog(address_list(1), "select 1\n") +
+      dialog(address_list(0, page0), "", "cancel") + dialog("Address formats", "select 3\n") +
+      dialog("Empty page", "", "cancel") + dialog(address_list(2), "select 1\n") +
       dialog("1 - Block number", "set Name B\nset \"Integer digits\" 5\ncheck \"Leading zeros\" on\n") +
-      dialog(address_list(1, {"B"}), "", "cancel") + dialog("Address formats", "", "cancel") +
+      dialog(address_list(2, {"B"}), "", "cancel") + dialog("Address formats", "", "cancel") +
       "menu 29\n" +
-      edit_script("templates.txt", "keep " + (dir / "given").string() + "\nreplace \"G21 G17\" \"G21 G17 G54\"\n") +
+      edit_script("templates.txt", "keep " + (dir / "given").string() + "\nreplace \"G17 G40\" \"G17 G54 G40\"\n") +
       dialog("Address formats", "", "cancel") +
       "menu 30\n" + edit_script("listing.txt", "keep " + (dir / "listing").string() + "\n");
   const std::string log = run(script);
@@ -111,6 +114,7 @@ TEST_F(MorlanRoad, WhatTheDialogsStoreReadsBackFieldByField) {
   EXPECT_EQ(field_text(h.block_end), ")");
   EXPECT_EQ(h.block_increment, 10);
   EXPECT_EQ(h.pair_count, 2);
+  EXPECT_EQ(h.max_blocks, 150);
   EXPECT_EQ(h.max_spindle, 9000.0f);
   EXPECT_EQ(h.limit604, 250.0f);
   EXPECT_EQ(h.params608[1], 1.5f);
@@ -118,8 +122,8 @@ TEST_F(MorlanRoad, WhatTheDialogsStoreReadsBackFieldByField) {
   EXPECT_EQ(mf.pairs[1].second, -4);
   EXPECT_EQ(mf.formats[0][12].flags, 0x2321);  // plus sign, 3 digits, ".", 1 decimal
   EXPECT_EQ(field_text(mf.formats[0][12].name), "Q");
-  EXPECT_EQ(mf.formats[1][0].flags, 0x1500);  // leading zeros, 5 digits
-  EXPECT_EQ(field_text(mf.formats[1][0].name), "B");
+  EXPECT_EQ(mf.formats[2][0].flags, 0x1500);  // leading zeros, 5 digits
+  EXPECT_EQ(field_text(mf.formats[2][0].name), "B");
   EXPECT_EQ(field_text(mf.descriptions[12]), "spindle override");
 
   // A few of the same fields at their offsets in the stored bytes.
@@ -130,17 +134,20 @@ TEST_F(MorlanRoad, WhatTheDialogsStoreReadsBackFieldByField) {
   EXPECT_EQ(stored_text(bytes, 406, 30), "(");
   EXPECT_EQ(stored_i16(bytes, 568), 10);
   EXPECT_EQ(stored_i16(bytes, 576), 2);
+  EXPECT_EQ(stored_i32(bytes, 584), 150);
   EXPECT_EQ(stored_f32(bytes, 592), 9000.0f);
   EXPECT_EQ(stored_f32(bytes, 612), 1.5f);
   EXPECT_EQ(stored_i16(bytes, 12004), 31);
   EXPECT_EQ(stored_i16(bytes, 12006), -4);
   EXPECT_EQ(stored_u16(bytes, 1000 + 12 * 10), 0x2321);
   EXPECT_EQ(stored_text(bytes, 1000 + 12 * 10 + 2, 8), "Q");
-  EXPECT_EQ(stored_u16(bytes, 1000 + 100 * 10), 0x1500);
+  EXPECT_EQ(stored_u16(bytes, 1000 + 200 * 10), 0x1500);
+  EXPECT_EQ(bytes.substr(1000 + 100 * 10, 1000), fanuc.substr(1000 + 100 * 10, 1000));  // the inch page stays
   EXPECT_EQ(stored_text(bytes, 7000 + 12 * 50, 50), "spindle override");
   std::string text = fanuc.substr(13000);
-  for (size_t at = text.find("G21 G17"); at != std::string::npos; at = text.find("G21 G17", at + 1))
-    text.replace(at, 7, "G21 G17 G54");
+  for (size_t at = text.find("G17 G40"); at != std::string::npos; at = text.find("G17 G40", at + 1))
+    text.replace(at, 7, "G17 G54 G40");
+  ASSERT_NE(text, fanuc.substr(13000));  // the edit found what it replaces
   EXPECT_EQ(bytes.substr(13000), text);
   EXPECT_EQ(read(dir / "given"), editor_text(fanuc.substr(13000)));
 
@@ -148,13 +155,15 @@ TEST_F(MorlanRoad, WhatTheDialogsStoreReadsBackFieldByField) {
   EXPECT_EQ(read(bundled), fanuc);
   const std::string listing = read(dir / "listing");
   for (const std::string& line : {"Header text 1_____________________________________MILL 3X\r\n"s,
-                                  "Address page 2  :  B        \r\n"s, "  1 - B         0  0  0  1  0  0  0  0  5  b  0"s,
+                                  "Address page 3  :  B        \r\n"s, "  1 - B         0  0  0  1  0  0  0  0  5  b  0"s,
                                   " 13 - Q         0  0  1  0  0  0  0  0  3  .  1   spindle override\r\n"s,
-                                  "N=5 \"G21 G17 G54 G40"s})
+                                  "N=5 UNITS \" G17 G54 G40"s})
     EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
   EXPECT_FALSE(fs::exists(dir / "PRINT.DOC"));
   EXPECT_TRUE(fs::is_empty(session->temp));
   EXPECT_NE(log.find("beep"), std::string::npos);
+  // The split warning informs of what the limit will do: the road showed it and still ends with 0.
+  EXPECT_NE(log.find("box 2 \"NC file\": The NC program will be split into several files"), std::string::npos);
 }
 
 TEST_F(MorlanRoad, CancelAtEveryDialogChangesNothingOnDisk) {
@@ -210,22 +219,28 @@ std::vector<std::string> bundled_template_lines() {
   return lines;
 }
 
-// One address of the bundled machine file typed into the entry dialog of a page's list.
+// One address of the bundled machine file typed into the entry dialog of a page's list, on page 0
+// (millimetre jobs) and page 1 (inch jobs).
 struct TypedAddress {
   int address;
   const char* title;  // the entry dialog's: the address and its default description
   const char* name;
-  int digits, decimals;
+  int digits[2], decimals[2];
   bool point, leading_zeros;
 };
 
 TEST_F(MorlanRoad, AProgramPostedThroughADialogMadeMachineFilePassesTheInterpreter) {
   const TypedAddress addresses[] = {
-      {1, "1 - Block number", "N", 4, 0, false, false}, {3, "3 - Address", "O", 4, 0, false, true},
-      {5, "5 - X axis", " X", 5, 3, true, false},       {6, "6 - Y axis", " Y", 5, 3, true, false},
-      {7, "7 - Z axis", " Z", 5, 3, true, false},       {8, "8 - Fourth axis", " F", 5, 1, true, false},
-      {9, "9 - Fifth axis", " S", 5, 0, false, false},  {10, "10 - Tool number", " T", 2, 0, false, false},
-      {11, "11 - Tool length offset", " H", 2, 0, false, false}, {12, "12 - Feed rate", " M", 2, 0, false, false},
+      {1, "1 - Block number", "N", {4, 4}, {0, 0}, false, false},
+      {3, "3 - Address", "O", {4, 4}, {0, 0}, false, true},
+      {5, "5 - X axis", " X", {5, 4}, {3, 4}, true, false},
+      {6, "6 - Y axis", " Y", {5, 4}, {3, 4}, true, false},
+      {7, "7 - Z axis", " Z", {5, 4}, {3, 4}, true, false},
+      {8, "8 - Fourth axis", " F", {5, 4}, {1, 2}, true, false},
+      {9, "9 - Fifth axis", " S", {5, 5}, {0, 0}, false, false},
+      {10, "10 - Tool number", " T", {2, 2}, {0, 0}, false, false},
+      {11, "11 - Tool length offset", " H", {2, 2}, {0, 0}, false, false},
+      {12, "12 - Feed rate", " M", {2, 2}, {0, 0}, false, false},
   };
   const fs::path made = session->post / "MADE.CFG", bundled = session->post / "FANUC0M.CFG";
   std::string script = "menu 24\n" + dialog("New machine file", "select 2\n") + file_line(made) + "menu 26\n" +
@@ -233,19 +248,23 @@ TEST_F(MorlanRoad, AProgramPostedThroughADialogMadeMachineFilePassesTheInterpret
                                                     "set \"Maximum spindle speed\" 8000\nset \"Machine limit 600\" 2\n"
                                                     "set \"Machine limit 604\" 100\nset \"Machine limit 632\" 1\n") +
                        "menu 25\n" + dialog("General texts", "set Editor " + quoted(editor_stand_in()) + "\n");
-  // The formats of page 0, address by address; the list's title follows the names given.
-  std::vector<std::string> names(9);
-  script += "menu 28\n" + dialog("Address formats", "select 1\n") + dialog("Empty page", "", "cancel");
-  for (const TypedAddress& a : addresses) {
-    std::string steps = "set Name " + quoted(a.name) + "\nset \"Integer digits\" " + std::to_string(a.digits) +
-                        "\nset Decimals " + std::to_string(a.decimals) + "\n";
-    if (a.address >= 5) steps += "check \"Zero written as 0\" on\n";
-    if (a.point) steps += "set \"Decimal separator\" .\ncheck \"Keep decimal separator\" on\n";
-    if (a.leading_zeros) steps += "check \"Leading zeros\" on\n";
-    script += dialog(address_list(0, names), "select " + std::to_string(a.address) + "\n") + dialog(a.title, steps);
-    if (a.address <= 9) names[size_t(a.address - 1)] = a.name;
+  // The formats of pages 0 and 1, address by address; the list's title follows the names given.
+  script += "menu 28\n";
+  for (const int page : {0, 1}) {
+    std::vector<std::string> names(9);
+    script += dialog("Address formats", "select " + std::to_string(page + 1) + "\n") + dialog("Empty page", "", "cancel");
+    for (const TypedAddress& a : addresses) {
+      std::string steps = "set Name " + quoted(a.name) + "\nset \"Integer digits\" " +
+                          std::to_string(a.digits[page]) + "\nset Decimals " + std::to_string(a.decimals[page]) + "\n";
+      if (a.address >= 5) steps += "check \"Zero written as 0\" on\n";
+      if (a.point) steps += "set \"Decimal separator\" .\ncheck \"Keep decimal separator\" on\n";
+      if (a.leading_zeros) steps += "check \"Leading zeros\" on\n";
+      script += dialog(address_list(page, names), "select " + std::to_string(a.address) + "\n") + dialog(a.title, steps);
+      if (a.address <= 9) names[size_t(a.address - 1)] = a.name;
+    }
+    script += dialog(address_list(page, names), "", "cancel");
   }
-  script += dialog(address_list(0, names), "", "cancel") + dialog("Address formats", "", "cancel");
+  script += dialog("Address formats", "", "cancel");
   // The templates typed in the outside editor.
   std::string typing = "clear\n";
   for (const std::string& line : bundled_template_lines()) typing += "append " + quoted(line) + "\n";
@@ -260,7 +279,7 @@ TEST_F(MorlanRoad, AProgramPostedThroughADialogMadeMachineFilePassesTheInterpret
     if (std::string(nc) == "BUNDLED.NC") script += "menu 23\n" + file_line(bundled);
     script += "menu 21\n" + dialog("Select machinings", "select 1\n") + file_line(dir / nc) + "answer no\n";
   }
-  const std::string log = run(script);
+  const std::string log = run(script, true);
   // The new empty file fails the checks until the parameters are typed; no other box informs.
   size_t boxes = 0;
   for (size_t at = log.find("\nbox 2 "); at != std::string::npos; at = log.find("\nbox 2 ", at + 1)) ++boxes;

@@ -1,5 +1,6 @@
 // A small extension for the host's smoke test: it exports the six entry points and answers a
-// few menu commands with the host's dialogs, boxes, drawing and escape poll.
+// few menu commands with the host's dialogs, status lines, drawing, escape poll and (for a
+// failure) an error box.
 #include <cstring>
 #include <stdexcept>
 
@@ -34,14 +35,12 @@ EXPORT int KcExtExec() { return 1; }
 
 EXPORT int16_t KcExtMenuExec(int cmd) {
   try {
-    if (cmd == 1) {  // a dialog, then a box with what was typed
+    if (cmd == 1) {  // a dialog, then a status line with what was typed
       double value = 1.0;
       KuiWidget* root = kui_create_column(nullptr, 32);
       kui_create_double_field(root, u"Value", &value, 10);
-      if (kui_manage_dialog(root, 264, u"Sample") == 1) {
-        std::u16string text = host::from_utf8(checked_string("Value %g", {value}));
-        kui_message_box(u"Sample", 2, text.c_str());
-      }
+      if (kui_manage_dialog(root, 264, u"Sample") == 1)
+        sb_draw_text(0, host::from_utf8(checked_string("Value %g", {value})).c_str());
     } else if (cmd == 2) {  // a square in the machining list
       List<K_POINT> points(4);
       for (K_POINT p : {K_POINT{0, 0, 0}, K_POINT{0.01, 0, 0}, K_POINT{0.01, 0.01, 0}, K_POINT{0, 0.01, 0}})

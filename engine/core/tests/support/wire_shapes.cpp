@@ -10,6 +10,12 @@ kez_wire* make_wire(const std::vector<xyz>& points) {
   return wire;
 }
 
+kez_profile* make_profile(const std::vector<xyz>& points) {
+  auto* profile = new kez_profile();
+  fill_wire(*profile, points);
+  return profile;
+}
+
 void fill_wire(kez_wire& into, const std::vector<xyz>& points) {
   for (const xyz& p : points) into.append_point(fm_position(p.x, p.y, p.z));
 }
