@@ -60,24 +60,24 @@ class ConstantZ : public operation_test::OperationSession {
   ConstantZMethod op;
 };
 
+// A 6 mm tool: a flat end steps its diameter, a taper half of it; a ball end and a bull nose
+// (1 mm corner) the step that leaves the configured 0.05 mm scallop, 2 sqrt(2 r h - h^2) over the
+// rounded part, shown to four decimals.
 TEST_F(ConstantZ, ZStepIsPresetFromTheTool) {
-  double scallop = 0.00005;
   struct Case {
     uint8_t kind;
     double expected;  // millimetres
-  } cases[] = {{tool_flat, 6}, {tool_taper, 3}, {tool_ball, 0}, {tool_bull, 0}};
+  } cases[] = {{tool_flat, 6}, {tool_taper, 3}, {tool_ball, 1.0909}, {tool_bull, 4.6245}};
   for (const Case& c : cases) {
     values_loaded(op_constant_z) = 0;
     ToolShape* tool = make_tool_shape(c.kind);
     tool->tool.diameter = 0.006;
     if (c.kind == tool_bull) tool->tool.corner_radius = 0.001;
-    const double expected = c.expected ? c.expected : rounds(tool->step_from_scallop(scallop) * 1000, 4);
     ConstantZMethod fresh;
     fresh.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
     queue_answers("dialog \"Constant Z\"\nok\n");
     ASSERT_EQ(fresh.edit_parameters(tool), 1) << int(c.kind);
-    EXPECT_NEAR(fresh.step_over * 1000, expected, 1e-9) << int(c.kind);
-    EXPECT_GT(fresh.step_over, 0.0);
+    EXPECT_NEAR(fresh.step_over * 1000, c.expected, 1e-9) << int(c.kind);
     release_tool_shape(tool);
   }
 }

@@ -39,8 +39,8 @@ class SpiralDialog : public operation_test::OperationSession {
 TEST_F(SpiralDialog, StepAndScallopFieldsAreCoupled) {
   ToolShape* flat = make_tool_shape(tool_flat);
   flat->tool.diameter = 0.008;
-  double scallop = 0.00002;
-  const double ball_step = ball->step_from_scallop(scallop) * 1000;
+  // A 10 mm ball leaving 0.02 mm: the step 2 sqrt(2 r h - h^2) = 2 sqrt(0.1996) mm.
+  const double ball_step = 0.893533;
   struct Case {
     const char* typing;
     ToolShape* tool;
