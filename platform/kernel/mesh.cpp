@@ -259,10 +259,14 @@ bool read_stl(const std::string& path, double scale, Solid& out, std::string& er
     error = path + " holds no facets";
     ok = false;
   }
-  if (ok) {  // a faceted body: its faces are its planar regions
+  if (ok) {  // a section of flat faces becomes those faces; a curved mesh stays one face
     std::vector<Face> faces;
-    for (const Face& section : out.faces)
-      for (Face& f : planar_faces(section.triangles)) faces.push_back(std::move(f));
+    for (Face& section : out.faces) {
+      std::vector<Face> flat = planar_faces(section.triangles);
+      const bool polyhedron = std::all_of(flat.begin(), flat.end(), [](const Face& f) { return f.triangles.size() > 1; });
+      if (!polyhedron) faces.push_back(std::move(section));
+      else for (Face& f : flat) faces.push_back(std::move(f));
+    }
     out.faces = std::move(faces);
   }
   return ok;

@@ -158,8 +158,9 @@ TEST_F(IsoCurves, RefusalsAndErrors) {
   EXPECT_EQ(kernel_surface_ranges(s, ranges, codes), 0);
 }
 
-// An STL body's faces are its planar regions: a closed box gives six, a fold two, and one
-// plane's triangles that share no edge stay apart.
+// An STL section of flat faces gives those faces: the example block's two boxes give six each,
+// and one plane's quads that share no edge stay apart. A section with a face of one triangle (a
+// curved mesh, a fold) stays one face.
 TEST_F(IsoCurves, StlFacesAreThePlanarRegions) {
   char pattern[] = "/tmp/isoXXXXXX";
   const std::string dir = mkdtemp(pattern);
@@ -182,10 +183,10 @@ TEST_F(IsoCurves, StlFacesAreThePlanarRegions) {
   };
   const std::string fold = "solid f\n" + facet({0, 0, 0, 10, 0, 0, 10, 10, 0}) + facet({0, 0, 0, 10, 10, 0, 0, 10, 0}) +
                            facet({0, 0, 0, 0, 10, 0, -5, 5, 5}) + "endsolid f\n";
-  EXPECT_EQ(read(fold).second, 2);
-  const std::string apart = "solid a\n" + facet({0, 0, 0, 10, 0, 0, 0, 10, 0}) + facet({20, 0, 0, 30, 0, 0, 20, 10, 0}) +
-                            "endsolid a\n";
-  EXPECT_EQ(read(apart).second, 2);
+  EXPECT_EQ(read(fold).second, 1);
+  const std::string quads = facet({0, 0, 0, 10, 0, 0, 10, 10, 0}) + facet({0, 0, 0, 10, 10, 0, 0, 10, 0}) +
+                            facet({20, 0, 0, 30, 0, 0, 30, 10, 0}) + facet({20, 0, 0, 30, 10, 0, 20, 10, 0});
+  EXPECT_EQ(read("solid a\n" + quads + "endsolid a\n").second, 2);
   std::ifstream block(std::string(CARVEX_SOURCE_DIR) + "/examples/block.stl");
   std::string text((std::istreambuf_iterator<char>(block)), std::istreambuf_iterator<char>());
   const auto [solid, faces] = read(text);
