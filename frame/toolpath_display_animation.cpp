@@ -42,9 +42,9 @@ ToolpathDisplay::Style ToolpathDisplay::style_of(uint8_t carry) const {
 }
 
 void ToolpathDisplay::show_position(const K_GOTO& g) {
-  const std::u16string text = u" " + std::u16string(frame_msg(msg_status_x)) + fixed_text(shown_length(g.x)) + u" " +
-                              frame_msg(msg_status_y) + fixed_text(shown_length(g.y)) + u" " + frame_msg(msg_status_z) +
-                              fixed_text(shown_length(g.z));
+  std::u16string text;
+  for (auto [label, value] : {std::pair{msg_status_x, g.x}, std::pair{msg_status_y, g.y}, std::pair{msg_status_z, g.z}})
+    text.append(u" ").append(frame_msg(label)).append(fixed_text(shown_length(value)));
   sb_draw_text(1, text.c_str());
 }
 

@@ -130,9 +130,13 @@ std::string describe_event(const KUI_EVENT& e) {
     case kui_event_key: return "key " + std::to_string(e.code);
     case kui_event_icon: return "icon " + std::to_string(e.code);
     case kui_event_command: return "command " + std::to_string(e.code) + (e.modifier ? " shift" : "");
-    case kui_event_button:
-      return "button " + std::to_string(e.code) + " " + number(e.x) + " " + number(e.y) +
-             (e.flag ? " " + std::to_string(e.flag) : "") + (e.window ? " window " + std::to_string(e.window) : "");
+    case kui_event_button: {
+      // Built by appends: g++ 12 warns falsely on a literal + a temporary string here.
+      std::string text = "button " + std::to_string(e.code) + " " + number(e.x) + " " + number(e.y);
+      if (e.flag) text.append(" ").append(std::to_string(e.flag));
+      if (e.window) text.append(" window ").append(std::to_string(e.window));
+      return text;
+    }
     default: return "kind " + std::to_string(e.kind);
   }
 }
