@@ -12,6 +12,7 @@
 #include "engine/core/kez_lead.hpp"
 #include "engine/core/lead_end_moves.hpp"
 #include "engine/core/segment_editing.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/finish/chord_refinement.hpp"
 #include "engine/finish/driver.hpp"
@@ -120,7 +121,7 @@ const char* drive_path_message(int slot, int integer_value, double real_value, i
 
 int drive_stroke(tool* cutter, fm_grid* grid, driver* pattern, toolpath_seg* previous,
                  toolpath_seg* segment) {
-  if (pattern->forward_step <= 1e-6) return 1;
+  if (pattern->forward_step <= kez_zero_length) return 1;
   cutter->x = pattern->current.x;
   cutter->y = pattern->current.y;
   pattern->advance_length = 0.75 * pattern->forward_step;
@@ -158,7 +159,7 @@ fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_
   cutter->grid_origin_y = grid->origin.y;
   cutter->cell_size = grid->cell_size;
   set_step_from_scallop(*cutter, *pattern);
-  if (pattern->forward_step <= 1e-6) return nullptr;
+  if (pattern->forward_step <= kez_zero_length) return nullptr;
   const int gap_count = static_cast<int>(method.feed_distance / pattern->forward_step);
   const int limit = pattern->limit_stroke();
   stroke_valid = pattern->type != driver_parallel ? 1 : 0;
@@ -252,6 +253,6 @@ fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_
   show_line(4, 0, timing_ms / 60000.0, 1);
   show_line(5, 0, (setup_time_ms + timing_ms) / 60000.0, 1);
   set_tp_display(1);
-  if (std::fabs(cutter->scale - 1.0) > 1e-6) result->unscale(cutter->scale);
+  if (std::fabs(cutter->scale - 1.0) > kez_unit_scale_tolerance) result->unscale(cutter->scale);
   return result;
 }
