@@ -1,6 +1,7 @@
 #include "engine/finish/cutter_factory_bull_taper.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/tolerances.hpp"
@@ -13,7 +14,7 @@ namespace {
 // Also refuses a size that is not a number.
 bool too_small(double size) { return !(size >= kez_min_tool_size); }
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 }  // namespace
 

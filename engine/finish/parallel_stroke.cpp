@@ -1,6 +1,7 @@
 #include "engine/finish/parallel_stroke.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
@@ -20,7 +21,7 @@ int parallel_stretch_end = 0;
 namespace {
 
 constexpr double ray_reach = 99999.0;
-constexpr double degrees = 3.14159265358979323846 / 180.0;
+constexpr double degrees = std::numbers::pi / 180.0;
 
 // The stroke angle reduced into [0, 180): angles of 180 and more give the same lines less 180,
 // 360 gives 0.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "engine/core/line_hits.hpp"
 #include "engine/core/rays.hpp"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 constexpr double degenerate_squared_length = 1e-12;
 
 std::int32_t whole_count(double v) {

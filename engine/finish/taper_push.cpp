@@ -3,6 +3,7 @@
 // push the top circle stays at the cutter's z and the tip at z - L.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/tolerances.hpp"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 int smaller_root(double b, double discriminant, double& s) {
   if (std::fabs(discriminant) >= 1e-12) {

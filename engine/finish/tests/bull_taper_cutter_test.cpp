@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "engine/core/engine_list.hpp"
 #include "engine/core/engine_parameters.hpp"
@@ -204,7 +205,7 @@ struct factory_case {
 };
 
 TEST(BullTaperFactories, SizeChecks) {
-  const double t10 = std::tan(10 * M_PI / 180);
+  const double t10 = std::tan(10 * std::numbers::pi / 180);
   const factory_case cases[] = {
       {"taper d 0.0009", 't', 0.0009, 50, 1, 10, 0, false, 0, 0},
       {"taper shank 0.0009", 't', 10, 0.0009, 1, 10, 0, false, 0, 0},
@@ -248,7 +249,7 @@ TEST(BullTaperFactories, SizeChecks) {
 TEST(BullTaperFactories, DerivedSizes) {
   tool* t = make_taper_tool(10, 50, 20, 10, 30, 2, 0.7, 1);
   ASSERT_NE(t, nullptr);
-  EXPECT_NEAR(static_cast<taper*>(t)->tip_radius, 5 - 20 * std::tan(10 * M_PI / 180), 1e-12);
+  EXPECT_NEAR(static_cast<taper*>(t)->tip_radius, 5 - 20 * std::tan(10 * std::numbers::pi / 180), 1e-12);
   EXPECT_NEAR(static_cast<taper*>(t)->tip_radius, 1.47346, 1e-5);
   EXPECT_EQ(t->stock_thickness, 0.0);  // the taper takes no allowance
   delete t;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "engine/core/engine_list.hpp"
 #include "engine/core/toolpath.hpp"
@@ -26,7 +27,7 @@ TEST(FlatCutter, ConstructionTakesHalfTheScaledDiameter) {
   EXPECT_DOUBLE_EQ(f.footprint_radius, 10.5);
   EXPECT_EQ(f.tip_offset(), 0.0);
   EXPECT_EQ(f.type_code, tool_flat);
-  EXPECT_NEAR(f.step_for_slope(M_PI / 4), 0.01, 1e-15);
+  EXPECT_NEAR(f.step_for_slope(std::numbers::pi / 4), 0.01, 1e-15);
 }
 
 TEST(FlatCutter, DropsOnAnalyticShapes) {

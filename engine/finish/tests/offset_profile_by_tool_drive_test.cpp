@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
@@ -115,7 +116,7 @@ TEST_F(CutterOffsetDrive, AroundABoxOnAPlateTheIslandOffsetEndsAtTheBallRadius) 
     if ((n->x < 0 || n->x > 20) && (n->y < 0 || n->y > 20)) ++beside_corners;
   }
   EXPECT_GT(beside_corners, 8) << "the ball rolls round the box corners";
-  EXPECT_NEAR(std::fabs(area(*v)), 400 + 4 * 20 * 3 + M_PI * 9, 2.0);
+  EXPECT_NEAR(std::fabs(area(*v)), 400 + 4 * 20 * 3 + std::numbers::pi * 9, 2.0);
 
   ASSERT_EQ(p->sub_profile_count(), 1);
   const kez_profile* g = p->sub_profile_at(0);

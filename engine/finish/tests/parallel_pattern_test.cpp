@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 void set_start(double x, double y) {
   kez_param_set_double(&kez_params().start_x, x);
