@@ -11,6 +11,7 @@
 #include "engine/core/frame_services.hpp"
 #include "engine/core/kez_lead.hpp"
 #include "engine/core/lead_end_moves.hpp"
+#include "engine/core/message_buffer.hpp"
 #include "engine/core/segment_editing.hpp"
 #include "engine/core/tolerances.hpp"
 #include "engine/core/wire.hpp"

@@ -6,6 +6,7 @@
 #include <functional>
 #include <numbers>
 
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_list.hpp"
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/toolpath.hpp"

@@ -6,7 +6,9 @@
 #include <functional>
 #include <numbers>
 
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_list.hpp"
+#include "engine/core/engine_parameters.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/driver.hpp"

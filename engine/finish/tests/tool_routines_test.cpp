@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
