@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/finish/cutter_factory.hpp"
 #include "engine/core/rough_method_record.hpp"
@@ -49,6 +50,7 @@ kez_profile* copying_pass(kez_profile& g, double, fm_grid*, tool&, const kez_rou
 
 class CutterOffset : public ::testing::Test {
  protected:
+  engine_parameters_guard parameters;
   kez_rough_mthd_var record;
   MCX_Lin_List* profiles = nullptr;
   MCX_Lin_List* extras = nullptr;

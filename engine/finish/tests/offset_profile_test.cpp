@@ -10,6 +10,7 @@
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/point_in_profile.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "pocket/pkt_front_end.hpp"
 #include "pocket/pkt_params.hpp"
@@ -46,6 +47,7 @@ kez_profile* at(MCX_Lin_List* list, int i) { return static_cast<kez_profile*>(li
 
 class OffsetProfile : public ::testing::Test {
  protected:
+  engine_parameters_guard parameters;
   MCX_Lin_List* out = nullptr;
   void SetUp() override {
     pkt_param_reset_defaults();
