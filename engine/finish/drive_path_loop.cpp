@@ -2,8 +2,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
+#include <span>
+
+#include "common/checked_format.hpp"
 
 #include "engine/core/clearance_moves.hpp"
 #include "engine/core/engine_parameters.hpp"
@@ -32,30 +33,7 @@ drive_path_clock stroke_clock = monotonic_ms;
 // The set-up time of the timing lines; nothing measures it.
 constexpr double setup_time_ms = 0.0;
 
-// 1 when text holds exactly one conversion and it is of the kind: integer d or i, real f e g (an
-// optional l before it). Flags, width and precision may come before; "%%" is a percent sign.
-int one_conversion_of(const char* text, int real) {
-  int conversions = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) ++p;
-    while (*p >= '0' && *p <= '9') ++p;
-    if (*p == '.') {
-      ++p;
-      while (*p >= '0' && *p <= '9') ++p;
-    }
-    if (real != 0 && *p == 'l') ++p;
-    if (*p == '\0') return 0;
-    const bool fits = real != 0 ? std::strchr("feg", *p) != nullptr : (*p == 'd' || *p == 'i');
-    if (!fits) return 0;
-    ++conversions;
-  }
-  return conversions == 1 ? 1 : 0;
-}
-
-// The text with "%%" read as "%".
+// The text as printf shows one without conversions: "%%" read as "%".
 void copy_literal(const char* text, char* out, int size) {
   int n = 0;
   for (const char* p = text; *p != '\0' && n < size - 1; ++p) {
@@ -109,14 +87,12 @@ void set_drive_path_clock(drive_path_clock clock) {
 const char* drive_path_message(int slot, int integer_value, double real_value, int real) {
   const char* text = kez_frame().engine_messages().text(slot);
   if (text == nullptr) text = "";
-  if (one_conversion_of(text, real) != 0) {
-    if (real != 0)
-      std::snprintf(kez_message_buffer, kez_message_buffer_size, text, real_value);
-    else
-      std::snprintf(kez_message_buffer, kez_message_buffer_size, text, integer_value);
-  } else {
+  const format_arg value = real != 0 ? format_arg(real_value) : format_arg(integer_value);
+  if (format_text_matches(text, std::span<const format_kind>(&value.kind, 1)) != 0)
+    checked_format_known(kez_message_buffer, kez_message_buffer_size, text, 1,
+                         std::span<const format_arg>(&value, 1));
+  else
     copy_literal(text, kez_message_buffer, kez_message_buffer_size);
-  }
   return kez_message_buffer;
 }
 

@@ -373,6 +373,7 @@ TEST(DrivePathMessage, AnEntryIsAFormatOnlyWithOneConversionOfItsKind) {
       {"50%% done", 0, "50% done"},     {"%.2f min", 1, "1.25 min"},
       {"%le", 1, "1.250000e+00"},       {"%g%g", 1, "%g%g"},
       {"%*d", 0, "%*d"},                {"%d", 1, "%d"},
+      {"%u", 0, "7"},                   {"%1000d", 0, "%1000d"},  // widths of 3 digits at most
       {"", 0, ""},
   };
   for (const row& r : rows) {
