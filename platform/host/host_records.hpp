@@ -203,7 +203,14 @@ class HOSTAPI K_TOOLPATH {
   int16_t DrawInCl(uint32_t id, int flag);
   // Draws level n (from 1) into the temporary list and sets level_first / level_end.
   int16_t DrawNthLevel(uint32_t id, int n);
-  // Fills `back`: entry p is the position of the point whose link is p (0 for the first).
+  // Marks `count` points from position `first` along the links (pass markers are passed over),
+  // each with a mark under parent 1001 and a point element under parent 1002 whose id is its
+  // position, in the temporary list. 0 when `first` is no point or a link is broken.
+  int16_t DrawGotoNPoints(uint32_t first, int count);
+  // Marks the point at `position` as the start (1) or the end (0) of a range (parent 1001).
+  int16_t DrawGotoMark(uint32_t position, int start);
+  // Fills `back`: entry p is the position of the point whose link is p (0 for the first); only
+  // points of the chain get an entry. 0 when a link is broken or the chain runs in a circle.
   int16_t BuildBackLinkList(List<uint32_t>* back);
   // Stores these points as the toolpath of machining `id`.
   int16_t Update(uint32_t id);
@@ -260,6 +267,7 @@ struct CAD_CFG {
   KLST* highlight_list = nullptr;
   int16_t pick_level = 0;
   char16_t work_dir[256] = {};
+  int16_t pick_size = 5;  // pick aperture, screen pixels
 };
 
 extern HOSTAPI CAD_CFG cad_cfg;
