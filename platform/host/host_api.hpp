@@ -161,6 +161,7 @@ HOSTAPI void kui_remove_dialog_hook(int hook);
 HOSTAPI int16_t pick_solid(PICK_PAR* pick, const char16_t* prompt);
 HOSTAPI int16_t pick_element_ext(PICK_PAR* pick, const char16_t* prompt);
 HOSTAPI int16_t pick_point(PICK_PAR* pick, const char16_t* prompt, K_POINT* out);
+// A face of a solid: `parent` the solid, `id` the kernel's tag of the face.
 HOSTAPI int16_t pick_face(PICK_PAR* pick, const char16_t* prompt);
 
 // ---- Machining database ----
@@ -246,3 +247,10 @@ HOSTAPI int16_t plane_PPP(const K_POINT* a, const K_POINT* b, const K_POINT* c, 
 HOSTAPI uint32_t DB_add_curve(const List<K_POINT>* points, bool closed);
 // The curve `id` as a polyline (B-spline conversion of the host). 0 when there is no such curve.
 HOSTAPI int16_t convert_E_Bsp(uint32_t id, Spline* out);
+// The interval of kernel curve `curve`'s parameter over which it lies on kernel face `face`.
+HOSTAPI int16_t trim_curve_to_a_face(uint32_t curve, uint32_t face, double interval[2]);
+// Kernel curve `curve` as a B-spline within `tolerance` (metres) of it; the two options are the
+// kernel's conversion options. 0 when the kernel cannot give the curve.
+HOSTAPI int16_t ps_curve_to_bspline(uint32_t curve, int16_t option_a, int16_t option_b, double tolerance, Spline* out);
+// The angle (radians, 0 to 2 pi) that turns direction `from` into direction `to` about `normal`.
+HOSTAPI double vector_angle(const K_POINT* from, const K_POINT* to, const K_POINT* normal);
