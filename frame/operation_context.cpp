@@ -8,6 +8,7 @@
 #include "engine/rough/method_var.hpp"
 #include "engine/rough/radial_driver_entries.hpp"
 #include "engine/rough/spiral_driver_entries.hpp"
+#include "engine/rough/waterline_generation.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/piece.hpp"
 #include "frame/piece_pick.hpp"
@@ -54,6 +55,7 @@ OperationContext frame_parts() {
   c.radial_driver = kez_create_radial_driver;
   c.drive_curve_driver = kez_create_drive_curve_driver;
   c.drive_path_toolpath = kez_gen_drive_path_toolpath;
+  c.waterline_toolpath = kez_gen_waterline_toolpath;
   c.free_toolpath = [](fm_toolpath* result) {
     if (!result) return;
     result->free_segments();
