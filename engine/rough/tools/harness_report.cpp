@@ -100,3 +100,15 @@ bool write_harness_toolpath(const fm_toolpath* toolpath, const char* path, std::
   }
   return true;
 }
+
+void print_gouge_figures(const harness_mesh& mesh, const gouge_cutter& cutter, const gouge_options& options,
+                         const fm_toolpath& toolpath) {
+  std::vector<test_triangle> triangles;
+  for (const harness_triangle& t : mesh.triangles) triangles.push_back({t.a, t.b, t.c});
+  const auto started = std::chrono::steady_clock::now();
+  const gouge_report r = check_gouges(gouge_mesh(triangles), cutter, toolpath, options);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("gouge deepest cut %.4f mm, moves deeper than %.4f: %d of %d (checked in %.1f s)\n", r.deepest,
+              options.tolerance, r.moves_over, r.moves, seconds);
+  std::printf("gouge %s\n", r.describe().c_str());
+}

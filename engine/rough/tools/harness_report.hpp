@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/frame_services.hpp"
+#include "engine/core/tests/support/gouge_check.hpp"
 #include "engine/core/toolpath.hpp"
+#include "engine/rough/tools/harness_mesh.hpp"
 
 // Answers no escape, draws nothing and notes when each progress line came: a line starting with
 // "level N" opens level N (further lines of the open level, such as its passes, keep it open),
@@ -58,3 +60,8 @@ void print_harness_figures(const harness_figures& figures, bool per_level);
 
 // Writes "x y z class pass" per point (six decimals); false with the reason in error.
 bool write_harness_toolpath(const fm_toolpath* toolpath, const char* path, std::string& error);
+
+// "gouge deepest cut ..." and the check's description: how deep the toolpath cuts into the mesh
+// by the tests' gouge check, with the time the check took.
+void print_gouge_figures(const harness_mesh& mesh, const gouge_cutter& cutter, const gouge_options& options,
+                         const fm_toolpath& toolpath);

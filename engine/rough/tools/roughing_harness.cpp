@@ -50,6 +50,7 @@ std::vector<harness_option> option_table(run_options& o) {
       {"--scallop", "H", "scallop height (waterline)", &s.scallop},
       {"--order", "level|depth", "pass order (waterline)", &s.order, {"level", "depth"}},
       {"--transition", "N", "transition between passes (waterline)", &s.transition},
+      {"--gouge", "", "how deep the toolpath cuts into the mesh (waterline)", &s.gouge},
       {"--previous-diameter", "D", "the previous cutter (rest machining)", &s.previous_diameter},
       {"--rest-diameter", "D", "the rest cutter (rest machining)", &s.rest_diameter},
       {"--style", "N", "0 along, 1 across, 2 and 3 pencil (rest machining)", &s.style},
