@@ -64,9 +64,10 @@ void slice_model_at_z(fm_grid* grid, const infinite_plane& plane, MCX_Lin_List* 
   MCX_Lin_List* chains = first_chaining(clusters);
   lin_destroy(clusters);
   auto* working = new MCX_Lin_List();
+  const int first_closed = closed->count;
   second_chaining(chains, plane.normal, closed, working);
   lin_destroy(chains);
-  close_sections_on_rim(grid, plane, working, closed);
+  close_sections_on_rim(grid, plane, working, closed, first_closed);
   if (working->count > 0) join_open_chains(working, grid, closed, open);
   cells_clear_marks(cells);
   lin_destroy(cells);

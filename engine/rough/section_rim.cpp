@@ -1,5 +1,6 @@
 #include "engine/rough/section_rim.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -216,10 +217,69 @@ kez_profile* walk_from(rim_stretch& start, std::vector<rim_stretch>& stretches, 
   return nullptr;
 }
 
+bool on_a_crossing(const std::vector<rim_stretch>& stretches, const fm_position& p) {
+  for (const rim_stretch& s : stretches)
+    if (meets(s.rises, p) || meets(s.falls, p)) return true;
+  return false;
+}
+
+std::vector<fm_position> points_of(const kez_wire& w) {
+  std::vector<fm_position> out;
+  for (const kez_coords* n = w.head; n != nullptr; n = n->next) out.push_back(n->point());
+  return out;
+}
+
+void set_points(kez_profile* p, const std::vector<fm_position>& points) {
+  p->clear();
+  for (const fm_position& q : points) p->append_point(q);
+}
+
+// A closed profile with exactly two points on rim crossings, next to each other: the piece from
+// one round to the other without the segment between them; empty otherwise.
+std::vector<fm_position> rim_piece_of(const std::vector<rim_stretch>& stretches, std::vector<fm_position> loop) {
+  loop.pop_back();  // the closing point
+  std::vector<std::size_t> on_rim;
+  for (std::size_t i = 0; i < loop.size(); ++i)
+    if (on_a_crossing(stretches, loop[i])) on_rim.push_back(i);
+  if (on_rim.size() != 2) return {};
+  const std::size_t i = on_rim[0], j = on_rim[1], n = loop.size();
+  std::size_t from;
+  if (j == i + 1) from = j;
+  else if (i == 0 && j == n - 1) from = 0;
+  else return {};
+  std::vector<fm_position> piece;
+  for (std::size_t k = 0; k < n; ++k) piece.push_back(loop[(from + k) % n]);
+  return piece;
+}
+
+struct reopened_piece {
+  kez_profile* profile;
+  std::vector<fm_position> closed_points;  // as the slicing closed it
+};
+
+// Pieces from rim to rim that the slicing closed because their ends came near each other (a
+// piece across a corner of the rim) become open pieces again and move to the open profiles.
+std::vector<reopened_piece> reopen_rim_pieces(const std::vector<rim_stretch>& stretches, MCX_Lin_List* closed,
+                                              int first, MCX_Lin_List* open_profiles) {
+  std::vector<reopened_piece> reopened;
+  for (int i = closed->count - 1; i >= first; --i) {
+    auto* p = static_cast<kez_profile*>(lin_item_at(closed, i));
+    if (p->count < 4) continue;
+    std::vector<fm_position> points = points_of(*p);
+    const std::vector<fm_position> piece = rim_piece_of(stretches, points);
+    if (piece.empty()) continue;
+    set_points(p, piece);
+    lin_remove_at(closed, i);
+    lin_append(open_profiles, p);
+    reopened.push_back({p, std::move(points)});
+  }
+  return reopened;
+}
+
 }  // namespace
 
 void close_sections_on_rim(const fm_grid* grid, const infinite_plane& plane, MCX_Lin_List* open_profiles,
-                           MCX_Lin_List* closed) {
+                           MCX_Lin_List* closed, int first_closed) {
   const std::vector<rim_edge> edges = rim_edges(grid);
   if (edges.empty()) return;
   const double z = plane.point.z;
@@ -232,6 +292,7 @@ void close_sections_on_rim(const fm_grid* grid, const infinite_plane& plane, MCX
       if (kez_profile* p = whole_loop(loop, z)) lin_append(closed, p);
     }
   }
+  const std::vector<reopened_piece> reopened = reopen_rim_pieces(stretches, closed, first_closed, open_profiles);
   std::vector<kez_profile*> taken;
   for (rim_stretch& s : stretches) {
     if (s.used) continue;
@@ -240,5 +301,11 @@ void close_sections_on_rim(const fm_grid* grid, const infinite_plane& plane, MCX
   for (kez_profile* piece : taken) {
     lin_remove_item(open_profiles, piece, nullptr);
     delete piece;
+  }
+  for (const reopened_piece& r : reopened) {
+    if (std::find(taken.begin(), taken.end(), r.profile) != taken.end()) continue;
+    lin_remove_item(open_profiles, r.profile, nullptr);
+    set_points(r.profile, r.closed_points);
+    lin_append(closed, r.profile);
   }
 }

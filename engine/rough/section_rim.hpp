@@ -16,6 +16,9 @@
 // round is a closed profile by itself. The profiles made are counter-clockwise seen from above
 // with the side a solid's section would have (0 when the rim's facets face upwards: material
 // inside) and go to closed; the open profiles used are deleted and leave open_profiles. Nothing
-// changes on a model without a rim, nor where the pieces do not meet the rim end to end.
+// changes on a model without a rim, nor where the pieces do not meet the rim end to end. Pieces
+// from rim to rim that the slicing closed because their ends came near each other (across a
+// corner of the rim; closed from index first_closed on) are taken as open pieces; those the walk
+// does not use go back to closed as they were, at its end.
 void close_sections_on_rim(const fm_grid* grid, const infinite_plane& plane, MCX_Lin_List* open_profiles,
-                           MCX_Lin_List* closed);
+                           MCX_Lin_List* closed, int first_closed);

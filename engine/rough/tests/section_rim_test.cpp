@@ -48,6 +48,7 @@ std::vector<test_triangle> sheet(const rim_case& c) {
 double ramp(double x, double) { return x; }
 double valley(double x, double) { return std::fabs(x - 5); }
 double raised_ramp(double x, double) { return 1 + x; }
+double slope(double x, double y) { return x + y; }
 // Level at 5 but for a pit of depth 5 at the middle node.
 double pit(double x, double y) { return std::fabs(x - 4) < 1e-9 && std::fabs(y - 4) < 1e-9 ? 0.0 : 5.0; }
 // A hill on the middle node that the rim never reaches.
@@ -62,6 +63,7 @@ const rim_case rim_cases[] = {
     {"a pit in the sheet: a hole in the rim's loop", pit, false, 2.5, {{0, 100}, {1, any_area}}},
     {"a hill the rim does not reach", hill, false, 2.5, {{0, any_area}}},
     {"a ramp wound downwards", ramp, true, 5, {{1, 50}}},
+    {"a corner cut off", slope, false, 3, {{0, 95.5}}},
 };
 
 infinite_plane plane_at(double z) { return infinite_plane(kez_unit_vector(0, 0, 1), fm_position(0, 0, z)); }
@@ -86,7 +88,8 @@ std::string loop_faults(const section_lists& lists, const std::vector<expected_l
 }
 
 // Every point at the height, on the model or on the rim's projection (the square's border).
-std::string point_faults(const section_lists& lists, const std::vector<test_triangle>& triangles, double z) {
+std::string point_faults(const section_lists& lists, const std::vector<test_triangle>& triangles, double z,
+                         double size) {
   for (int i = 0; i < lists.closed->count; ++i) {
     for (const fm_position& p : profile_points(*lists.closed_at(i))) {
       const bool on_rim = std::fabs(p.x) < 1e-9 || std::fabs(p.y) < 1e-9 || std::fabs(p.x - size) < 1e-9 ||
@@ -101,7 +104,8 @@ std::string point_faults(const section_lists& lists, const std::vector<test_tria
 // On a grid of points over the sheet, a point lies in the section's material (inside a side-0
 // profile and no side-1 profile) exactly when the surface above it rises over the plane; points
 // within 0.01 of a profile are skipped.
-std::string material_faults(const section_lists& lists, const std::vector<test_triangle>& triangles, double z) {
+std::string material_faults(const section_lists& lists, const std::vector<test_triangle>& triangles, double z,
+                            double size) {
   std::vector<std::vector<fm_position>> loops;
   for (int i = 0; i < lists.closed->count; ++i) loops.push_back(profile_points(*lists.closed_at(i)));
   for (double x = 0.13; x < size; x += 0.5) {
@@ -132,12 +136,28 @@ TEST(SectionRim, TheMaterialUnderASurfaceIsClosedAlongItsRim) {
       slice_model_at_z(model.grid(), plane_at(c.z), lists.closed, lists.open);
       EXPECT_EQ(loop_faults(lists, c.closed), "");
       EXPECT_EQ(lists.open->count, 0);
-      EXPECT_EQ(point_faults(lists, triangles, c.z), "");
+      EXPECT_EQ(point_faults(lists, triangles, c.z, size), "");
       if (!c.downwards) {
-        EXPECT_EQ(material_faults(lists, triangles, c.z), "");
+        EXPECT_EQ(material_faults(lists, triangles, c.z, size), "");
       }
       EXPECT_EQ(slice_mark_faults(recorded), "");
     }
+  }
+}
+
+// The tests' terrain (the bundled one), whose rim the sections meet in many places, some of them
+// pieces across a corner of the rim that the slicing closes for their ends lying near each other.
+TEST(SectionRim, TheTerrainsSectionsHoldItsMaterial) {
+  constexpr double terrain_size = 60.0;
+  const std::vector<test_triangle> triangles = terrain_triangles(40, terrain_size);
+  const test_model model(triangles, 0.5, 1.0);
+  for (const double z : {-4.0273, 1.0, 4.972699, 9.5}) {
+    SCOPED_TRACE("z " + std::to_string(z));
+    section_lists lists;
+    slice_model_at_z(model.grid(), plane_at(z), lists.closed, lists.open);
+    EXPECT_EQ(lists.open->count, 0);
+    EXPECT_EQ(point_faults(lists, triangles, z, terrain_size), "");
+    EXPECT_EQ(material_faults(lists, triangles, z, terrain_size), "");
   }
 }
 
