@@ -7,6 +7,10 @@
 //
 // The bull-nose and taper cutters measure to the pushed tip (rc or L) and accept on the step test
 // alone; the ball measures to its radius and heeds the wire flag.
+//
+// A contact farther along the push than its reach (tool::wire_push_reach) lies where the cutter
+// would stand partly outside the cells gathered for the push, whose facets it never saw: it
+// counts as no contact, and the cutter stays where the driver put it.
 #include <algorithm>
 #include <cmath>
 
@@ -25,7 +29,13 @@ int wire_push_contact(cutter_class& cutter, w_drive* wire, fm_grid* grid, toolpa
   cutter.accept_flag = 1;
   cutter.contact_height = cutter.candidate_height = cutter.z;
   cutter.cell_range_wire(wire);
-  const int r = cutter.drop_edges_on_cells(grid);
+  PFACET* const facet_before = cutter.contact_facet;
+  int r = cutter.drop_edges_on_cells(grid);
+  if (r != 0 && cutter.best_depth > cutter.wire_push_reach()) {
+    r = 0;
+    cutter.best_depth = 99999.0;
+    cutter.contact_facet = facet_before;
+  }
   if (r != 0) {
     const double d = cutter.best_depth;
     double squared_gap = 0.0;

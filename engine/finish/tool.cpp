@@ -129,7 +129,7 @@ void tool::cell_range_pushed() {
 
 void tool::cell_range_wire(const driver* pattern) {
   const double half = diameter / 2.0 + stock_thickness;
-  const double shift = 25.0 / 48.0 * (diameter + 2.0 * stock_thickness);
+  const double shift = wire_push_reach();
   const double cx = pattern->current.x + shift * push.x;
   const double cy = pattern->current.y + shift * push.y;
   set_cell_range(cx - half, cy - half, cx + half, cy + half);
