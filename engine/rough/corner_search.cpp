@@ -80,11 +80,8 @@ int probe_segment(fm_grid* grid, tool* previous, tool* rest, sharp_change_bounda
 // Probes the side once per quarter of its length, until it gives an element or the face is given up.
 void probe_side(fm_grid* grid, tool* previous, tool* rest, sharp_change_boundary* boundary, method_var* method,
                 const bound_elem& side, int face, face_reach& reach, toolpath_seg*& result) {
-  double sum = 0.0;
-  for (int k = 0; k + 1 < side.point_count() && !reach.given_up; ++k) {
-    sum += fm_position::distance(side.position(k), side.position(k + 1));
-    if (sum <= side.length / 4) continue;
-    sum = 0.0;
+  for (int k : probed_segments(side)) {
+    if (reach.given_up) return;
     if (probe_segment(grid, previous, rest, boundary, method, side, k, face, reach, result) != 0) return;
   }
 }
@@ -106,6 +103,18 @@ void find_sharp_changes(fm_grid* grid, tool* previous, tool* rest, MCX_Lin_List*
     result->free_points();
     delete result;
   }
+}
+
+std::vector<int> probed_segments(const bound_elem& side) {
+  std::vector<int> probed;
+  double sum = 0.0;
+  for (int k = 0; k + 1 < side.point_count(); ++k) {
+    sum += fm_position::distance(side.position(k), side.position(k + 1));
+    if (sum <= side.length / 4) continue;
+    sum = 0.0;
+    probed.push_back(k);
+  }
+  return probed;
 }
 
 void drive_probe(fm_grid* grid, method_var* method, kez_wire* probe, tool* cutter, toolpath_seg*& result) {

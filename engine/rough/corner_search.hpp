@@ -4,9 +4,12 @@
 // face; where its contact comes down onto the face with a sharp change, the side becomes a corner
 // element. A face that the previous cutter never touches on its probes while the rest cutter does
 // goes into the face list.
+#include <vector>
+
 #include "engine/core/engine_list.hpp"
 
 class kez_wire;
+struct bound_elem;
 class method_var;
 class tool;
 struct fm_grid;
@@ -17,6 +20,10 @@ struct toolpath_seg;
 // to the boundary and the faces only the rest cutter reaches to the face list (ints).
 void find_sharp_changes(fm_grid* grid, tool* previous, tool* rest, MCX_Lin_List* faces,
                         sharp_change_boundary* boundary, method_var* method);
+
+// The segments of the side to probe, in order: each time the 3D lengths summed from the first
+// segment (or from the segment after the last one probed) exceed a quarter of the side's length.
+std::vector<int> probed_segments(const bound_elem& side);
 
 // Drives the cutter along the probe with a drive-curve driver of the method record into a new
 // result segment, which replaces (and frees) the one in `result`; an empty one when no driver can

@@ -5,16 +5,11 @@
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/frame_services.hpp"
 #include "engine/core/kez_lead.hpp"
-#include "engine/core/segment_editing.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/core/wire.hpp"
-#include "engine/finish/chord_refinement.hpp"
-#include "engine/finish/drive_path_loop.hpp"
-#include "engine/finish/driver.hpp"
 #include "engine/finish/tool.hpp"
 #include "engine/rough/corner_search.hpp"
 #include "engine/rough/cutter_entries.hpp"
-#include "engine/rough/driver_entries.hpp"
 #include "engine/rough/finishing_entries.hpp"
 #include "engine/rough/method_var.hpp"
 #include "engine/rough/model_boundary_info.hpp"
@@ -29,7 +24,6 @@ constexpr double probe_check_clearance = 1.0;
 constexpr double ms_per_minute = 60000.0;
 // Engine message slots of the run.
 constexpr int timing_message = 5;
-constexpr int path_message = 19;
 constexpr int corner_message = 20;
 constexpr int search_message = 21;
 constexpr int no_faces_message = 22;
@@ -48,36 +42,6 @@ class display_switch {
   std::int32_t kept_;
 };
 
-bool display_on() { return kez_param_get_int(kez_params().external_tp_display) != 0; }
-
-void free_segment(toolpath_seg* s) {
-  s->free_points();
-  delete s;
-}
-
-// The cut segment of one path, or null when no driver can be made or the drive gives nothing.
-toolpath_seg* drive_path(kez_wire* path, tool* rest, fm_grid* grid, method_var* method, int k, int p) {
-  driver* walker = nullptr;
-  if (kez_create_drive_curve_driver(method, path, &walker) == 0) return nullptr;
-  auto* segment = new toolpath_seg();
-  rest->grid_origin_x = grid->origin.x;
-  rest->grid_origin_y = grid->origin.y;
-  rest->cell_size = grid->cell_size;
-  set_step_from_scallop(*rest, *walker);
-  walker->next_stroke();
-  debug_line(kez_format_engine_message(path_message, {k + 1, p}));
-  drive_stroke(rest, grid, walker, nullptr, segment);
-  // As in the drive-path loop: the straight moves between the drops stay within the tolerance
-  // where the path climbs onto a wall or rolls over an edge.
-  refine_driven_chords(*rest, grid, *walker, segment);
-  thin_points(segment, rest->diameter, 0.1 * walker->tolerance, 0);
-  if (display_on()) draw_debug_points(segment, 0, segment->count(), 1.0);
-  delete walker;
-  if (segment->count() > 0) return segment;
-  free_segment(segment);
-  return nullptr;
-}
-
 void element_paths(sharp_change_boundary& corners, int i, int style, tool* previous, tool* rest, fm_grid* grid,
                    double step, MCX_Lin_List* paths) {
   if (style == along_corner) corners.passes_along_corner(i, previous, rest, grid, step, paths);
@@ -94,7 +58,7 @@ void machine_element(sharp_change_boundary& corners, int i, int p, int style, to
   rest_joiner join{toolpath, method->lead, rest, grid};
   for (int k = 0; k < paths->count; ++k) {
     auto* path = static_cast<kez_wire*>(lin_item_at(paths, k));
-    if (toolpath_seg* segment = drive_path(path, rest, grid, method, k, p)) join.append(segment);
+    if (toolpath_seg* segment = drive_rest_path(path, rest, grid, method, k, p)) join.append(segment);
   }
   for (int k = 0; k < paths->count; ++k) delete static_cast<kez_wire*>(lin_item_at(paths, k));
   lin_destroy(paths);

@@ -11,6 +11,7 @@
 // left_mach_style (0 along, 1 across, 2 pencil without the corners next to faces only the rest
 // cutter reaches, 3 pencil on every corner). external_tp_display is off while the corners are
 // searched and has its value back on every way out.
+class kez_wire;
 class method_var;
 class tool;
 struct fm_grid;
@@ -33,6 +34,13 @@ int run_rest_machining(fm_grid* grid, kez_box* box, fm_toolpath** out);
 // cannot be made or the face boundaries cannot be built.
 int machine_rest_corners(fm_grid* grid, tool* rest, method_var* method, double previous_diameter, double step,
                          int style, fm_toolpath** out);
+
+// The cut segment of path k + 1 of corner p: progress line (engine message slot 19 with k + 1
+// and p), the rest cutter driven along the path by a drive-curve driver of the record, its moves
+// kept within the tolerance and thinned, and drawn while external_tp_display is on. Null, with
+// nothing kept, when the path has no segment, no driver can be made or the drive gives no
+// location.
+toolpath_seg* drive_rest_path(kez_wire* path, tool* rest, fm_grid* grid, method_var* method, int k, int p);
 
 // The link from the last location of `previous` to the first of `next`, at the higher of their
 // heights: a copy of each end when both lie at one height; otherwise a class-2 location over the

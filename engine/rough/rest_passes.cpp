@@ -13,8 +13,10 @@
 
 namespace {
 
-// The rest cutter is dropped at most this far apart (and a quarter of the step) across the band.
+// The rest cutter is dropped at most this far apart (and a quarter of the step) across the band,
+// in plan and along its way, halving a plan step at most this often.
 constexpr double way_spacing = 0.05;
+constexpr int max_way_halvings = 8;
 const fm_position& point_of(MCX_Lin_List* line, int i) { return *static_cast<fm_position*>(lin_item_at(line, i)); }
 
 fm_position between(const fm_position& a, const fm_position& b, double t) {
@@ -118,24 +120,52 @@ double band_way::fraction_at(double length) const {
   return t.back();
 }
 
+namespace {
+
+struct way_sample {
+  double t;
+  fm_position tip;
+  bool on_face;
+};
+
+way_sample sample_way(const fm_position& a, const fm_position& b, double t, int face, tool* rest, fm_grid* grid) {
+  fm_position p = between(a, b, t), contact;
+  const bool found = drop_tool_at(p, contact, rest, grid) != 0;
+  return {t, p, found && rest->contact_facet != nullptr && rest->contact_facet->face == face};
+}
+
+// The samples strictly between s0 and s1, halving where the cutter moves further than `spacing`
+// between two of them (down a steep face a small plan step is a long way).
+void refine_way(const fm_position& a, const fm_position& b, const way_sample& s0, const way_sample& s1, int depth,
+                int face, tool* rest, fm_grid* grid, double spacing, std::vector<way_sample>& out) {
+  if (depth >= max_way_halvings || fm_position::distance(s0.tip, s1.tip) <= spacing) return;
+  const way_sample m = sample_way(a, b, (s0.t + s1.t) / 2, face, rest, grid);
+  refine_way(a, b, s0, m, depth + 1, face, rest, grid, spacing, out);
+  out.push_back(m);
+  refine_way(a, b, m, s1, depth + 1, face, rest, grid, spacing, out);
+}
+
+}  // namespace
+
 band_way rest_way_across(const fm_position& a, const fm_position& b, int face, tool* rest, fm_grid* grid,
                          double spacing) {
-  band_way way;
   const double plan = std::hypot(b.x - a.x, b.y - a.y);
   const int pieces = std::max(1, static_cast<int>(std::ceil(plan / spacing)));
+  std::vector<way_sample> samples{sample_way(a, b, 0.0, face, rest, grid)};
+  for (int k = 1; k <= pieces; ++k) {
+    const way_sample next = sample_way(a, b, static_cast<double>(k) / pieces, face, rest, grid);
+    refine_way(a, b, samples.back(), next, 0, face, rest, grid, spacing, samples);
+    samples.push_back(next);
+  }
+  band_way way;
   bool on_face = false;
-  fm_position before;
-  for (int k = 0; k <= pieces; ++k) {
-    const double t = static_cast<double>(k) / pieces;
-    fm_position p = between(a, b, t), contact;
-    const bool found = drop_tool_at(p, contact, rest, grid) != 0;
-    if (!on_face && found && rest->contact_facet != nullptr && rest->contact_facet->face == face) {
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    if (!on_face && samples[k].on_face) {
       on_face = true;
-      way.split = k;
+      way.split = static_cast<int>(k);
     }
-    way.t.push_back(t);
-    way.s.push_back(k == 0 ? 0.0 : way.s.back() + fm_position::distance(before, p));
-    before = p;
+    way.t.push_back(samples[k].t);
+    way.s.push_back(k == 0 ? 0.0 : way.s.back() + fm_position::distance(samples[k - 1].tip, samples[k].tip));
   }
   return way;
 }

@@ -25,7 +25,7 @@ struct band_way {
 };
 
 // The rest cutter's way from a to b (line 1 to line 2) with face `face` the probed face, dropped
-// at plan steps of at most `spacing`.
+// at plan steps of at most `spacing`, and closer where it moves further than that between two.
 band_way rest_way_across(const fm_position& a, const fm_position& b, int face, tool* rest, fm_grid* grid,
                          double spacing);
 

@@ -34,7 +34,7 @@ struct sharp_change_element : bound_elem {
   double other_width = 0.0;  // on the neighbouring face's side
   std::int32_t face = -1;           // the face that was probed
   std::int32_t neighbour_face = -1; // the face the previous cutter touched just before it
-  MCX_Lin_List* inserted;    // PVERTEX records that densify made; owned
+  MCX_Lin_List* inserted;    // PVERTEX records the element made (densify, insert_point); owned
 
   sharp_change_element() : inserted(new MCX_Lin_List()) {}
   // The side's points (the same records), inward vector, length and orientation flag.
@@ -69,12 +69,13 @@ struct sharp_change_element : bound_elem {
   // onto the face; `change` tells how the search went (contact_lines.cpp).
   fm_position find_tool_contacts(int i, tool* probing, tool* rest, fm_position& c1, fm_position& c2,
                                  fm_grid* grid, face_change* change = nullptr) const;
-  // Densifies the element, then gives every point its two contacts (find_tool_contacts with the
-  // previous cutter probing): copies into line 1 (the neighbouring face's side) and line 2 (the
-  // probed face's side), fm_position records the caller owns. Contacts that do not fit the
-  // previous cutter's size are replaced by points at the widths carried from the point before
-  // (the stored widths at the first). Returns the widest plan distance between a pair, or -1.0
-  // for an element without points.
+  // Densifies the element (and follows its pencil line), then gives every point its two contacts
+  // (find_tool_contacts with the previous cutter probing): copies into line 1 (the neighbouring
+  // face's side) and line 2 (the probed face's side), fm_position records the caller owns.
+  // Contacts that do not fit the previous cutter's size are replaced by points at the widths
+  // carried from the point before; before the first point whose contacts fit, at that point's
+  // widths (the stored widths when no point's contacts fit). Returns the widest plan distance
+  // between a pair, or -1.0 for an element without points.
   double contact_lines(MCX_Lin_List* line1, MCX_Lin_List* line2, tool* previous, tool* rest, fm_grid* grid);
   // The pencil point of every point, after points were inserted wherever the rest cutter driven
   // straight between two pencil points would stray from the pencil line by more than half the
@@ -108,8 +109,9 @@ struct sharp_change_boundary {
   void drop_elements_next_to(MCX_Lin_List* faces);
 
   // The paths (new kez_wires, the caller's) of element i, appended to `paths`: passes along the
-  // corner `step` apart, one zig-zag across it at `step`, or one pencil path (contact_lines.cpp,
-  // rest_passes.cpp).
+  // corner `step` apart (along the rest cutter's way across the band), one zig-zag across it at
+  // `step`, or one pencil path over the valid points of the pencil line, none when it has none
+  // (rest_passes.cpp).
   void passes_along_corner(int i, tool* previous, tool* rest, fm_grid* grid, double step, MCX_Lin_List* paths);
   void passes_across_corner(int i, tool* previous, tool* rest, fm_grid* grid, double step, MCX_Lin_List* paths);
   void pencil_pass(int i, tool* rest, fm_grid* grid, MCX_Lin_List* paths);
