@@ -20,7 +20,7 @@
 namespace {
 
 constexpr double previous_shank_length = 50.0;
-constexpr double probe_check_clearance = 1.0;
+constexpr double record_check_clearance = 1.0;
 constexpr double ms_per_minute = 60000.0;
 // Engine message slots of the run.
 constexpr int timing_message = 5;
@@ -110,13 +110,14 @@ int machine_rest_corners(fm_grid* grid, tool* rest, method_var* method, double p
 }
 
 int run_rest_machining(fm_grid* grid, kez_box* box, fm_toolpath** out) {
+  if (out == nullptr) return 0;
   kez_lead* lead = kez_frame().set_lead_conditions_engine();
   if (lead == nullptr) return 0;
   kez_engine_parameters& p = kez_params();
   auto value = [](const kez_param& param) { return kez_param_get_double(param); };
   method_var* record = nullptr;
   kez_set_drive_curve_method_var(box, lead, value(p.clearance_pln), value(p.feed_distance), value(p.ftol),
-                                 value(p.min_stepfor), value(p.face_thickness), probe_check_clearance,
+                                 value(p.min_stepfor), value(p.face_thickness), record_check_clearance,
                                  value(p.min_z), kez_param_get_int(p.transition), value(p.scale_factor), &record);
   if (record == nullptr) {
     delete lead;

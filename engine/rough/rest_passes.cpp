@@ -17,6 +17,7 @@ namespace {
 // in plan and along its way, halving a plan step at most this often.
 constexpr double way_spacing = 0.05;
 constexpr int max_way_halvings = 8;
+
 const fm_position& point_of(MCX_Lin_List* line, int i) { return *static_cast<fm_position*>(lin_item_at(line, i)); }
 
 fm_position between(const fm_position& a, const fm_position& b, double t) {

@@ -20,30 +20,6 @@
 
 namespace {
 
-// The elements the search finds on the solid, with the run's cutters.
-class corners_of {
- public:
-  explicit corners_of(const test_solid& solid) : run(solid), mesh(all_triangles(solid.faces)) {
-    build_model_boundary_info(run.grid());
-    faces_ = new MCX_Lin_List();
-    find_sharp_changes(run.grid(), run.previous, run.rest, faces_, &corners, run.method);
-    corners.order_elements();
-  }
-  ~corners_of() { lin_destroy(faces_); }
-  // The element along x = `x`.
-  sharp_change_element* along_x(double x) const {
-    for (int i = 0; i < corners.element_count(); ++i)
-      if (std::fabs(corners.element(i)->position(0).x - x) < 1e-9) return corners.element(i);
-    return nullptr;
-  }
-  rest_setup run;
-  gouge_mesh mesh;
-  sharp_change_boundary corners;
-
- private:
-  MCX_Lin_List* faces_;
-};
-
 struct lines {
   MCX_Lin_List one, two;
   ~lines() {
@@ -73,7 +49,7 @@ TEST(ContactLines, ADropRestsTheCutterOnTheModelOrLeavesThePoint) {
 
 TEST(ContactLines, AtAWallTheRestBallsAxisComesToTouchTheWallAndTheFloor) {
   engine_parameters_guard parameters;
-  const corners_of c(stepped_block_solid());
+  const rest_corners c(stepped_block_solid());
   sharp_change_element* foot = c.along_x(20.0);
   ASSERT_NE(foot, nullptr);
   fm_position c1, c2;
@@ -118,7 +94,7 @@ TEST(ContactLines, TheBisectionStopsOnceBothEndsAgree) {
 
 TEST(ContactLines, LinesOfAStepsCornerBoundTheRestMaterial) {
   engine_parameters_guard parameters;
-  const corners_of c(stepped_block_solid());
+  const rest_corners c(stepped_block_solid());
   sharp_change_element* foot = c.along_x(20.0);
   ASSERT_NE(foot, nullptr);
   lines l;
@@ -138,7 +114,7 @@ TEST(ContactLines, FallbacksKeepTheSideAndTheWidthOfTheContactsThatFit) {
   // floor, where the contacts between them lie: an unsigned carried width put line 1 inside the
   // wall, and the stored widths of the probe put it 1.977 off the wall, under the rest ball's
   // reach of the wall's edge.
-  const corners_of c(pocket_island_solid());
+  const rest_corners c(pocket_island_solid());
   sharp_change_element* wall = c.along_x(50.0);
   ASSERT_NE(wall, nullptr);
   lines l;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -78,6 +79,8 @@ struct road_case {
 std::string case_name(const testing::TestParamInfo<road_case>& info) {
   return fixtures()[info.param.fixture].name + "_style_" + std::to_string(info.param.style);
 }
+
+void PrintTo(const road_case& c, std::ostream* os) { *os << fixtures()[c.fixture].name << ", style " << c.style; }
 
 class RestMachiningRoad : public testing::TestWithParam<road_case> {
  protected:

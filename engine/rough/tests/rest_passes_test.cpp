@@ -141,24 +141,6 @@ TEST(RestPasses, TheZigZagLegsCrossTheBandAStepApart) {
   EXPECT_EQ(none.paths.count, 0);
 }
 
-// The corners the search finds, ordered, with the run's cutters.
-class searched {
- public:
-  explicit searched(const test_solid& solid) : run(solid), mesh(all_triangles(solid.faces)) {
-    build_model_boundary_info(run.grid());
-    faces_ = new MCX_Lin_List();
-    find_sharp_changes(run.grid(), run.previous, run.rest, faces_, &corners, run.method);
-    corners.order_elements();
-  }
-  ~searched() { lin_destroy(faces_); }
-  rest_setup run;
-  gouge_mesh mesh;
-  sharp_change_boundary corners;
-
- private:
-  MCX_Lin_List* faces_;
-};
-
 // The centre of the rest ball dropped at (x, y), by brute force.
 fm_position dropped_centre(const gouge_mesh& mesh, const fm_position& p) {
   return fm_position(p.x, p.y, exact_tip_drop(mesh, gouge_cutter::ball(4.0), p.x, p.y) + 2.0);
@@ -166,7 +148,7 @@ fm_position dropped_centre(const gouge_mesh& mesh, const fm_position& p) {
 
 TEST(RestPasses, BesideAWallThePassesKeepThePlanStep) {
   engine_parameters_guard parameters;
-  searched s(stepped_block_solid());
+  rest_corners s(stepped_block_solid());
   path_list p;
   s.corners.passes_along_corner(0, s.run.previous, s.run.rest, s.run.grid(), 0.5, &p.paths);
   // The band from the rest ball touching the wall to the previous ball's floor contact, 2.999
@@ -184,7 +166,7 @@ TEST(RestPasses, BesideASteepFaceThePassesKeepTheStepAlongTheCuttersWay) {
   // At the hemisphere's foot the band begins on the dome, whose foot stands 82 degrees steep: a
   // plan step there is seven steps on the dome. Consecutive passes, dropped, lie at most about
   // a step apart at every point.
-  searched s(hemisphere_plate_solid());
+  rest_corners s(hemisphere_plate_solid());
   ASSERT_EQ(s.corners.element_count(), 1);
   path_list p;
   const double step = 0.5;
@@ -206,7 +188,7 @@ TEST(RestPasses, BesideASteepFaceThePassesKeepTheStepAlongTheCuttersWay) {
 
 TEST(RestPasses, APencilPathFollowsItsCornerAndEndsWhereTheCornerMeetsAThirdFace) {
   engine_parameters_guard parameters;
-  searched pocket(pocket_island_solid());
+  rest_corners pocket(pocket_island_solid());
   bool checked = false;
   for (int i = 0; i < pocket.corners.element_count(); ++i) {
     if (std::fabs(pocket.corners.element(i)->position(0).x - 50.0) > 1e-9) continue;
@@ -229,7 +211,7 @@ TEST(RestPasses, APencilPathFollowsItsCornerAndEndsWhereTheCornerMeetsAThirdFace
   EXPECT_TRUE(checked);
 
   // Round the hemisphere's foot the pencil path gets more points than the element has corners.
-  searched dome(hemisphere_plate_solid());
+  rest_corners dome(hemisphere_plate_solid());
   path_list d;
   const int corners = dome.corners.element(0)->point_count();
   dome.corners.pencil_pass(0, dome.run.rest, dome.run.grid(), &d.paths);

@@ -1,10 +1,13 @@
 #include "engine/rough/tests/support/rest_run_support.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/lead_from_parameters.hpp"
 #include "engine/core/kez_lead.hpp"
 #include "engine/finish/tool.hpp"
+#include "engine/core/tests/support/mesh_builders.hpp"
+#include "engine/rough/corner_search.hpp"
 #include "engine/rough/cutter_entries.hpp"
 #include "engine/rough/finishing_entries.hpp"
 #include "engine/rough/method_var.hpp"
@@ -41,6 +44,21 @@ rest_setup::~rest_setup() {
   delete rest;
   delete method;
   delete lead;
+}
+
+rest_corners::rest_corners(const test_solid& solid)
+    : run(solid), mesh(all_triangles(solid.faces)), faces(new MCX_Lin_List()) {
+  build_model_boundary_info(run.grid());
+  find_sharp_changes(run.grid(), run.previous, run.rest, faces, &corners, run.method);
+  corners.order_elements();
+}
+
+rest_corners::~rest_corners() { lin_destroy(faces); }
+
+sharp_change_element* rest_corners::along_x(double x) const {
+  for (int i = 0; i < corners.element_count(); ++i)
+    if (std::fabs(corners.element(i)->position(0).x - x) < 1e-9) return corners.element(i);
+  return nullptr;
 }
 
 void set_rest_messages(engine_message_table& messages) {

@@ -7,8 +7,10 @@
 
 #include "engine/core/box.hpp"
 #include "engine/core/engine_messages.hpp"
+#include "engine/core/tests/support/gouge_check.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
 #include "engine/core/tests/support/solid_fixtures.hpp"
+#include "engine/rough/sharp_change.hpp"
 
 class method_var;
 class tool;
@@ -35,6 +37,23 @@ class rest_setup {
   method_var* method = nullptr;
   tool* previous = nullptr;
   tool* rest = nullptr;
+};
+
+// The corners the search finds on a solid, ordered, with the setup's cutters and the solid's
+// mesh for the checks.
+class rest_corners {
+ public:
+  explicit rest_corners(const test_solid& solid);
+  ~rest_corners();
+  rest_corners(const rest_corners&) = delete;
+  rest_corners& operator=(const rest_corners&) = delete;
+  // The element whose first point lies at x, or null.
+  sharp_change_element* along_x(double x) const;
+
+  rest_setup run;
+  gouge_mesh mesh;
+  sharp_change_boundary corners;
+  MCX_Lin_List* faces;  // the face list of the search
 };
 
 // Slots 19 "path %d of corner %d", 20 "corner", 21 "searching corners", 22 null (a line without
