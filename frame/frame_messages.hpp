@@ -7,3 +7,10 @@ const char16_t* frame_msg(int number);
 
 // Message shown by commands whose work this build does not do yet.
 inline constexpr int msg_command_not_available = 900;
+
+// Refusals of the piece import and model building.
+inline constexpr int msg_file_not_opened = 930;  // followed by the path
+inline constexpr int msg_no_facets = 931;
+inline constexpr int msg_model_too_large = 932;  // the grid refused the model's box or facets
+inline constexpr int msg_no_memory = 933;
+inline constexpr int msg_file_not_read = 934;

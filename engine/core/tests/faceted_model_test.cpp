@@ -71,8 +71,8 @@ TEST(Grid, InitRefusesSizesThatBreakTheLookups) {
       {xy_box(0, 0, 10, 10), 2e-6}, {xy_box(0, 0, 10, 10), 0.0}, {xy_box(0, 0, 10, 10), -1.0},
       {xy_box(0, 0, 10, 10), nan},  {xy_box(0, 0, 10, 10), inf}, {xy_box(0, 0, nan, 10), 1.0},
       {xy_box(-inf, 0, 10, 10), 1.0}, {xy_box(0, 0, 1e6, 1e6), 0.01},
-      // Cell arrays past the memory limit: 15000 x 15000 cells of 2, or 44739243 in one row.
-      {xy_box(0, 0, 30000, 30001), 2.0}, {xy_box(0, 0, 44739243, 1), 1.0},
+      // Cell arrays past the memory limit: 15000 x 15000 cells of 2, or 22369622 in one row.
+      {xy_box(0, 0, 30000, 30001), 2.0}, {xy_box(0, 0, 22369622, 1), 1.0},
   };
   for (const auto& c : cases) {
     fm_grid* sentinel = reinterpret_cast<fm_grid*>(0x10);
