@@ -13,10 +13,11 @@ int TextLineReader::Get() {
   return c;
 }
 
-bool TextLineReader::Next(int max_chars, std::string& line) {
+bool TextLineReader::Next(int max_chars, std::string& line, bool* whole) {
   line.clear();
   int c = Get();
   if (c == EOF) return false;
+  if (whole) *whole = true;
   for (;; c = Get()) {
     if (c == EOF || c == '\n') return true;
     if (c == '\r') {
@@ -35,6 +36,7 @@ bool TextLineReader::Next(int max_chars, std::string& line) {
         Unget(after);
       }
       Unget(next);
+      if (whole) *whole = false;
       return true;
     }
   }
@@ -63,9 +65,9 @@ void TextFile::Close() {
   reader_.Reset(nullptr);
 }
 
-bool TextFile::ReadLine(Stringa& line, bool skip_blanks) {
+bool TextFile::ReadLine(Stringa& line, bool skip_blanks, bool* whole) {
   std::string text;
-  if (!file_ || mode_ != read || !reader_.Next(max_line, text)) return false;
+  if (!file_ || mode_ != read || !reader_.Next(max_line, text, whole)) return false;
   size_t start = 0;
   if (skip_blanks)
     while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
