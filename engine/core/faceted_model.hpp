@@ -153,8 +153,11 @@ struct fm_cell {
 // The most one grid may take for its cell array and its cells' facet lists, in bytes. A facet is
 // listed in every cell of its corners' rectangle, so a huge box, or a few huge facets, over a fine
 // grid would otherwise take more memory than the machine has. The limit is far above what a model
-// the 32-bit system could hold needs.
-inline constexpr std::size_t kez_grid_memory_limit = std::size_t(512) << 20;
+// the 32-bit system could hold needs (the fuzz build sets a smaller one).
+#ifndef CARVEX_GRID_MEMORY_LIMIT_MB
+#define CARVEX_GRID_MEMORY_LIMIT_MB 512
+#endif
+inline constexpr std::size_t kez_grid_memory_limit = std::size_t(CARVEX_GRID_MEMORY_LIMIT_MB) << 20;
 
 struct fm_grid {
   fm_cell* cells;  // nx x ny, cell (i, j) at i + nx j
