@@ -14,3 +14,7 @@ inline constexpr int msg_no_facets = 931;
 inline constexpr int msg_model_too_large = 932;  // the grid refused the model's box or facets
 inline constexpr int msg_no_memory = 933;
 inline constexpr int msg_file_not_read = 934;
+
+// Refusals of the tool dialog.
+inline constexpr int msg_tool_diameter = 935;
+inline constexpr int msg_tool_value = 936;

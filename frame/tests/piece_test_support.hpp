@@ -32,7 +32,7 @@ inline const char* message_table =
     "269, \"Machining tolerance\"\n270, \"Piece parameters\"\n271, \"File kind\"\n272, \"ASCII\"\n"
     "273, \"Binary\"\n274, \"Import\"\n292, \"Not an STL file. Read it?\"\n293, \"Odd normals. Go on?\"\n"
     "930, \"Cannot open\"\n931, \"No facets\"\n932, \"Too large for the grid\"\n933, \"No memory\"\n"
-    "934, \"Cannot read\"\n";
+    "934, \"Cannot read\"\n935, \"Diameter out of range\"\n936, \"Tool value out of range\"\n";
 
 // A folder that goes with the fixture.
 class TempFolder {
