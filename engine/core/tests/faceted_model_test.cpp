@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cmath>
 #include <limits>
 
@@ -139,6 +143,26 @@ TEST_F(building, TriangleWithTwoCornersTooCloseIsDroppedWithoutAVertex) {
   EXPECT_EQ(add({1 + 5e-7, 1, 0}, {5, 1, 0}, {1, 1 + 4e-6, 0}), 1);
   EXPECT_EQ(facets(), 1);
   EXPECT_EQ(model_vertex_list->count, 3);
+}
+
+// The engine's free-all releases the pools; memory a dropped triangle's vertices held outside
+// them (their edge arrays) would be lost then, which LeakSanitizer sees.
+TEST(Model, DroppedTrianglesLeaveNothingBehindTheFreeAll) {
+  fm_grid* grid = nullptr;
+  ASSERT_EQ(kez_grid_init(xy_box(0, 0, 20, 20), 10, &grid), 1);
+  kez_model_begin(0, 0);
+  kez_model_add_face(0, grid);
+  for (int k = 0; k < 100; ++k) {
+    fm_position a(1 + k * 0.1, 1, 0), b(5 + k * 0.1, 1, 0), c(1 + k * 0.1 + 5e-6, 1, 0);
+    ASSERT_EQ(kez_model_add_triangle(grid, 0, &a, &b, &c, nullptr, 1.0), 1);
+  }
+  EXPECT_EQ(model_vertex_list->count, 0);
+  kez_model_end(grid);
+  delete grid;
+  kez_free_all_pools();
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 TEST_F(building, FacetsThatWouldPassTheMemoryLimitAreRefused) {
