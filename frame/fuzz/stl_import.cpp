@@ -60,7 +60,6 @@ void answer(const std::string& line) {
 }
 
 void start_session() {
-  host::reset_session();
   cad_cfg.unit = 0;
   msg_free(0);
   const std::u16string dir = host::from_utf8(folder());
@@ -71,10 +70,13 @@ void start_session() {
   cam_config.max_angle_error = 5 * degrees_to_radians;
 }
 
+// Everything the input made is given back before it ends (the host's session last), so that
+// libFuzzer's count of allocations tells a leak from state kept for the next input.
 void end_session() {
   reset_piece_and_model();
   kez_free_all_pools();
   msg_free(0);
+  host::reset_session();
 }
 
 // Traps unless the piece is either the one built now or none.

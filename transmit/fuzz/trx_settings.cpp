@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   folder();
   std::FILE* f = std::fopen("M1.TRX", "wb");
   if (!f) return 0;
-  const bool written = std::fwrite(data, 1, size, f) == size;
+  const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
   if (std::fclose(f) != 0 || !written) return 0;
   const transmit::TrxConfig config("M1");
   if (config.port < -1) __builtin_trap();
