@@ -4,7 +4,7 @@
 // clears them at the end. A failing selection or database read ends the command quietly.
 #include <cstdint>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 
 // Command 15: draws the chosen toolpaths and marks them shown, then draws every shown toolpath
 // again into the machining display list (which is cleared first).

@@ -61,6 +61,8 @@ MachiningMethod* make_operation(unsigned cmd) {
   }
 }
 
+bool operation_kind_built(unsigned cmd) { return cmd == 3; }
+
 namespace {
 
 // The question of a missing or invalid piece; 1 when the user picked a piece.

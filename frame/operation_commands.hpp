@@ -26,6 +26,8 @@ int16_t pick_point_position(const char16_t* prompt, K_POINT& out);
 // The operation object of menu command `cmd` (3 to 10), or null when this build has none of
 // that kind.
 MachiningMethod* make_operation(unsigned cmd);
+// True when this build has the operation kind of menu command `cmd`.
+bool operation_kind_built(unsigned cmd);
 
 // Menu command `cmd` (3 to 10). 1 when the operation reached its computation driver (whatever
 // the driver's result), 0 when the user cancelled or a check stopped the command.

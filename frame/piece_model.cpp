@@ -23,7 +23,7 @@ FacetingState state;
 // The error code the kernel sees when the engine refuses a face.
 constexpr int face_refused = -1011;
 
-void show_model_too_large() { kui_message_box(frame_msg(76), 2, frame_msg(msg_model_too_large)); }
+void show_model_too_large() { kui_message_box(frame_msg(msg_box_title), 2, frame_msg(msg_model_too_large)); }
 
 void show_count(int message, int count) {
   const std::u16string text = msg_format_int(frame_msg(message), count);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/checked_format.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/frame_messages.hpp"
@@ -23,7 +24,7 @@ struct MainDialog {
 };
 
 // A field's text as "%lg" writes it, in the C locale.
-std::u16string lg_text(double v) { return host::from_utf8(host::checked_format("%g", "%f", v)); }
+std::u16string lg_text(double v) { return host::from_utf8(checked_string("%g", {v})); }
 
 void change_tool(KuiWidget*, void* data) {
   auto* d = static_cast<MainDialog*>(data);
@@ -35,7 +36,9 @@ void change_tool(KuiWidget*, void* data) {
   if (chosen) {
     double step = 0, scallop = convert_from_meter(cam_config.scallop);
     step_and_scallop_for_tool(chosen, step, scallop);
-    scallop = convert_from_meter(cam_config.scallop);  // written for every kind
+    // Only the step follows the new tool: the scallop field shows the configured scallop for
+    // every kind, also for flat and taper tools whose preset above gives 0.
+    scallop = convert_from_meter(cam_config.scallop);
     kui_set_edit_data(d->step, lg_text(step).c_str());
     kui_set_edit_data(d->scallop, lg_text(scallop).c_str());
   }

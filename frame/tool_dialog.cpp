@@ -158,12 +158,12 @@ bool length_fits(double user_value, double largest) {
 
 // 0 when the record (user units, degrees) can make a tool, else the message that says why not.
 int record_problem(const ToolRecord& r) {
-  if (!length_fits(r.diameter, largest_diameter) || !(convert_to_meter(r.diameter) > 0)) return msg_tool_diameter;
+  if (!length_fits(r.diameter, largest_diameter) || !(convert_to_meter(r.diameter) > 0)) return msg_tool_diameter_refused;
   for (double v : {r.usable_length, r.length, r.corner_radius, r.frustum_length, r.safety_distance})
-    if (!length_fits(v, largest_length)) return msg_tool_value;
-  if (!(r.taper_angle >= 0 && r.taper_angle < 90)) return msg_tool_value;
+    if (!length_fits(v, largest_length)) return msg_tool_value_refused;
+  if (!(r.taper_angle >= 0 && r.taper_angle < 90)) return msg_tool_value_refused;
   for (double v : {r.feed_rate, r.spindle_speed, r.setting_1, r.setting_2, r.m_function})
-    if (!(std::fabs(v) <= largest_value)) return msg_tool_value;
+    if (!(std::fabs(v) <= largest_value)) return msg_tool_value_refused;
   return 0;
 }
 
@@ -173,7 +173,7 @@ int16_t run_checked_tool_dialog(ToolRecord& record, int16_t& choice, bool with_m
   while (run_tool_dialog(record, choice, with_more_settings)) {
     const int problem = record_problem(record);
     if (problem == 0) return 1;
-    kui_message_box(frame_msg(7), 2, frame_msg(problem));
+    kui_message_box(frame_msg(msg_tool), 2, frame_msg(problem));
   }
   return 0;
 }

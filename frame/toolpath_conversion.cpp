@@ -1,6 +1,7 @@
 #include "frame/toolpath_conversion.hpp"
 
 #include "engine/core/toolpath.hpp"
+#include "frame/common/new_msg_format.hpp"
 #include "frame/frame_messages.hpp"
 #include "platform/host/host_api.hpp"
 
@@ -23,7 +24,7 @@ namespace {
 
 void show_progress(int segment, int count) {
   const int percent = count > 0 ? segment * 100 / count : 0;
-  sb_draw_text(0, host::checked_format16(frame_msg(305), "%d", percent).c_str());
+  sb_draw_text(0, msg_format_int(frame_msg(305), percent).c_str());
 }
 
 // The pass marker that will stand at `position`, after the marker at `previous` (0: none).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/wire_functions.hpp"
 
 namespace {
@@ -147,7 +148,7 @@ void thin_points(toolpath_seg* seg, double /*unused*/, double tolerance, int slo
       else if (g > 45.0) anchor->set_point_class(kez_class_steep_slope);
     }
     // In line either way (also where the path turns back), or within the tolerance of the line.
-    if (cross_product(h.vector(), e.vector()).length() <= 1e-6 || point_near_line(a, b, q, tolerance)) {
+    if (cross_product(h.vector(), e.vector()).length() <= kez_zero_product || point_near_line(a, b, q, tolerance)) {
       remove_point(seg, i - 1);
       --n;
       continue;
@@ -162,7 +163,7 @@ namespace {
 enum class search_end { no_circle, radius_change, segment_end };
 
 bool centres_differ(const fm_position& a, const fm_position& b) {
-  return std::fabs(a.x - b.x) >= 1e-6 || std::fabs(a.y - b.y) >= 1e-6 || std::fabs(a.z - b.z) >= 1e-6;
+  return std::fabs(a.x - b.x) >= kez_coordinate_tolerance || std::fabs(a.y - b.y) >= kez_coordinate_tolerance || std::fabs(a.z - b.z) >= kez_coordinate_tolerance;
 }
 
 }  // namespace

@@ -46,26 +46,3 @@ tool* make_bull_tool(double diameter, double shank_length, double corner_radius,
   cutter->type_code = tool_bull;
   return cutter;
 }
-
-tool* make_grown_flat_tool(double diameter, double shank_length, double clearance_height,
-                           double feed_distance, double stock, double scale) {
-  kez_param_set_int(&kez_params().cusp_control, 0);
-  if (too_small(diameter) || too_small(shank_length)) return nullptr;
-  if (!(stock > 0.001)) return nullptr;
-  const double a = std::fabs(stock);
-  fillet* cutter = new fillet(diameter + 2.0 * a, a, diameter / 2.0, shank_length,
-                              diameter / 2.0 + a, stock, 0, 0, 0, 0, 1, clearance_height,
-                              feed_distance, 1, scale);
-  kez_tool_tip_offset = cutter->tip_offset();
-  cutter->type_code = tool_flat;
-  return cutter;
-}
-
-tool* make_flat_or_grown_tool(double diameter, double shank_length, double clearance_height,
-                              double feed_distance, double stock, double scallop, double scale) {
-  if (stock > 0.001)
-    return make_grown_flat_tool(diameter, shank_length, clearance_height, feed_distance, stock,
-                                scale);
-  return make_flat_tool(diameter, shank_length, clearance_height, feed_distance, stock, scallop,
-                        scale);
-}

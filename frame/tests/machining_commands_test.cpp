@@ -7,6 +7,7 @@
 
 #include "frame/common/new_msg.hpp"
 #include "frame/tests/carvex_session.hpp"
+#include "frame/tests/frame_session.hpp"
 #include "frame/frame_messages.hpp"
 #include "frame/menu_dispatch.hpp"
 #include "platform/host/host_api.hpp"
@@ -67,16 +68,10 @@ void draw(uint32_t id) {
 
 bool exists(uint32_t id) { return session().db.find(id) != nullptr; }
 
-class MachiningCommands : public ::testing::Test {
+// The shipped message table, so the commands' own texts are checked.
+class MachiningCommands : public frame_test::FrameSession {
  protected:
-  void SetUp() override {
-    host::reset_session();
-    cad_cfg.unit = 0;
-    msg_free(0);
-    const std::u16string dir = host::from_utf8(std::string(CARVEX_SOURCE_DIR) + "/frame/data");
-    ASSERT_EQ(msg_load(0, dir.c_str(), u"Carvex.mes"), 1);
-  }
-  void TearDown() override { msg_free(0); }
+  MachiningCommands() : FrameSession(nullptr) {}
 
   // Runs menu command `cmd` with the selection dialog answered by `answers` (before "ok").
   static void run(int cmd, const std::string& answers, const std::string& end = "ok") {

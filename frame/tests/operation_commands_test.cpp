@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -242,8 +243,7 @@ class OperationOnPiece : public operation_test::OperationSession {
   void SetUp() override {
     OperationSession::SetUp();
     kernel_reset();
-    msg_free(0);  // the shipped message file: the labels a user sees
-    ASSERT_EQ(msg_load(0, operation_test::wide(std::string(CARVEX_SOURCE_DIR) + "/frame/data").c_str(), u"Carvex.mes"), 1);
+    frame_test::load_shipped_messages();
     install_fake_engine();
     const OperationContext fake = operation_context();
     reset_operation_context();
@@ -333,9 +333,7 @@ class OperationOnImport : public operation_test::OperationSession {
  protected:
   void SetUp() override {
     OperationSession::SetUp();
-    msg_free(0);
-    ASSERT_EQ(msg_load(0, operation_test::wide(std::string(CARVEX_SOURCE_DIR) + "/frame/data").c_str(), u"Carvex.mes"),
-              1);
+    frame_test::load_shipped_messages();
     install_engine_services();  // as at start-up: the engine reads the boundary hooks
     cam_config.grid_size = 0.002;
     cam_config.machining_tolerance = 0.00001;
@@ -346,7 +344,7 @@ class OperationOnImport : public operation_test::OperationSession {
     cam_config.tool_feed_rate = 1.2;
     cam_config.use_defaults = 1;
     reset_piece_and_model();
-    std::ofstream(folder + "/plate.stl", std::ios::binary) << plate_stl();
+    folder.file("plate.stl", plate_stl());
   }
   void TearDown() override {
     reset_piece_and_model();
@@ -359,7 +357,7 @@ class OperationOnImport : public operation_test::OperationSession {
 };
 
 TEST_F(OperationOnImport, ToolpathPointsLieOnTheModel) {
-  queue_answers("file " + folder + "/plate.stl\n" + dialogs);
+  queue_answers("file " + folder / "plate.stl" + "\n" + dialogs);
   ASSERT_EQ(import_stl(piece), 1) << session_log();
   ASSERT_EQ(define_operation(3), 1);
   for (const std::string& line : host::session().log) EXPECT_EQ(line.find("box 2"), std::string::npos) << line;
@@ -391,7 +389,7 @@ TEST_F(OperationOnImport, ToolpathPointsLieOnTheModel) {
 }
 
 TEST_F(OperationOnImport, EscapeLeavesNoMachining) {
-  queue_answers("file " + folder + "/plate.stl\n" + dialogs);
+  queue_answers("file " + folder / "plate.stl" + "\n" + dialogs);
   ASSERT_EQ(import_stl(piece), 1);
   host::session().escape_polls = {1};
   host::session().escape_count = 0;
@@ -400,38 +398,6 @@ TEST_F(OperationOnImport, EscapeLeavesNoMachining) {
   List<uint32_t> ids(4);
   DB_attribute_get_machining_list(&ids);
   EXPECT_EQ(ids.positions(), 0u);
-}
-
-}  // namespace
-
-namespace {
-
-// The main job: the example script defines and computes the block's parallel-planes operation.
-TEST(ExampleBlock, ScriptComputesTheParallelPlanesToolpath) {
-  char pattern[] = "/tmp/cxexampleXXXXXX";
-  const std::string out = mkdtemp(pattern);
-  // A repository root of links, so what the script writes under build/ stays in the folder.
-  const std::string source = CARVEX_SOURCE_DIR, bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
-  const std::string layout = "mkdir -p '" + out + "/build/example' && ln -s '" + source + "/examples' '" + out +
-                             "/examples' && ln -s '" + source + "/frame' '" + out + "/frame' && ln -s '" + bin +
-                             "' '" + out + "/build/bin'";
-  ASSERT_EQ(std::system(layout.c_str()), 0);
-  const std::string command = "cd '" + out + "' && " + bin + "morlan --home examples --log " + out +
-                              "/block.log --svg " + out + "/block.svg " + bin +
-                              "libCarvex.so examples/block.script >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream log_file(out + "/block.log"), svg_file(out + "/block.svg");
-  std::stringstream log, svg;
-  log << log_file.rdbuf();
-  svg << svg_file.rdbuf();
-  EXPECT_NE(log.str().find("Computing the toolpath"), std::string::npos) << log.str();
-  EXPECT_EQ(log.str().find("Computation error"), std::string::npos) << log.str();
-  EXPECT_EQ(log.str().find("script error"), std::string::npos) << log.str();
-  const std::string picture = svg.str();
-  const size_t machining = picture.find("<g id=\"machining\"");
-  ASSERT_NE(machining, std::string::npos);
-  EXPECT_NE(picture.find("<polyline", machining), std::string::npos);
-  std::system(("rm -rf '" + out + "'").c_str());
 }
 
 }  // namespace

@@ -2,24 +2,15 @@
 // Fixture of the operation tests: a message table of their own (so the dialogs' labels are
 // known), the configuration a fresh session has, a clean host, engine and operation context, and
 // a 10 mm ball-end tool.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
-#include "engine/core/named_pool.hpp"
 #include "frame/cam_config.hpp"
-#include "frame/common/new_msg.hpp"
 #include "frame/operation.hpp"
 #include "frame/piece.hpp"
 #include "frame/piece_model.hpp"
 #include "frame/pplane_op.hpp"
+#include "frame/tests/frame_session.hpp"
 #include "frame/tool_shape.hpp"
-#include "platform/host/host_api.hpp"
-#include "platform/host/host_session.hpp"
-#include "platform/host/testing/host_script.hpp"
 
 namespace operation_test {
 
@@ -36,17 +27,13 @@ inline const char* message_table =
     "115, \"Circular\"\n116, \"Boundary links\"\n140, \"Z min\"\n141, \"Z max\"\n199, \"Use step\"\n"
     "200, \"Use scallop\"\n305, \"Converting %d%%\"\n";
 
-inline std::u16string wide(const std::string& s) { return host::from_utf8(s); }
+using frame_test::wide;
 
-class OperationSession : public ::testing::Test {
+class OperationSession : public frame_test::FrameSession {
  protected:
+  OperationSession() : FrameSession(message_table) {}
   void SetUp() override {
-    host::reset_session();
-    cad_cfg.unit = 0;
-    msg_free(0);
-    folder = std::string(mkdtemp(pattern));
-    std::ofstream(folder + "/Carvex.mes", std::ios::binary) << message_table;
-    ASSERT_EQ(msg_load(0, wide(folder).c_str(), u"Carvex.mes"), 1);
+    FrameSession::SetUp();
     cam_config = CamConfig{};
     cam_config.scallop = 0.00005;
     cam_config.safety_distance = 0.002;
@@ -73,11 +60,8 @@ class OperationSession : public ::testing::Test {
   void TearDown() override {
     release_tool_shape(ball);
     reset_operation_context();
-    kez_free_all_pools();
-    msg_free(0);
-    std::system(("rm -rf '" + folder + "'").c_str());
+    FrameSession::TearDown();
   }
-  static bool logged(const std::string& text) { return host::testing::log_has(text); }
   // The log line that shows field `label`, or "".
   static std::string field_line(const std::string& label) {
     for (const std::string& line : host::session().log)
@@ -85,8 +69,6 @@ class OperationSession : public ::testing::Test {
     return "";
   }
 
-  char pattern[32] = "/tmp/cxopXXXXXX";
-  std::string folder;
   ToolShape* ball = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host/field_text.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 
@@ -238,13 +239,9 @@ void log_contents(KuiWidget* root) {
     const std::string_view off = enabled(w) ? "" : " (disabled)";
     switch (w->type) {
       case KuiWidget::text: host::log_line(join({"  text ", label})); break;
-      case KuiWidget::double_field: {
-        char v[64];
-        auto r = std::to_chars(v, v + sizeof v - 1, w->shown_double);
-        *r.ptr = 0;
-        host::log_line(join({"  field ", label, " = ", v, off}));
+      case KuiWidget::double_field:
+        host::log_line(join({"  field ", label, " = ", host::field_text(w->shown_double), off}));
         break;
-      }
       case KuiWidget::int_field:
       case KuiWidget::short_field:
       case KuiWidget::combo: host::log_line(join({"  field ", label, " = ", std::to_string(w->shown_int), off})); break;
@@ -395,7 +392,16 @@ int16_t kui_manage_dialog(KuiWidget* root, int kind, const char16_t* title) {
   auto& steps = host::session().steps;
   if (!root) return 0;
   log_contents(root);
-  if (steps.empty()) return 0;
+  if (steps.empty()) {
+    auto& s = host::session();
+    if (++s.unanswered_dialogs == s.unanswered_dialog_limit) {
+      host::script_error("dialog \"" + narrow(heading) +
+                             "\" is shown again and again with no answer left; the command is stopped",
+                         nullptr);
+      throw HostAssertion("kui_manage_dialog", 0);
+    }
+    return 0;
+  }
   if (steps.front().kind != StepKind::dialog || steps.front().label != heading) {
     host::script_error("dialog \"" + narrow(heading) + "\" found the wrong step", &steps.front());
     return 0;
@@ -403,6 +409,7 @@ int16_t kui_manage_dialog(KuiWidget* root, int kind, const char16_t* title) {
   const int opened_at = steps.front().line;
   steps.pop_front();
   while (true) {
+    if (host::script_stopped()) return 0;  // a step of this dialog failed: it answers cancel
     if (steps.empty()) {
       host::script_error("dialog \"" + narrow(heading) + "\" (line " + std::to_string(opened_at) + ") has no end", nullptr);
       return 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "common/units.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 
@@ -98,6 +99,9 @@ std::string number(double v) {
   return std::string(buffer, r.ptr);
 }
 
+// The picture is drawn in millimetres; the host keeps metres.
+double in_mm(double metres) { return metres * millimetres_per_metre; }
+
 }  // namespace
 
 std::string svg_picture() {
@@ -109,11 +113,11 @@ std::string svg_picture() {
   };
   for (const KLST* list : lists) {
     for (const auto& p : list->polylines)
-      for (const auto& q : p.points) grow(q.x * 1000, q.y * 1000);
-    for (const auto& m : list->marks) grow(m.at.x * 1000, m.at.y * 1000);
+      for (const auto& q : p.points) grow(in_mm(q.x), in_mm(q.y));
+    for (const auto& m : list->marks) grow(in_mm(m.at.x), in_mm(m.at.y));
     for (const auto& c : list->circles) {
-      grow((c.circle.centre.x - c.circle.radius) * 1000, (c.circle.centre.y - c.circle.radius) * 1000);
-      grow((c.circle.centre.x + c.circle.radius) * 1000, (c.circle.centre.y + c.circle.radius) * 1000);
+      grow(in_mm(c.circle.centre.x - c.circle.radius), in_mm(c.circle.centre.y - c.circle.radius));
+      grow(in_mm(c.circle.centre.x + c.circle.radius), in_mm(c.circle.centre.y + c.circle.radius));
     }
   }
   if (x0 > x1) x0 = y0 = 0, x1 = y1 = 10;
@@ -130,15 +134,15 @@ std::string svg_picture() {
     out += "<g id=\"" + list->name + "\" transform=\"scale(1,-1)\" fill=\"none\" stroke-width=\"" + number(stroke) + "\">\n";
     for (const auto& p : list->polylines) {
       out += std::string(p.closed ? "<polygon" : "<polyline") + " stroke=\"" + colour_name(p.colour) + "\" points=\"";
-      for (const auto& q : p.points) out += number(q.x * 1000) + "," + number(q.y * 1000) + " ";
+      for (const auto& q : p.points) out += number(in_mm(q.x)) + "," + number(in_mm(q.y)) + " ";
       out += "\"/>\n";
     }
     for (const auto& c : list->circles)
-      out += "<circle stroke=\"" + std::string(colour_name(c.colour)) + "\" cx=\"" + number(c.circle.centre.x * 1000) +
-             "\" cy=\"" + number(c.circle.centre.y * 1000) + "\" r=\"" + number(c.circle.radius * 1000) + "\"/>\n";
+      out += "<circle stroke=\"" + std::string(colour_name(c.colour)) + "\" cx=\"" + number(in_mm(c.circle.centre.x)) +
+             "\" cy=\"" + number(in_mm(c.circle.centre.y)) + "\" r=\"" + number(in_mm(c.circle.radius)) + "\"/>\n";
     for (const auto& m : list->marks)
-      out += "<circle fill=\"" + std::string(colour_name(m.colour)) + "\" cx=\"" + number(m.at.x * 1000) + "\" cy=\"" +
-             number(m.at.y * 1000) + "\" r=\"" + number(stroke * 2) + "\"/>\n";
+      out += "<circle fill=\"" + std::string(colour_name(m.colour)) + "\" cx=\"" + number(in_mm(m.at.x)) + "\" cy=\"" +
+             number(in_mm(m.at.y)) + "\" r=\"" + number(stroke * 2) + "\"/>\n";
     out += "</g>\n";
   }
   out += "</svg>\n";

@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/common/list.hpp"
-#include "platform/host/checked_format.hpp"
+#include "platform/host/list.hpp"
 #include "platform/host/host_constants.hpp"
 #include "platform/host/host_export.hpp"
 #include "platform/host/host_records.hpp"
@@ -37,10 +36,14 @@ HOSTAPI void kui_end_work_in_progress();
 // Non-zero when the user pressed the escape key since the last poll.
 HOSTAPI int16_t kui_check_escape();
 
+// The short sound that confirms a stored dialog (logged as "beep").
+HOSTAPI void kui_beep();
+
 // ---- Message boxes ----
 // Box kinds 2, 130, 386 inform (answer 1); 388 asks (2 = yes).
 HOSTAPI int16_t kui_message_box(const char16_t* title, int kind, const char16_t* text);
-// `format` is the caller's checked format (see checked_format.hpp); kinds 2 inform, 8 asks.
+// `format` is the caller's own format (texts from outside go through common/checked_format.hpp
+// first); kinds 2 inform, 8 asks.
 HOSTAPI int16_t kui_printf_box(const char16_t* title, int kind, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
@@ -76,7 +79,10 @@ HOSTAPI double kui_get_double(const KuiWidget* widget);
 HOSTAPI int16_t kui_get_check(const KuiWidget* widget);
 // Runs the dialog rooted at `root` and releases its widgets. Kinds 260 question, 264 OK and
 // cancel, 258 browser. Returns 1 OK, 2 yes, 0 cancel or no. On 1 and 2 the fields' values are
-// written to their variables; on cancel nothing is written.
+// written to their variables; on cancel nothing is written. With the script's steps used up the
+// dialog answers cancel; under a limit of such dialogs (host::Session) the one that reaches it is
+// a script error and a host fault (HostAssertion), so a command that reopens its dialog until it
+// gets an answer cannot run for ever.
 HOSTAPI int16_t kui_manage_dialog(KuiWidget* root, int kind, const char16_t* title);
 // Releases a widget tree that was not run.
 HOSTAPI void kui_destroy_widgets(KuiWidget* root);

@@ -4,7 +4,7 @@
 // for byte offsets except `K_GOTO`, which is part of the toolpath contract.
 #include <cstdint>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 #include "platform/host/host_export.hpp"
 
 struct K_POINT {

@@ -3,6 +3,7 @@
 // injection, database and display lists. The extension and the post-processor reach it only
 // through the host calls; morlan and the tests drive and inspect it here.
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "platform/host/display_list.hpp"
 #include "platform/host/host_export.hpp"
 #include "platform/host/script.hpp"
+#include "platform/win32/ipc_process.hpp"
 
 namespace host {
 
@@ -35,7 +37,12 @@ struct Session {
   std::deque<ScriptStep> steps;
   std::set<int> escape_polls;  // poll numbers (from 1, per command) that see the escape key
   int escape_count = 0;
+  // Dialogs shown with no step left, and the count at which the command is stopped (0: never).
+  int unanswered_dialogs = 0;
+  int unanswered_dialog_limit = 0;
   std::vector<std::string> script_errors;
+  // A script run stops at its first error: later steps are dropped, later errors not reported.
+  bool stop_at_first_error = false;
   // What the host showed: boxes, dialogs, status lines, script errors, in order.
   std::vector<std::string> log;
   std::u16string status[2];
@@ -43,7 +50,9 @@ struct Session {
   std::string debug_output;
   int wait_cursor = 0;
   std::vector<int> icons;
-  bool progress_to_stderr = false;
+  bool progress_to_stderr = false;  // progress and status lines also go to stderr
+  std::FILE* log_stream = nullptr;  // where each log line is written as it is logged
+  int error_boxes = 0;
   std::deque<HostEvent> put_back_events;
   // Allocator
   std::map<void*, LiveBlock> live_blocks;
@@ -67,6 +76,8 @@ struct Session {
   int attribute_definitions = 0;
   // Private folder of temporary files (made on first use).
   std::string temp_dir;
+  // Outside programs started without a script's `edit` answer; they run on by themselves.
+  platform::SpawnLauncher programs;
 };
 
 HOSTAPI Session& session();
@@ -84,6 +95,8 @@ HOSTAPI bool should_fail(const char* call);
 HOSTAPI void add_step(const ScriptStep& step);
 HOSTAPI void log_line(const std::string& line);
 HOSTAPI void script_error(const std::string& what, const ScriptStep* step);
+// True once a run that stops at its first error has had it.
+HOSTAPI bool script_stopped();
 
 // Number of live blocks with `tag` (all tags when empty).
 HOSTAPI size_t live_block_count(const std::string& tag = "");

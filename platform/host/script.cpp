@@ -26,6 +26,7 @@ const char* step_name(StepKind kind) {
     case StepKind::file: return "file";
     case StepKind::pick: return "pick";
     case StepKind::event: return "event";
+    case StepKind::edit: return "edit";
   }
   return "?";
 }
@@ -166,6 +167,15 @@ bool parse_step(const std::string& line, int line_number, ScriptStep& step, std:
     step.value = w.size() == 2 ? w[1] : "";
     return true;
   }
+  if (k == "edit") {
+    if (w.size() > 2) {
+      error = "edit: expected at most one edit script";
+      return false;
+    }
+    step.kind = StepKind::edit;
+    step.value = w.size() == 2 ? w[1] : "";
+    return true;
+  }
   if (k == "pick") {
     step.kind = StepKind::pick;
     if (w.size() < 2) {
@@ -202,7 +212,7 @@ bool parse_step(const std::string& line, int line_number, ScriptStep& step, std:
     }
     return true;
   }
-  error = "unknown step '" + k + "'";
+  error = "unknown command or answer '" + k + "'";
   return false;
 }
 

@@ -23,6 +23,8 @@ enum class StepKind {
   file,     // a file dialog answers `value` (empty: cancel)
   pick,     // a pick: `value` "solid", "curve", "point", "face" or "none"; `numbers` its data
   event,    // an event for a modal loop: `value` "key" or "button"; `numbers` its data
+  edit,     // the outside program the call starts is worked in: `value` the editor stand-in's
+            // edit script ("" none), and the call goes on when the program has ended
 };
 
 struct ScriptStep {

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 namespace kernel {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 Triangle triangle(const double a[3], const double b[3], const double c[3]) {
   Triangle t;

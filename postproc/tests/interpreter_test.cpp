@@ -180,6 +180,47 @@ TEST_F(Interpreter, UserEventsNestSplitcAndStopAtTheNestingLimit) {
   EXPECT_EQ(nc, "FORMAT ERROR\r\n");
 }
 
+// Machine files that stay within the nesting limit but would run for minutes: a fan-out of
+// user events, each calling the next twice, down to a leaf that may run many lines.
+std::string fan_out(int depth, int leaf_lines) {
+  // Words hold letters only: the events are QA, QB, ...
+  auto name = [](int i) { return std::string("Q") + char('A' + i); };
+  std::string text = "$STARTPP\n\"top\" QA \"after\"\n\"next line\"\n";
+  for (int i = 0; i < depth; ++i) {
+    text += "$";  // built by appends: g++ 12 warns falsely on "$" + std::string
+    text += name(i) + "\nVB=VB+1 " + (i + 1 < depth ? name(i + 1) + " " + name(i + 1) : "LEAF") + "\n";
+  }
+  text += "$LEAF\n";
+  for (int l = 0; l < leaf_lines; ++l) text += "VC=VC+1\n";
+  return text + "$ENDPP\n\"end\"";
+}
+
+TEST_F(Interpreter, RunawayTemplatesStopTheRunAtTheWorkLimit) {
+  // VB counts the fan-out's events (one line each), VC the leaf's lines; the first line of
+  // STARTPP is the one more line.
+  struct Case {
+    const char* what;
+    int depth, leaf_lines;
+    bool lines_limit;
+  } cases[] = {{"event calls", 26, 1, false}, {"template lines", 15, 80, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.boxes.clear();
+    ASSERT_EQ(load(fan_out(c.depth, c.leaf_lines)), 0);
+    PPRunEvent(pp, event::STARTPP);
+    EXPECT_TRUE(pp.budget_spent);
+    PPRunEvent(pp, event::ENDPP);  // nothing runs once the run stopped
+    EXPECT_EQ(output(), "FORMAT ERROR\r\n");
+    EXPECT_EQ(error_codes(), std::vector<int>{6});
+    if (c.lines_limit) {
+      EXPECT_EQ(1 + var("VB") + var("VC"), double(max_template_lines));
+    } else {
+      EXPECT_EQ(var("VB") + var("VC"), double(max_event_calls));  // the leaf has one line a call
+    }
+    pp.budget_spent = false;
+  }
+}
+
 TEST_F(Interpreter, InputBoxesAndClockWords) {
   host.answers = {"12.5", std::string(60, '1')};
   host.clock.tm_year = 126, host.clock.tm_mon = 2, host.clock.tm_mday = 7;

@@ -73,6 +73,40 @@ TEST(GougeCheck, SeesADipOfTwoHundredthsAndPassesAPathJustAbove) {
   }
 }
 
+// The same dips against the shape grown by an allowance of 0.5: on every side the grown shape
+// rests 0.5 higher on the top; sideways it rests where the cutter does, and beside the wall its
+// wider disc reaches the edge that the cutter itself misses.
+TEST(GougeCheck, SeesADipIntoTheAllowanceAndPassesAPathJustOutsideIt) {
+  const gouge_mesh mesh(cube);
+  const struct {
+    const char* name;
+    gouge_cutter cutter;
+    allowance_growth growth;
+    fm_position rest;  // the tip at which the grown shape rests on the cube
+  } cases[] = {
+      {"ball, every side", ball6, allowance_growth::every_side, {5, 5, 10.5}},
+      {"flat, every side", flat6, allowance_growth::every_side, {5, 5, 10.5}},
+      {"bull-nose, every side", bull6, allowance_growth::every_side, {5, 5, 10.5}},
+      {"ball, sideways", ball6, allowance_growth::sideways, {5, 5, 10}},
+      {"flat, sideways", flat6, allowance_growth::sideways, {5, 5, 10}},
+      {"bull-nose, sideways", bull6, allowance_growth::sideways, {5, 5, 10}},
+      {"flat, sideways, 3.2 beside the wall", flat6, allowance_growth::sideways, {-3.2, 5, 10}},
+  };
+  for (const auto& c : cases) {
+    gouge_options options;
+    options.allowance = 0.5;
+    options.growth = c.growth;
+    const gouge_report deep = check_gouges(mesh, c.cutter, dip_path(moved(c.rest, {0, 0, -1}, 0.02)), options);
+    EXPECT_NEAR(deep.deepest, 0.02, 1e-7) << c.name << ": " << deep.describe();
+    EXPECT_EQ(deep.moves_over, 2) << c.name;
+    const gouge_report above = check_gouges(mesh, c.cutter, dip_path(moved(c.rest, {0, 0, -1}, -0.005)), options);
+    EXPECT_NEAR(above.deepest, -0.005, 1e-7) << c.name << ": " << above.describe();
+    EXPECT_TRUE(above.clean()) << c.name;
+  }
+  // Without the allowance the flat 3.2 beside the wall does not reach the cube at all.
+  EXPECT_TRUE(check_gouges(mesh, flat6, dip_path({-3.2, 5, 9.98})).clean());
+}
+
 TEST(GougeCheck, FindsACutBetweenTwoClearEnds) {
   const gouge_mesh mesh(cube);
   // Both ends lie 4 beside the cube, out of the radius' reach; the move between them runs 5

@@ -2,15 +2,17 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/segment_editing.hpp"
 #include "support/model_fixture.hpp"
+#include "support/parameter_guard.hpp"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using std::numbers::pi;
 
 struct point_spec {
   double x, y, z;
@@ -171,10 +173,10 @@ TEST(SegmentEditing, ThinningSlopeClasses) {
 }
 
 TEST(SegmentEditing, ThinningOffLeavesTheSegment) {
+  engine_parameters_guard parameters;
   kez_param_set_int(&kez_params().thinning, 0);
   seg_ptr seg = segment_of({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
   thin_points(seg.get(), 0.0, 0.01, 1);
-  kez_param_set_int(&kez_params().thinning, 1);
   EXPECT_EQ(seg->count(), 3);
 }
 

@@ -233,7 +233,7 @@ TEST(BullTaperFactories, SizeChecks) {
     tool* t = nullptr;
     if (c.kind == 't') t = make_taper_tool(c.d, c.shank, c.size, c.angle, 30, 2, c.stock, 1);
     if (c.kind == 'b') t = make_bull_tool(c.d, c.shank, c.size, 30, 2, c.stock, 1);
-    if (c.kind == 'f') t = make_flat_or_grown_tool(c.d, c.shank, 30, 2, c.stock, 0.01, 1);
+    if (c.kind == 'f') t = make_flat_tool(c.d, c.shank, 30, 2, c.stock, 0.01, 1);
     EXPECT_EQ(kez_param_get_int(kez_params().cusp_control), 0) << c.name;
     ASSERT_EQ(t != nullptr, c.made) << c.name;
     if (t == nullptr) continue;
@@ -252,7 +252,7 @@ TEST(BullTaperFactories, DerivedSizes) {
   EXPECT_NEAR(static_cast<taper*>(t)->tip_radius, 1.47346, 1e-5);
   EXPECT_EQ(t->stock_thickness, 0.0);  // the taper takes no allowance
   delete t;
-  t = make_flat_or_grown_tool(10, 50, 30, 2, 0.5, 0.01, 1);
+  t = make_flat_tool(10, 50, 30, 2, 0.5, 0.01, 1);
   ASSERT_NE(t, nullptr);
   fillet* grown = static_cast<fillet*>(t);
   EXPECT_EQ(grown->grown_flat, 1);

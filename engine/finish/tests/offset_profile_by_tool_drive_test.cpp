@@ -15,7 +15,7 @@
 #include "engine/finish/offset_profile_by_tool.hpp"
 #include "engine/finish/tests/probe_tool.hpp"
 #include "engine/finish/wire_drive.hpp"
-#include "engine/rough/rough_method_var.hpp"
+#include "engine/core/rough_method_record.hpp"
 #include "pocket/pkt_params.hpp"
 
 namespace {

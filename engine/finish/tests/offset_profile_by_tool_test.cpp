@@ -9,7 +9,7 @@
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/finish/cutter_factory.hpp"
-#include "engine/rough/rough_method_var.hpp"
+#include "engine/core/rough_method_record.hpp"
 #include "pocket/pkt_params.hpp"
 
 namespace {

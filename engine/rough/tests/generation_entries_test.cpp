@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/box.hpp"
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/kez_lead.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/core/wire.hpp"
@@ -28,7 +30,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 // The frame's boundary hooks answering a rectangle's corners, the first repeated.
 class rectangle_points final : public boundary_point_source {
@@ -84,6 +86,7 @@ struct road_settings {
 
 class ParallelRoad : public testing::Test {
  protected:
+  engine_parameters_guard parameters;
   recording_frame frame;
   rectangle_points hooks{0, 0, 100, 60};
   kez_box box{fm_position(100, 60, 25), fm_position(0, 0, 0)};
@@ -93,7 +96,6 @@ class ParallelRoad : public testing::Test {
     kez_param_set_double(&kez_params().start_x, 0.0);
     kez_param_set_double(&kez_params().start_y, 0.0);
   }
-  void TearDown() override { kez_param_set_int(&kez_params().cusp_control, 1); }
 
   // Every entry in the frame's order; null when one of them failed.
   fm_toolpath* run(fm_grid* grid, const road_settings& s) {
@@ -247,9 +249,6 @@ TEST_F(ParallelRoad, TheStartPointComesFromTheParametersOnlyAsDoubles) {
   EXPECT_EQ(lead.start_point.y, -7.0);
   EXPECT_EQ(lead.start_point.z, 40.0);
   release(tp);
-  kez_param_set_double(&kez_params().start_x, 0.0);
-  kez_param_set_double(&kez_params().start_y, 0.0);
-  kez_param_set_double(&kez_params().start_z, 0.0);
 }
 
 TEST_F(ParallelRoad, AnIntegerSetOnTheDoubleStartXChangesNothing) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/box.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/frame_services.hpp"
 #include "engine/core/kez_lead.hpp"

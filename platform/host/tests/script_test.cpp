@@ -40,6 +40,8 @@ TEST_F(Script, ParsesEveryStepKind) {
       {"pick none", host::StepKind::pick, "", "none", 0},
       {"event button 1 10 20", host::StepKind::event, "", "button", 3},
       {"event key 27", host::StepKind::event, "", "key", 1},
+      {"edit \"my edit.txt\"", host::StepKind::edit, "", "my edit.txt", 0},
+      {"edit", host::StepKind::edit, "", "", 0},
   };
   for (const Case& c : cases) {
     host::ScriptStep step;
@@ -55,7 +57,7 @@ TEST_F(Script, ParsesEveryStepKind) {
 
 TEST_F(Script, RefusesMalformedSteps) {
   for (const char* line : {"set \"Step over\"", "check Boundary maybe", "select 0", "select x", "answer perhaps",
-                           "pick point 1 2", "pick wheel 1", "event key", "dialog \"open", "jump 3", "ok now",
+                           "pick point 1 2", "pick wheel 1", "event key", "dialog \"open", "jump 3", "ok now", "edit a b",
                            // Numbers the host would have to convert out of range, or no numbers at all.
                            "select 1e300", "select 2.5", "select nan", "select 1000001", "pick solid -1",
                            "pick solid 4294967296", "pick face 1 1e20", "pick curve 0.5", "pick point 1 inf 0",
