@@ -67,8 +67,12 @@ void dispatch_menu_command(unsigned cmd) {
         delete_machinings();
         cad_cfg.modified = 1;
         break;
-      case 18: case 19:
-        command_not_available();
+      case 18:
+        edit_toolpath_points();
+        cad_cfg.modified = 1;
+        break;
+      case 19:
+        edit_toolpath_clearance();
         cad_cfg.modified = 1;
         break;
       case 21:

@@ -93,5 +93,62 @@ inline constexpr int msg_post_select_machinings = 176;
 inline constexpr int msg_post_processor = 243;
 inline constexpr int msg_post_not_loaded = 244;
 
+// Toolpath display.
+inline constexpr int msg_level_of = 201;
+inline constexpr int msg_levels_prompt = 202;
+inline constexpr int msg_status_x = 203;
+inline constexpr int msg_status_y = 204;
+inline constexpr int msg_status_z = 205;
+inline constexpr int msg_all_levels = 306;
+
+// Toolpath editors: the point editor, its ranges, and the save question they share.
+inline constexpr int msg_pick_toolpath_point = 222;
+inline constexpr int msg_point_edited = 245;
+inline constexpr int msg_edit_points = 246;
+inline constexpr int msg_save_changes = 247;
+inline constexpr int msg_modify_prompt = 248;
+inline constexpr int msg_delete_prompt = 249;
+inline constexpr int msg_insert_before_prompt = 250;
+inline constexpr int msg_insert_after_prompt = 251;
+inline constexpr int msg_point = 252;
+inline constexpr int msg_point_x = 253;
+inline constexpr int msg_point_y = 254;
+inline constexpr int msg_point_z = 255;
+inline constexpr int msg_move_type = 256;
+inline constexpr int msg_first_move_type = 257;  // clearance, approach, lead in, feed, lift off, retract
+inline constexpr int msg_previous_point = 263;
+inline constexpr int msg_this_point = 266;
+inline constexpr int msg_next_point = 267;
+inline constexpr int msg_save_failed = 268;
+inline constexpr int msg_range_first = 275;
+inline constexpr int msg_range_last = 276;
+inline constexpr int msg_delete_range = 278;
+inline constexpr int msg_range_feed = 279;
+inline constexpr int msg_range_polyline = 280;
+inline constexpr int msg_edit_toolpath = 281;
+inline constexpr int msg_first_point_feed = 282;
+inline constexpr int msg_new_feed = 283;
+inline constexpr int msg_range_of_one_point = 284;
+inline constexpr int msg_cannot_delete = 285;
+
+// Clearance editor.
+inline constexpr int msg_old_height = 286;
+inline constexpr int msg_new_height = 287;
+inline constexpr int msg_height_absolute = 288;
+inline constexpr int msg_height_increment = 289;
+inline constexpr int msg_clearance_moves = 290;
+inline constexpr int msg_damaged_toolpath = 291;
+inline constexpr int msg_box_top = 294;
+inline constexpr int msg_heights = 295;
+inline constexpr int msg_clearance_height = 296;
+inline constexpr int msg_safety_distance_is = 297;
+inline constexpr int msg_new_height_in_box = 298;
+inline constexpr int msg_new_height_near_box = 299;
+inline constexpr int msg_moves_before_after = 300;
+inline constexpr int msg_moves_in_between = 301;
+inline constexpr int msg_moves_both = 302;
+inline constexpr int msg_no_point_at_height = 303;
+inline constexpr int msg_select_one_machining = 304;
+
 // Shown by commands whose work this build does not do yet.
 inline constexpr int msg_command_not_available = 900;

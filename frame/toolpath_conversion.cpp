@@ -95,10 +95,11 @@ int16_t convert_engine_toolpath(K_TOOLPATH& path, const fm_toolpath* result, con
     for (int i = 0; i < segment->count(); ++i) {
       const kez_cutter_tip* tip = segment->at(i);
       if (!tip) continue;
+      // The cutter position (the base point); a cutter_location's accessors give its contact point.
       K_GOTO g{};
-      g.x = tip->x() * 0.001;
-      g.y = tip->y() * 0.001;
-      g.z = tip->z() * 0.001;
+      g.x = tip->position.x * 0.001;
+      g.y = tip->position.y * 0.001;
+      g.z = tip->position.z * 0.001;
       if (new_pass) {
         if (!writer.append_marker(path, int16_t(last_pass))) return 0;
         new_pass = false;

@@ -13,6 +13,7 @@
 #include "engine/core/lead_end_moves.hpp"
 #include "engine/core/segment_editing.hpp"
 #include "engine/core/wire.hpp"
+#include "engine/finish/chord_refinement.hpp"
 #include "engine/finish/driver.hpp"
 #include "engine/finish/spiral_stroke.hpp"
 #include "engine/finish/tool.hpp"
@@ -65,12 +66,15 @@ void copy_literal(const char* text, char* out, int size) {
 int tp_display() { return kez_param_get_int(kez_params().external_tp_display); }
 void set_tp_display(int on) { kez_param_set_int(&kez_params().external_tp_display, on); }
 
-// The edits every stroke and link segment goes through before it joins the toolpath.
-void edit_segment(toolpath_seg* s, tool* cutter, fm_grid* grid, bool lift_faces,
+// The edits every stroke and link segment goes through before it joins the toolpath. The
+// thinning keeps to its share of the pattern's tolerance, so that with the chords it stays
+// within the tolerance.
+void edit_segment(toolpath_seg* s, tool* cutter, fm_grid* grid, const driver& pattern, bool lift_faces,
                   double feed_distance, int gap_count) {
   if (lift_faces) lift_flagged_faces(s, cutter->min_z, cutter->clearance_height, grid);
   lift_gaps(s, feed_distance, gap_count);
-  thin_points(s, cutter->diameter, kez_param_get_double(kez_params().thinning_tol), 1);
+  thin_points(s, cutter->diameter,
+              thinning_tolerance_for(pattern.tolerance, kez_param_get_double(kez_params().thinning_tol)), 1);
 }
 
 void show_line(int slot, int integer_value, double real_value, int real) {
@@ -197,6 +201,7 @@ fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_
     toolpath_seg* stroke = new toolpath_seg();
     set_tp_display(0);
     drive_stroke(cutter, grid, pattern, previous, stroke);
+    refine_driven_chords(*cutter, grid, *pattern, stroke);
     if (stroke->count() == 0) {
       stroke->free_points();
       delete stroke;
@@ -215,7 +220,7 @@ fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_
                                                      face_marks);
     if (link != nullptr) {
       clamp_min_z(link, floor);
-      edit_segment(link, cutter, grid, spiral && face_marks != 0, method.feed_distance, gap_count);
+      edit_segment(link, cutter, grid, *pattern, spiral && face_marks != 0, method.feed_distance, gap_count);
       result->add_segment(link);
       draw_debug_points(link, 0, link->count(), cutter->scale);
     }
@@ -223,7 +228,7 @@ fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_
     if (stroke != nullptr) {
       if (kez_param_get_int(params.cusp_control) != 0 && pattern->type == driver_parallel)
         pattern->set_step_over(slope_adaptive_step(stroke, cutter, grid, pattern));
-      edit_segment(stroke, cutter, grid, spiral && face_marks != 0, method.feed_distance,
+      edit_segment(stroke, cutter, grid, *pattern, spiral && face_marks != 0, method.feed_distance,
                    gap_count);
       clamp_min_z(stroke, floor);
       draw_debug_points(stroke, 0, stroke->count(), cutter->scale);

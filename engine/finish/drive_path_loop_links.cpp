@@ -5,6 +5,7 @@
 #include "engine/core/frame_services.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/wire.hpp"
+#include "engine/finish/chord_refinement.hpp"
 #include "engine/finish/drive_path_loop.hpp"
 #include "engine/finish/driver.hpp"
 #include "engine/finish/parallel_stroke.hpp"
@@ -32,6 +33,7 @@ toolpath_seg* drive_walker(tool* cutter, fm_grid* grid, driver* walker) {
   if (walker == nullptr) return nullptr;
   toolpath_seg* link = new toolpath_seg();
   drive_stroke(cutter, grid, walker, nullptr, link);
+  refine_driven_chords(*cutter, grid, *walker, link);
   walker->release_profile();
   return link;
 }

@@ -1,5 +1,6 @@
 #include "engine/finish/flat_cutter.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine_parameters.hpp"
@@ -57,7 +58,13 @@ int flat::edge_contact(PEDGE* edge, PFACET* facet) {
   if (edge->side_b == facet) u.set(-u.x, -u.y, -u.z);
   if (std::fabs(u.z) < 0.0001) {
     candidate_depth = kez_clearance_z - v0->z;
-    return edge_near(edge);
+    if (edge_near(edge) == 0) return 0;
+    // The disc rests on the whole stretch of the edge inside it; its point nearest the axis stands
+    // for it (at the height the depth is taken from).
+    const double along = std::clamp((x - v0->x) * d.x + (y - v0->y) * d.y, 0.0, d.x * d.x + d.y * d.y);
+    const double s = d.x * d.x + d.y * d.y > 0.0 ? along / (d.x * d.x + d.y * d.y) : 0.0;
+    candidate_contact_point.set(snap_to_zero(v0->x + s * d.x), snap_to_zero(v0->y + s * d.y), snap_to_zero(v0->z));
+    return 1;
   }
   if (std::fabs(std::fabs(u.z) - 1.0) < 0.0001) return 0;
   double t1, t2;

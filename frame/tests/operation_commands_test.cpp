@@ -1,12 +1,16 @@
 #include "frame/operation_commands.hpp"
+#include "frame/menu_dispatch.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tests/support/gouge_check.hpp"
+#include "engine/core/tests/support/stl_triangles.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/rough/method_var.hpp"
 #include "frame/engine_services.hpp"
@@ -214,8 +218,16 @@ TEST_F(OperationCommand, PieceToolAndDialogChecks) {
   EXPECT_EQ(machinings(), before);
   EXPECT_TRUE(host::session().temporary_list.empty());
 
-  EXPECT_EQ(define_operation(4), 0);  // a kind this build does not have
-  EXPECT_TRUE(logged("box 130 \"Carvex\": No memory"));
+  for (unsigned kind : {6u, 7u, 10u}) {  // kinds this build does not compute: nothing is asked
+    host::reset_session();
+    dispatch_menu_command(kind);
+    EXPECT_TRUE(logged("box 2 \"Carvex\": Not available")) << kind;
+    EXPECT_FALSE(logged("dialog 264")) << kind;
+  }
+  EXPECT_TRUE(operation_kind_built(4));
+  operation_context().waterline_toolpath = [](double, double, fm_grid*, ::tool*, method_var*, kez_wire*,
+                                              fm_toolpath**) { return 0; };
+  EXPECT_TRUE(operation_kind_built(6));  // with the engine's waterline
 }
 
 TEST_F(OperationCommand, StartPointFromThePickOrTheBoxCorner) {
@@ -356,7 +368,10 @@ class OperationOnImport : public operation_test::OperationSession {
       "set \"Stroke angle (degrees)\" 0\nok\n";
 };
 
-TEST_F(OperationOnImport, ToolpathPointsLieOnTheModel) {
+// The host toolpath against the plate itself: the ball's tip rests on the top wherever the ball
+// stands wholly over it, and no move cuts into the plate (the cutter positions are converted; the
+// contact points would lie on the plate whatever the tool did).
+TEST_F(OperationOnImport, ToolpathRestsOnThePlateAndNeverCutsIntoIt) {
   queue_answers("file " + folder / "plate.stl" + "\n" + dialogs);
   ASSERT_EQ(import_stl(piece), 1) << session_log();
   ASSERT_EQ(define_operation(3), 1);
@@ -367,21 +382,33 @@ TEST_F(OperationOnImport, ToolpathPointsLieOnTheModel) {
   K_TOOLPATH stored;
   ASSERT_EQ(DB_get_toolpath(*ids.get(1), &stored), 1);
   const List<K_GOTO>& points = *stored.points;
-  int cutting = 0;
+  int across_top = 0;  // feed moves within the tolerance of the top from one side to the other
   uint32_t last = 0;
+  std::vector<fm_position> path_mm;
   for (uint32_t p = 1; p <= points.positions(); ++p) {
     const K_GOTO& g = *points.get(p);
     if (g.type() == goto_pass_marker) continue;
+    path_mm.emplace_back(g.x * 1000, g.y * 1000, g.z * 1000);
     EXPECT_GE(g.x, -0.001 - 1e-9);  // within the box grown by the stock oversize
     EXPECT_LE(g.x, 0.041 + 1e-9);
-    if (g.type() == goto_feed && g.z < 0.006) {
-      ++cutting;
-      EXPECT_NEAR(g.z, 0.005, 1e-6) << p;  // the ball's tip on the plate's top
-      EXPECT_EQ(g.feed, float(cam_config.tool_feed_rate)) << p;
+    if (last != 0) {
+      const K_GOTO& from = *points.get(last);
+      // (Its ends lie just beyond the edges, where the ball's side already rests on them.)
+      if (from.type() == goto_feed && std::fabs(from.z - 0.005) < 1e-5 && std::fabs(g.z - 0.005) < 1e-5 &&
+          std::fabs(g.x - from.x) > 0.034 && g.y > 0.003 && g.y < 0.027) {
+        ++across_top;
+        EXPECT_EQ(from.feed, float(cam_config.tool_feed_rate)) << p;
+      }
     }
     last = p;
   }
-  EXPECT_GT(cutting, 10);
+  EXPECT_GE(across_top, 4);
+  std::vector<test_triangle> plate;
+  std::string error;
+  ASSERT_TRUE(read_stl_triangles(folder / "plate.stl", plate, error)) << error;
+  const gouge_report cuts = check_gouges(gouge_mesh(plate), gouge_cutter::ball(6), path_mm);
+  EXPECT_TRUE(cuts.clean()) << cuts.describe();
+  EXPECT_GT(cuts.deepest, -1e-6) << cuts.describe();  // and it does touch the plate
   const K_GOTO& end = *points.get(last);
   EXPECT_EQ(end.link(), 0u);
   EXPECT_NEAR(end.z, 0.01 + 0.005, 1e-9);  // back at the clearance height

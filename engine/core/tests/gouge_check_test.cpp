@@ -308,3 +308,26 @@ TEST(GougeCheck, ExactDropOnSlopesAgreesWithANumericMaximum) {
 }
 
 }  // namespace
+
+namespace {
+
+// A written path on a steep slope: a point on the flat's drop surface moved by half the
+// resolution into the slope by its rounding reads deep at the rounded point; with the resolution
+// given it counts as what it stands for, while a real cut stays seen.
+TEST(GougeCheck, AResolutionJudgesWrittenPointsByWhatTheyStandFor) {
+  // A ramp rising 20 per unit of x: z = 20 (x - 10) from x = 10 to 11, the flat's rim 3 ahead.
+  const std::vector<test_triangle> ramp = {{{10, 0, 0}, {11, 0, 20}, {11, 10, 20}}, {{10, 0, 0}, {11, 10, 20}, {10, 10, 0}}};
+  const gouge_mesh mesh(ramp);
+  const double x = 7.5, rest = 20 * (x + 3 - 10);  // the rim at 10.5 on the ramp
+  ASSERT_NEAR(exact_tip_drop(mesh, flat6, x, 5), rest, 1e-9);
+  gouge_options exact, written;
+  exact.tolerance = written.tolerance = 0.005;
+  written.resolution = 0.001;
+  const std::vector<fm_position> rounded = {{x + 0.0005, 5, rest}};
+  EXPECT_NEAR(check_gouges(mesh, flat6, rounded, exact).deepest, 0.01, 1e-9);
+  EXPECT_TRUE(check_gouges(mesh, flat6, rounded, written).clean());
+  const std::vector<fm_position> cut = {{x, 5, rest - 0.02}};
+  EXPECT_FALSE(check_gouges(mesh, flat6, cut, written).clean());
+}
+
+}  // namespace

@@ -40,14 +40,18 @@ TEST(FlatCutter, DropsOnAnalyticShapes) {
     double contact_x, contact_y, contact_z;
   };
   const drop_case cases[] = {
-      {"flat facet at z = 3", [] { return plane_triangles(0, 0, 20, 20, 3, 4, 4); }, 2, 7.3, 8.1, 3, true, 7.3, 8.1, 3},
+      // The disc meets the level diagonal edge under it first (its facet comes first) and rests
+      // there, on the edge's point nearest the axis; a later contact at the same height keeps it.
+      {"flat facet at z = 3", [] { return plane_triangles(0, 0, 20, 20, 3, 4, 4); }, 2, 7.3, 8.1, 3, true, 7.7, 7.7, 3},
       {"on a vertex shared by six facets", [] { return plane_triangles(0, 0, 20, 20, 3, 4, 4); }, 2, 10, 10, 3, true, 10, 10, 3},
       {"on a shared edge", [] { return plane_triangles(0, 0, 20, 20, 3, 4, 4); }, 1, 10, 12.5, 3, false, 0, 0, 0},
       {"inclined plane: the rim's uphill point", ramp_triangles, 2, 10, 10, 6, true, 12, 10, 6},
       {"vertex peak inside the disc", [] { return pyramid_triangles(10, 10, 5, 0, 10); }, 2, 10.3, 9.8, 10, true, 10, 10, 10},
       {"on the peak", [] { return pyramid_triangles(10, 10, 5, 0, 10); }, 2, 10, 10, 10, true, 10, 10, 10},
-      {"horizontal ridge edge in the disc", roof_triangles, 1, 7, 10.6, 5, false, 0, 0, 0},
-      {"on the ridge", roof_triangles, 1, 7, 10, 5, false, 0, 0, 0},
+      // A level edge holds the disc along its whole stretch inside it; the contact is its point
+      // nearest the axis, a point of the model.
+      {"horizontal ridge edge in the disc", roof_triangles, 1, 7, 10.6, 5, true, 7, 10, 5},
+      {"on the ridge", roof_triangles, 1, 7, 10, 5, true, 7, 10, 5},
       {"a vertical edge's upper vertex", [] { return box_triangles(fm_position(10, 0, 0), fm_position(20, 20, 10)); }, 1, 9.5, -0.3, 10, false, 0, 0, 0},
       {"outside the model", [] { return plane_triangles(0, 0, 20, 20, 3, 4, 4); }, 2, 30, 30, -99999.0, false, 0, 0, 0},
   };

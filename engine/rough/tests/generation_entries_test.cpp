@@ -17,6 +17,7 @@
 #include "engine/core/tests/support/model_fixture.hpp"
 #include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
+#include "engine/core/tests/support/test_meshes.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/finish/cutter_factory.hpp"
@@ -53,24 +54,6 @@ class rectangle_points final : public boundary_point_source {
   double points_[5][2];
   boundary_point_source* previous_;
 };
-
-// A hemisphere of radius r about (cx, cy, 0), wound outwards.
-std::vector<test_triangle> hemisphere_triangles(double cx, double cy, double r, int rings,
-                                                int sectors) {
-  auto p = [&](int i, int j) {
-    const double polar = 0.5 * pi * i / rings, az = 2 * pi * j / sectors;
-    return fm_position(cx + r * std::sin(polar) * std::cos(az), cy + r * std::sin(polar) * std::sin(az),
-                       r * std::cos(polar));
-  };
-  std::vector<test_triangle> out;
-  for (int i = 0; i < rings; ++i)
-    for (int j = 0; j < sectors; ++j) {
-      const fm_position a = p(i, j), b = p(i + 1, j), c = p(i + 1, j + 1), d = p(i, j + 1);
-      if (i > 0) out.push_back({a, b, d});
-      out.push_back({d, b, c});
-    }
-  return out;
-}
 
 bool cutting(const kez_cutter_tip* c) {
   const int k = c->point_class();

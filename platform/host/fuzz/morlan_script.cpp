@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as a script of the stand-in host. Parsing must never fail on them, and
 // every step it accepts must be one the host's calls can take as it stands: finite numbers, and
-// rows, ids, key codes and flags that the host's integer fields hold.
+// rows, ids and event numbers that the host's integer fields hold.
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -30,8 +30,8 @@ void check_step(const host::ScriptStep& step) {
           if (!whole_in(id, 0, UINT32_MAX)) __builtin_trap();
       break;
     case host::StepKind::event:
-      if (n.empty() || !whole_in(n[0], INT16_MIN, INT16_MAX)) __builtin_trap();
-      if (n.size() > 3 && !whole_in(n[3], INT16_MIN, INT16_MAX)) __builtin_trap();
+      for (double v : n)
+        if (!(v >= INT16_MIN && v <= INT16_MAX)) __builtin_trap();
       break;
     default: break;
   }

@@ -8,6 +8,7 @@
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 #include "platform/host/morlan/model_commands.hpp"
+#include "platform/host/morlan/toolpath_listing.hpp"
 
 namespace morlan {
 namespace {
@@ -70,6 +71,7 @@ bool ScriptRunner::run(const host::ScriptCommand& c) {
   s.escape_polls = std::set<int>(c.escape_polls.begin(), c.escape_polls.end());
   s.escape_count = 0;
   s.unanswered_dialogs = 0;
+  host::start_command_events();
   if (run_verb(c) && !host::script_stopped()) report_unused_answers();
   s.steps.clear();
   return !host::script_stopped();
@@ -100,6 +102,9 @@ bool ScriptRunner::run_verb(const host::ScriptCommand& c) {
     if (c.args.size() != 1 || !host::write_svg(c.args[0])) return fail(c, "svg: cannot write the picture");
   } else if (c.verb == "log") {
     if (c.args.size() != 1 || !write_log_copy(c.args[0])) return fail(c, "log: cannot write the log");
+  } else if (c.verb == "points" || c.verb == "relink") {
+    std::string why;
+    if (!(c.verb == "points" ? list_toolpath(c.args, why) : relink_toolpath(c.args, why))) return fail(c, why);
   } else {
     std::string why;
     if (!run_model_command(c.verb, c.args, why)) return fail(c, why);

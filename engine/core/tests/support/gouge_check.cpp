@@ -50,11 +50,13 @@ double ball_depth(const envelope& e, const std::vector<const facet*>& near, cons
 }
 
 // The tip height of the shape resting on the facets at (x, y); out of reach when none is under it.
+// The plane contacts cost little and give a floor that spares most edge searches.
 double dropped_tip(const envelope& e, const std::vector<const facet*>& near, double x, double y) {
   double best = out_of_reach;
+  for (const facet* f : near) best = std::max(best, gouge::tip_on_plane(e, *f, x, y));
   for (const facet* f : near) {
     if (f->max_z <= best) break;  // no lower facet can lift the tip above its own top
-    best = std::max(best, gouge::tip_on_facet(e, *f, x, y));
+    best = gouge::tip_on_edges(e, *f, x, y, best);
   }
   return best;
 }
@@ -63,6 +65,20 @@ double depth_at(const envelope& e, const std::vector<const facet*>& near, const 
   if (e.shape == gouge_shape::ball) return ball_depth(e, near, tip);
   const double rest = dropped_tip(e, near, tip.x, tip.y);
   return rest == out_of_reach ? out_of_reach : rest - (tip.z - e.tip_below);
+}
+
+// The depth of a written point: the least depth among the points it stands for, within half the
+// resolution on each axis (the corners of that box, the depth being close to linear across it).
+double written_depth(const envelope& e, const std::vector<const facet*>& near, const fm_position& tip,
+                     double tolerance, double resolution) {
+  const double d = depth_at(e, near, tip);
+  if (!(resolution > 0) || d <= tolerance) return d;
+  const double h = 0.5 * resolution;
+  double least = d;
+  for (const double dx : {-h, 0.0, h})
+    for (const double dy : {-h, 0.0, h})
+      least = std::min(least, depth_at(e, near, fm_position(tip.x + dx, tip.y + dy, tip.z + h)));
+  return least;
 }
 
 double spacing_for(const gouge_cutter& cutter, const gouge_options& options) {
@@ -79,8 +95,9 @@ struct sample {
 // per window rather than once per sample, and keeps the deepest sample of every move.
 class sample_runner {
  public:
-  sample_runner(const gouge_mesh& mesh, const envelope& e, int moves)
-      : mesh_(mesh), e_(e), width_(std::max(2 * e.radius, 1.0)), depth_(moves, out_of_reach), at_(moves) {}
+  sample_runner(const gouge_mesh& mesh, const envelope& e, int moves, const gouge_options& options)
+      : mesh_(mesh), e_(e), options_(options), width_(std::max(2 * e.radius, 1.0)), depth_(moves, out_of_reach),
+        at_(moves) {}
 
   void add(const fm_position& tip, int move) {
     if (!window_.empty()) {
@@ -99,7 +116,7 @@ class sample_runner {
     if (window_.empty()) return;
     gather_near(mesh_, x0_, y0_, x1_, y1_, e_.radius, near_);
     for (const sample& s : window_) {
-      const double d = depth_at(e_, near_, s.tip);
+      const double d = written_depth(e_, near_, s.tip, options_.tolerance, options_.resolution);
       if (d > depth_[s.move]) depth_[s.move] = d, at_[s.move] = s.tip;
     }
     window_.clear();
@@ -112,6 +129,7 @@ class sample_runner {
  private:
   const gouge_mesh& mesh_;
   const envelope& e_;
+  const gouge_options& options_;
   double width_;
   std::vector<double> depth_;
   std::vector<fm_position> at_;
@@ -139,7 +157,7 @@ gouge_report check_points(const gouge_mesh& mesh, const gouge_cutter& cutter,
   report.tolerance = options.tolerance;
   if (path.empty()) return report;
   const int moves = path.size() == 1 ? 1 : static_cast<int>(path.size()) - 1;
-  sample_runner runner(mesh, e, moves);
+  sample_runner runner(mesh, e, moves, options);
   const double spacing = spacing_for(cutter, options);
   for (int m = 0; m < moves; ++m)
     sample_move(runner, path[m].tip, path[std::min<std::size_t>(m + 1, path.size() - 1)].tip, m, spacing);

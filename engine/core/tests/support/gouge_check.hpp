@@ -47,6 +47,12 @@ struct gouge_options {
   allowance_growth growth = allowance_growth::every_side;
   // Samples lie at most this far apart along a move, and never more than a tenth of the radius.
   double sample_spacing = 0.02;
+  // The resolution the path's coordinates were written to (an NC program's last decimal), 0 for
+  // exact ones. A written point stands for every point within half of it on each axis, so a
+  // sample that cuts deeper than the tolerance counts by the least depth among those it stands
+  // for: on a steep drop surface the rounding of x and y alone moves the height by the slope
+  // times half the resolution.
+  double resolution = 0.0;
 };
 
 struct gouge_move {

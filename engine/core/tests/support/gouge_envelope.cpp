@@ -24,6 +24,24 @@ double envelope::rise(double rho) const {
   return 0.0;
 }
 
+double envelope::slope(double rho) const {
+  const double steep = std::numeric_limits<double>::infinity();
+  switch (shape) {
+    case gouge_shape::ball:
+      return rho < radius ? rho / std::sqrt(radius * radius - rho * rho) : steep;
+    case gouge_shape::flat:
+      return 0.0;
+    case gouge_shape::bull_nose: {
+      if (rho <= flat_radius) return 0.0;
+      const double h = rho - flat_radius;
+      return h < corner ? h / std::sqrt(corner * corner - h * h) : steep;
+    }
+    case gouge_shape::taper:
+      return rho <= flat_radius || radius <= flat_radius ? 0.0 : length / (radius - flat_radius);
+  }
+  return 0.0;
+}
+
 double envelope::contact_radius(const v3& n) const {
   const double sh = std::hypot(n.x, n.y);
   switch (shape) {
@@ -87,28 +105,69 @@ envelope grown_envelope(const gouge_cutter& c, double allowance, allowance_growt
   return e;
 }
 
-double tip_on_facet(const envelope& e, const facet& f, double x, double y) {
-  double best = -std::numeric_limits<double>::infinity();
+namespace {
+
+// The least XY distance from (x, y) to the segment a + s (b - a), s in [s0, s1].
+double nearest_xy(const v3& a, const v3& b, double s0, double s1, double x, double y) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double s = len2 > 1e-300 ? ((x - a.x) * dx + (y - a.y) * dy) / len2 : s0;
+  s = std::clamp(s, s0, s1);
+  const double px = a.x + s * dx - x, py = a.y + s * dy - y;
+  return std::sqrt(px * px + py * py);
+}
+
+// The edge's highest lift on [s0, s1]. Under the flat part of the underside (within its radius
+// of the axis) the lift is the edge's own height, so its ends there are the candidates; outside it
+// the lift is smooth, which the root search needs (the taper's side meets the tip with a kink).
+template <class F, class G>
+double edge_peak(const envelope& e, const v3& a, const v3& b, double x, double y, double s0, double s1,
+                 F lifted, G lifted_slope) {
+  if (e.shape == gouge_shape::flat) return std::max(lifted(s0), lifted(s1));
+  double t0, t1;
+  if (e.flat_radius <= 0 || !segment_in_disc(a, b, x, y, e.flat_radius, t0, t1))
+    return concave_peak(lifted, lifted_slope, s0, s1);
+  double best = std::max(lifted(t0), lifted(t1));
+  if (t0 > s0) best = std::max(best, concave_peak(lifted, lifted_slope, s0, t0));
+  if (t1 < s1) best = std::max(best, concave_peak(lifted, lifted_slope, t1, s1));
+  return best;
+}
+
+}  // namespace
+
+double tip_on_edges(const envelope& e, const facet& f, double x, double y, double floor) {
+  double best = floor;
   for (int k = 0; k < 3; ++k) {
     const v3& a = f.corner[k];
     const v3& b = f.corner[(k + 1) % 3];
     double s0, s1;
     if (!segment_in_disc(a, b, x, y, e.radius, s0, s1)) continue;
+    // No point of the edge lies higher than its top end, nor closer to the axis than its nearest.
+    const double top = std::max(a.z + s0 * (b.z - a.z), a.z + s1 * (b.z - a.z));
+    if (top - e.rise(std::min(nearest_xy(a, b, s0, s1, x, y), e.radius)) <= best) continue;
+    const v3 d = b - a;
     auto lifted = [&](double s) {
-      const double px = a.x + s * (b.x - a.x) - x, py = a.y + s * (b.y - a.y) - y;
-      return a.z + s * (b.z - a.z) - e.rise(std::min(std::hypot(px, py), e.radius));
+      const double px = a.x + s * d.x - x, py = a.y + s * d.y - y;
+      return a.z + s * d.z - e.rise(std::min(std::sqrt(px * px + py * py), e.radius));
     };
-    const double span = std::sqrt(dot(b - a, b - a));
-    best = std::max(best, e.shape == gouge_shape::flat ? std::max(lifted(s0), lifted(s1))
-                                                       : concave_max(lifted, s0, s1, span));
+    auto lifted_slope = [&](double s) {
+      const double px = a.x + s * d.x - x, py = a.y + s * d.y - y, rho = std::sqrt(px * px + py * py);
+      const double away = px * d.x + py * d.y;  // rho times the rate rho grows at
+      if (rho < 1e-300 || away == 0) return d.z;
+      return d.z - e.slope(rho) * away / rho;
+    };
+    best = std::max(best, edge_peak(e, a, b, x, y, s0, s1, lifted, lifted_slope));
   }
-  if (f.vertical) return best;
+  return best;
+}
+
+double tip_on_plane(const envelope& e, const facet& f, double x, double y) {
+  if (f.vertical) return -std::numeric_limits<double>::infinity();
   const double rho = e.contact_radius(f.up);
-  const double sh = std::hypot(f.up.x, f.up.y);
+  const double sh = std::sqrt(f.up.x * f.up.x + f.up.y * f.up.y);
   const double px = sh > 1e-12 ? x - rho * f.up.x / sh : x;
   const double py = sh > 1e-12 ? y - rho * f.up.y / sh : y;
-  if (inside_xy(f, px, py)) best = std::max(best, plane_z(f, px, py) - e.rise(rho));
-  return best;
+  if (!inside_xy(f, px, py)) return -std::numeric_limits<double>::infinity();
+  return plane_z(f, px, py) - e.rise(rho);
 }
 
 }  // namespace gouge

@@ -18,6 +18,8 @@ struct envelope {
 
   // The height of the underside above the shape's tip at XY distance rho (0 <= rho <= radius).
   double rise(double rho) const;
+  // Its derivative: 0 under the flat part, infinite at the rim of the round ones.
+  double slope(double rho) const;
   // The XY distance from the axis, uphill, at which the shape touches a plane of upward unit
   // normal n.
   double contact_radius(const v3& n) const;
@@ -26,9 +28,12 @@ struct envelope {
 // Throws std::invalid_argument for the cases named in gouge_check.hpp.
 envelope grown_envelope(const gouge_cutter& cutter, double allowance, allowance_growth growth);
 
-// The tip height of the shape dropped at (x, y) onto the facet; -inf when the facet lies out of
-// reach. Per facet the shape's lift is concave along every edge, so each edge has one maximum, and
-// inside the facet the contact lies where the shape's slope meets the plane's.
-double tip_on_facet(const envelope& e, const facet& f, double x, double y);
+// The tip height of the shape dropped at (x, y) is the highest of two kinds of contact with the
+// facets in reach. Inside a facet the shape touches the plane where its slope meets the plane's:
+// the tip height of that contact, or -inf when it lies outside the facet or the facet is vertical.
+double tip_on_plane(const envelope& e, const facet& f, double x, double y);
+// On the facet's edges the shape's lift is concave, so each edge has one maximum: the higher of
+// `floor` and those maxima; edges that cannot lift the tip above the floor are skipped.
+double tip_on_edges(const envelope& e, const facet& f, double x, double y, double floor);
 
 }  // namespace gouge

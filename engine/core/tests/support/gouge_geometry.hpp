@@ -3,6 +3,8 @@
 // normal, the closest point of a triangle to a point, the piece of a segment inside a vertical
 // cylinder, and the maximum of a concave function. Written apart from the engine's own geometry so
 // that the check shares no code with what it checks.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/tests/support/model_fixture.hpp"
@@ -41,24 +43,38 @@ double squared_box_distance(const facet& f, const v3& p);
 // false when the segment misses the disc.
 bool segment_in_disc(const v3& a, const v3& b, double x, double y, double r, double& s0, double& s1);
 
-// The maximum of a concave (or unimodal) function on [lo, hi]; `span` is the length in millimetres
-// that the range stands for, so that the search stops at a fixed precision in space.
-template <class F>
-double concave_max(F f, double lo, double hi, double span) {
-  const double g = 0.6180339887498949;
+// The maximum of a concave function f on [lo, hi] given its derivative g (decreasing; it may
+// jump, and be infinite at the ends): the end where g points outwards, else the root of g in
+// between, found by false position with the Illinois correction, by halving where g is infinite.
+template <class F, class G>
+double concave_peak(F f, G g, double lo, double hi) {
+  double ga = g(lo), gb = g(hi);
+  if (!(ga > 0)) return f(lo);
+  if (!(gb < 0)) return f(hi);
   double a = lo, b = hi;
-  double c = b - g * (b - a), d = a + g * (b - a);
-  double fc = f(c), fd = f(d);
-  for (int k = 0; k < 200 && (b - a) * span > 1e-10; ++k) {
-    if (fc < fd) {
-      a = c, c = d, fc = fd, d = a + g * (b - a), fd = f(d);
-    } else {
-      b = d, d = c, fd = fc, c = b - g * (b - a), fc = f(c);
+  int side = 0;
+  for (int k = 0; k < 100 && b - a > 1e-12; ++k) {
+    double m = 0.5 * (a + b);
+    if (std::isfinite(ga) && std::isfinite(gb)) {
+      m = (a * gb - b * ga) / (gb - ga);
+      if (!(m > a && m < b)) m = 0.5 * (a + b);
     }
+    const double gm = g(m);
+    if (gm > 0) {
+      a = m, ga = gm;
+      if (side > 0) gb *= 0.5;
+      side = 1;
+    } else if (gm < 0) {
+      b = m, gb = gm;
+      if (side < 0) ga *= 0.5;
+      side = -1;
+    } else {
+      return f(m);
+    }
+    // What is left to gain on [a, b] is at most its width times the slope at either end.
+    if (std::min(ga, -gb) * (b - a) < 1e-11) break;
   }
-  const double ends = f(lo) > f(hi) ? f(lo) : f(hi);
-  const double inner = fc > fd ? fc : fd;
-  return ends > inner ? ends : inner;
+  return std::max(f(a), f(b));
 }
 
 }  // namespace gouge
