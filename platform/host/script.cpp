@@ -172,7 +172,7 @@ bool parse_step(const std::string& line, int line_number, ScriptStep& step, std:
   }
   if (k == "node") {
     step.kind = StepKind::node;
-    if (!parse_numbers(w, 1, 1, step.numbers) || step.numbers[0] < 1 || step.numbers[0] != double(int(step.numbers[0]))) {
+    if (!parse_numbers(w, 1, 1, step.numbers) || !whole_numbers(step.numbers, 0, 1, 1, max_row)) {
       error = "node: expected a node number from 1";
       return false;
     }
@@ -222,8 +222,10 @@ bool parse_step(const std::string& line, int line_number, ScriptStep& step, std:
     size_t count = w[1] == "solid" || w[1] == "curve" ? 1 : w[1] == "point" ? 3 : w[1] == "face" ? 2 : w[1] == "none" ? 0 : 99;
     // Solids, curves and faces are named by their ids.
     const bool ids = w[1] != "point";
+    // A face is named by its solid's id and its number on the solid (an int of the kernel).
     if (count == 99 || !parse_numbers(w, 2, count, step.numbers) ||
-        (ids && !whole_numbers(step.numbers, 0, count, 0, UINT32_MAX))) {
+        (ids && !whole_numbers(step.numbers, 0, count, 0, UINT32_MAX)) ||
+        (w[1] == "face" && !whole_numbers(step.numbers, 1, 2, 0, INT32_MAX))) {
       error = "pick: bad arguments";
       return false;
     }

@@ -19,6 +19,9 @@ void check_step(const host::ScriptStep& step) {
     if (!std::isfinite(v)) __builtin_trap();
   const std::vector<double>& n = step.numbers;
   switch (step.kind) {
+    case host::StepKind::node:
+      if (n.size() != 1 || !whole_in(n[0], 1, INT32_MAX)) __builtin_trap();
+      break;
     case host::StepKind::select:
       if (n.empty()) __builtin_trap();
       for (double r : n)
@@ -28,6 +31,7 @@ void check_step(const host::ScriptStep& step) {
       if (step.value != "point")
         for (double id : n)
           if (!whole_in(id, 0, UINT32_MAX)) __builtin_trap();
+      if (step.value == "face" && (n.size() != 2 || !whole_in(n[1], 0, INT32_MAX))) __builtin_trap();
       break;
     case host::StepKind::event:
       for (double v : n)

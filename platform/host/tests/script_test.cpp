@@ -73,7 +73,8 @@ TEST_F(Script, RefusesMalformedSteps) {
                            "select 1e300", "select 2.5", "select nan", "select 1000001", "pick solid -1",
                            "pick solid 4294967296", "pick face 1 1e20", "pick curve 0.5", "pick point 1 inf 0",
                            "event key 40000", "event key nan", "event button 1 inf 0", "event button 1 2 3 1e300",
-                           "event button 70000 0 0", "pause nan", "pause 1e300"}) {
+                           "event button 70000 0 0", "pause nan", "pause 1e300", "node 1e300", "node 2.5", "node 0",
+                           "pick face 1 4294967295"}) {
     host::ScriptStep step;
     std::string error;
     EXPECT_FALSE(host::parse_step(line, 1, step, error)) << line;
