@@ -1,8 +1,8 @@
 // Fuzz target: any bytes as a parameter file, read as "carvex.cfg" in both units and as a project
-// file: its [TOOLS] rows ("TOOL<n>", "issildddddd") and its file rows ("FILE<n>", "s") of
-// [NCFILES] and [TPFILES]. Reading must never break; the directories stay terminated within their
-// fields; and rows written back and read again are stable from the second round on (the first
-// may round numbers to 15 digits and tidy texts).
+// file through the project's own sections: its [TOOLS] rows and the file rows of [NCFILES] and
+// [TPFILES]. Reading must never break; the directories stay terminated within their fields; and
+// rows written back and read again are stable from the second round on (the first may round
+// numbers to 15 digits, cut and upper-case texts).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,13 +13,10 @@
 #include <vector>
 
 #include "frame/cam_config.hpp"
+#include "frame/project_file.hpp"
 #include "platform/host/host_api.hpp"
-#include "platform/host/rp_file.hpp"
 
 namespace {
-
-constexpr int most_rows = 40;
-constexpr int text_capacity = 513;
 
 const std::string& folder() {
   static const std::string path = [] {
@@ -49,65 +46,58 @@ void read_configuration() {
   cad_cfg.unit = 0;
 }
 
-// One row of either kind, as read.
-struct Row {
-  int32_t number = 0, tool = 0, value = 0;
-  char16_t kind[text_capacity] = {}, name[text_capacity] = {};
-  double lengths[6] = {};
-  bool operator==(const Row& o) const {
-    return number == o.number && tool == o.tool && value == o.value && std::u16string(kind) == o.kind &&
-           std::u16string(name) == o.name && std::memcmp(lengths, o.lengths, sizeof lengths) == 0;  // NaN too
-  }
+// The rows of the three sections that have rows, as the project's sections read them.
+struct ProjectRows {
+  std::vector<ProjectToolRow> tools;
+  std::vector<ProjectFileRow> nc_files, tp_files;
 };
 
-struct Section {
-  const char16_t* title;
-  const char* key;
-  bool tools;
-};
-constexpr Section sections[] = {{u"[TOOLS]", "TOOL", true}, {u"[NCFILES]", "FILE", false}, {u"[TPFILES]", "FILE", false}};
-
-std::u16string key_of(const Section& s, int n) { return host::from_utf8(s.key + std::to_string(n)); }
-
-bool read_row(const Section& s, int n, Row& r) {
-  const std::u16string key = key_of(s, n);
-  if (!s.tools) return RP_fget_params(key.c_str(), "s", r.name, text_capacity) == 1;
-  double* d = r.lengths;
-  return RP_fget_params(key.c_str(), "issildddddd", &r.number, r.kind, text_capacity, r.name, text_capacity, &r.tool,
-                        &r.value, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]) == 1;
+bool same_tool(const ProjectToolRow& a, const ProjectToolRow& b) {
+  const double da[6] = {a.diameter, a.usable_length, a.third_length, a.corner_radius, a.tip_diameter, a.taper_angle};
+  const double db[6] = {b.diameter, b.usable_length, b.third_length, b.corner_radius, b.tip_diameter, b.taper_angle};
+  return a.kind_code == b.kind_code && std::u16string(a.kind_name) == b.kind_name &&
+         std::u16string(a.second_text) == b.second_text && a.tool_number == b.tool_number &&
+         a.long_value == b.long_value && std::memcmp(da, db, sizeof da) == 0;  // NaN too
 }
 
-void write_row(const Section& s, int n, const Row& r) {
-  const std::u16string key = key_of(s, n);
-  if (!s.tools) {
-    RP_fupd_params(key.c_str(), "s", r.name);
-    return;
-  }
-  const double* d = r.lengths;
-  RP_fupd_params(key.c_str(), "issildddddd", r.number, r.kind, r.name, r.tool, r.value, d[0], d[1], d[2], d[3], d[4],
-                 d[5]);
+bool same_files(const std::vector<ProjectFileRow>& a, const std::vector<ProjectFileRow>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (std::u16string(a[k].name) != b[k].name) return false;
+  return true;
 }
 
-// Every section's rows, read until one fails, as the project's sections read them.
-std::vector<std::vector<Row>> read_project(const std::u16string& path) {
-  std::vector<std::vector<Row>> all;
-  if (!RP_load_file_param(path.c_str())) __builtin_trap();
-  for (const Section& s : sections) {
-    all.emplace_back();
-    if (!RP_load_section(s.title)) continue;
-    Row r;
-    for (int n = 1; n <= most_rows && read_row(s, n, r); ++n) all.back().push_back(r), r = Row{};
-  }
-  return all;
+bool same_project(const ProjectRows& a, const ProjectRows& b) {
+  if (a.tools.size() != b.tools.size() || !same_files(a.nc_files, b.nc_files) || !same_files(a.tp_files, b.tp_files))
+    return false;
+  for (size_t k = 0; k < a.tools.size(); ++k)
+    if (!same_tool(a.tools[k], b.tools[k])) return false;
+  return true;
 }
 
-void write_project(const std::vector<std::vector<Row>>& all) {
-  for (size_t k = 0; k < all.size(); ++k) {
-    if (!RP_load_section(sections[k].title)) continue;
-    for (size_t n = 0; n < all[k].size(); ++n) write_row(sections[k], int(n + 1), all[k][n]);
-  }
-  if (!RP_write_section()) __builtin_trap();
-  RP_free_file();
+template <class Row>
+std::vector<Row> rows_of(const List<Row>& list) {
+  std::vector<Row> rows;
+  for (uint32_t p = 1; p < list.len; ++p)
+    if (const Row* r = list.get(p)) rows.push_back(*r);
+  return rows;
+}
+
+// Reads the project at `path` into `project` and returns its rows.
+ProjectRows read_project(ProjectFile& project, const std::u16string& path) {
+  project.tools.read(path.c_str());
+  project.nc_files.read(path.c_str());
+  project.tp_files.read(path.c_str());
+  return {rows_of(project.tools.rows()), rows_of(project.nc_files.rows()), rows_of(project.tp_files.rows())};
+}
+
+// Reads the project, writes what was read back into the file, and reads it again.
+ProjectRows round_trip(const std::u16string& path) {
+  ProjectFile read(path.c_str());
+  read_project(read, path);
+  read.write(path.c_str());
+  ProjectFile again(path.c_str());
+  return read_project(again, path);
 }
 
 }  // namespace
@@ -120,10 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::fclose(f) != 0 || !written) return 0;
   read_configuration();
   const std::u16string wide = host::from_utf8(path);
-  write_project(read_project(wide));
-  const std::vector<std::vector<Row>> second = read_project(wide);
-  write_project(second);
-  if (read_project(wide) != second) __builtin_trap();
-  RP_free_file();
+  const ProjectRows second = round_trip(wide);
+  if (!same_project(round_trip(wide), second)) __builtin_trap();
   return 0;
 }
