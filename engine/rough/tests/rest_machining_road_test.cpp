@@ -109,6 +109,7 @@ TEST_P(RestMachiningRoad, TheToolpathStaysOutOfTheModelAndCleansItsCorners) {
   options.tolerance = tolerance;
   const gouge_report gouges = check_gouges(mesh, gouge_cutter::ball(rest_diameter), *path, options);
   EXPECT_TRUE(gouges.clean()) << gouges.describe();
+  RecordProperty("moves", gouges.describe());  // the figures, in the XML output
 
   // The first corner's paths begin with a lead-in alone, every later corner with the lead-out
   // of the one before and its own lead-in; one lead-out ends the toolpath. Along-corner passes
@@ -132,13 +133,16 @@ TEST_P(RestMachiningRoad, TheToolpathStaysOutOfTheModelAndCleansItsCorners) {
     settings.tolerance = tolerance;
     settings.measure_spacing = style == 0;  // along: as the passes cross each section
     settings.spacing = step;                // across: the legs lie a step apart
+    std::string material;
     for (const fixture_corner& c : f.corners) {
       material_corner section{c.line, 2.0, c.end_margin};
       const material_report report = check_corner_material(mesh, *path, section, settings);
       EXPECT_GT(report.samples, 0);
       EXPECT_TRUE(report.clean()) << report.describe();
       EXPECT_LE(report.widest_spacing, 2 * step + 1e-6) << report.describe();
+      material += report.describe() + "; ";
     }
+    RecordProperty("material", material);
   } else {
     std::vector<touch_corner> corners_touched;
     for (const fixture_corner& c : f.corners)
@@ -146,6 +150,7 @@ TEST_P(RestMachiningRoad, TheToolpathStaysOutOfTheModelAndCleansItsCorners) {
     const touch_report touch = check_pencil_touch(*path, rest_diameter / 2, corners_touched);
     EXPECT_GT(touch.locations, 0);
     EXPECT_LE(touch.worst, tolerance) << touch.describe();
+    RecordProperty("touch", touch.describe());
   }
   path->free_segments();
   delete path;
