@@ -10,7 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <ostream>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +82,26 @@ std::string case_name(const testing::TestParamInfo<road_case>& info) {
 
 void PrintTo(const road_case& c, std::ostream* os) { *os << fixtures()[c.fixture].name << ", style " << c.style; }
 
+// Segment kinds (toolpath_structure) as corners that follow each other: every corner "I C",
+// with linked passes "I C L C ..." (at least one link), then "O"; nothing else.
+bool corners_follow_each_other(const std::string& kinds, bool linked) {
+  std::istringstream in(kinds);
+  std::vector<std::string> k;
+  for (std::string word; in >> word;) k.push_back(word);
+  std::size_t i = 0;
+  auto take = [&](const char* kind) { return i < k.size() && k[i] == kind ? (++i, true) : false; };
+  do {
+    if (!take("I") || !take("C")) return false;
+    int links = 0;
+    while (take("L")) {
+      if (!take("C")) return false;
+      ++links;
+    }
+    if (linked != (links > 0) || !take("O")) return false;
+  } while (i < k.size());
+  return true;
+}
+
 class RestMachiningRoad : public testing::TestWithParam<road_case> {
  protected:
   engine_parameters_guard parameters_;
@@ -117,8 +137,7 @@ TEST_P(RestMachiningRoad, TheToolpathStaysOutOfTheModelAndCleansItsCorners) {
   std::string fault;
   const std::string kinds = toolpath_structure(*path, fault);
   EXPECT_EQ(fault, "");
-  const std::string corner = style == 0 ? "I C( L C)+" : "I C";
-  EXPECT_TRUE(std::regex_match(kinds, std::regex(corner + "( O " + corner + ")* O"))) << kinds;
+  EXPECT_TRUE(corners_follow_each_other(kinds, style == 0)) << kinds;
   int corners = 0;
   for (const std::string& line : frame_.lines) corners += line == "corner" ? 1 : 0;
   EXPECT_EQ(corners, static_cast<int>(f.corners.size()));
