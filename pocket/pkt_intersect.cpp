@@ -143,34 +143,49 @@ int intersect_line_line(const mw_vector& a0, const mw_vector& a1, const mw_vecto
   return 1;
 }
 
+namespace {
+
+// The parameters along p0 + t d at which the line of the segment meets the circle, judged in
+// distance: the line touches (one double root) when the distance of the centre from the line
+// differs from r by less than the tolerance, and misses when it exceeds r by more.  Judging
+// the tangency in a scaled discriminant instead would call a long segment tangent although it
+// crosses with a chord of several hundredths.  Returns 0 (miss), 1 (two roots, t1 <= t2) or
+// 2 (touch, t1 = t2).
+int line_circle_roots(const mw_vector& p0, const mw_vector& d, const mw_vector& c, double r,
+                      double* t1, double* t2) {
+  const double len2 = d.x * d.x + d.y * d.y;
+  if (!(len2 > 0)) return 0;
+  const double foot = ((c.x - p0.x) * d.x + (c.y - p0.y) * d.y) / len2;
+  const double h = std::hypot(p0.x + foot * d.x - c.x, p0.y + foot * d.y - c.y);
+  if (h > r + pkt_point_tol) return 0;
+  if (std::fabs(h - r) < pkt_point_tol) {
+    *t1 = *t2 = foot;
+    return 2;
+  }
+  const double half = std::sqrt((r - h) * (r + h) / len2);
+  *t1 = foot - half;
+  *t2 = foot + half;
+  return 1;
+}
+
+}  // namespace
+
 int intersect_line_circle(const mw_vector& p0, const mw_vector& p1, const mw_vector& c, double r,
                           int* count) {
-  const double tol = pkt_point_tol;
-  const mw_vector d = p1 - p0, f = p0 - c;
-  double a = d.x * d.x + d.y * d.y;
-  double b = 2 * (f.x * d.x + f.y * d.y);
-  double cc = f.x * f.x + f.y * f.y - r * r;
-  if (std::fabs(a) > tol && std::fabs(b) > tol && std::fabs(cc) > tol) {
-    const double m = max_within_tol(max_within_tol(a, b), cc);
-    a /= m;
-    b /= m;
-    cc /= m;
-  }
+  const mw_vector d = p1 - p0;
   *count = 0;
-  double r1 = 0, r2 = 0;
-  const int q = solve_quadratic(a, b, cc, &r1, &r2);
+  double t1 = 0, t2 = 0;
+  const int q = line_circle_roots(p0, d, c, r, &t1, &t2);
   auto at = [&](int k, double t) { put(k, p0.x + t * d.x, p0.y + t * d.y); };
   if (q == 0) return 0;
   if (q == 2) {
-    if (r1 > -E && r1 < 1 + E) {
-      at(0, r1);
+    if (t1 > -E && t1 < 1 + E) {
+      at(0, t1);
       *count = 1;
       return 3;
     }
     return 0;
   }
-  const double t1 = r2 < r1 + tol ? r2 : r1;
-  const double t2 = r2 < r1 + tol ? r1 : r2;
   auto at0 = [](double t) { return std::fabs(t) < E; };
   auto at1 = [](double t) { return std::fabs(t - 1) < E; };
   auto inside = [](double t) { return t > -E && t < 1 + E; };
