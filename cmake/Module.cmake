@@ -1,10 +1,27 @@
+# carvex_stage_headers(<target>)
+#
+# Makes the headers of the current folder reachable to <target> and to what links it, and to
+# nothing else: <build>/staged/<target>/<folder> links to the folder, and only that staging
+# folder is an include folder, so "engine/core/x.hpp" names a header as it does in the source
+# tree while a module that does not declare engine_core cannot include it.
+function(carvex_stage_headers target)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(stage ${CMAKE_BINARY_DIR}/staged/${target})
+  get_filename_component(parent ${stage}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${stage}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${stage})
+endfunction()
+
 # carvex_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...])
 #
 # Builds the static library <name> from the *.cpp files of the current folder (files under
 # tests/, bench/ and fuzz/ excluded), the test-support library <name>_test_support from
 # tests/support/*.cpp, and one test program from tests/*.cpp whose cases register with CTest
-# under "<name>." so that `ctest -R <name>` runs the module.  Benchmarks in bench/*.cpp and
-# fuzz targets in fuzz/*.cpp become one program each when their libraries are present.
+# under "<name>." so that `ctest -R <name>` runs the module. The library sees the headers of its
+# own folder and of the modules in DEPS (and what they declare), nothing more. Benchmarks in
+# bench/*.cpp and fuzz targets in fuzz/*.cpp become one program each when their libraries are
+# present.
 function(carvex_module name)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB lib_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -14,7 +31,7 @@ function(carvex_module name)
     set(lib_sources ${PROJECT_SOURCE_DIR}/cmake/empty_module.cpp)
   endif()
   add_library(${name} STATIC ${lib_sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  carvex_stage_headers(${name})
   target_link_libraries(${name} PUBLIC ${M_DEPS})
 
   file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/engine_messages.hpp"
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 #include "platform/host/host_records.hpp"
 
 // Makes the frame's services the engine's (in place of its quiet default).

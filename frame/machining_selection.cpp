@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/checked_format.hpp"
 #include "frame/frame_messages.hpp"
 #include "platform/host/host_api.hpp"
 
@@ -19,7 +20,7 @@ bool row_cells(uint32_t id, std::u16string cells[columns], uint32_t position) {
       !DB_attribute_get_mach_element(operation_id, nullptr, &operation) || !operation.operation() ||
       !DB_attribute_get_mach_element(operation.operation()->tool_id, nullptr, &tool) || !tool.tool())
     return false;
-  cells[0] = host::checked_format16(u"%d", "%d", int(position));
+  cells[0] = host::from_utf8(checked_string("%d", {int(position)}));
   cells[1] = operation.operation()->name;
   const int kind = tool.tool()->kind;
   cells[2] = kind >= tool_ball && kind <= tool_bull ? frame_msg(164 + kind - tool_ball) : u"";

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 
 inline constexpr int16_t preselect_none = 0, preselect_shown = 1, preselect_all = 2;
 

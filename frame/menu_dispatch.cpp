@@ -47,6 +47,11 @@ void dispatch_menu_command(unsigned cmd) {
       case 1: import_stl(piece); break;  // keeps the current piece when the import fails
       case 2: pick_piece(); break;
       case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+        // A kind this build lacks is refused as such, not as a failed allocation.
+        if (!operation_kind_built(cmd)) {
+          command_not_available();
+          break;
+        }
         repeat = define_operation(cmd);
         cad_cfg.modified = 1;  // also when the command was cancelled
         break;
@@ -62,8 +67,12 @@ void dispatch_menu_command(unsigned cmd) {
         delete_machinings();
         cad_cfg.modified = 1;
         break;
-      case 18: case 19:
-        command_not_available();
+      case 18:
+        edit_toolpath_points();
+        cad_cfg.modified = 1;
+        break;
+      case 19:
+        edit_toolpath_clearance();
         cad_cfg.modified = 1;
         break;
       case 21:

@@ -2,7 +2,7 @@
 // The piece: the host ids of the picked solids and their box (metres).
 #include <cstdint>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 
 struct Piece {
   List<uint32_t> solids{10};

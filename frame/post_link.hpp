@@ -3,7 +3,7 @@
 // each doing nothing while the library is not bound.
 #include <cstdint>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 #include "frame/kdl.hpp"
 
 // File name of the post-processor library in its directory.

@@ -90,13 +90,13 @@ class AsciiReader {
 
   int16_t run() {
     size_t at = 0;
-    line_ = 1;  // the first line held the file's first word
-    bool first = true;
+    // Lines are counted from the rest of the first line on (after its first five characters),
+    // and only those that hold a token.
+    line_ = 0;
     while (at < length_) {
       const StlLine line = next_stl_line(text_, length_, at);
       at = line.next;
-      const int16_t result = read_line(line, first);
-      first = false;
+      const int16_t result = read_line(line);
       if (result >= 0) return result;
       if (report_progress(at)) return 1;
     }
@@ -105,12 +105,12 @@ class AsciiReader {
 
  private:
   // -1 to go on, else the reader's result.
-  int16_t read_line(const StlLine& line, bool first) {
+  int16_t read_line(const StlLine& line) {
     LineCursor cursor(text_, line.begin, line.end);
     const char* token = nullptr;
     size_t length = 0;
     if (!cursor.token(token, length)) return -1;
-    if (!first) ++line_;
+    ++line_;
     const Keyword* row = keywords;
     while (row->code != 0 && !same_word(token, length, row->first)) ++row;
     if (row->code == 0) return -1;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 #include "platform/host/host_text.hpp"
 
 template <class Char, class Heap = ListHeap>

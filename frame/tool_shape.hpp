@@ -3,7 +3,7 @@
 // taper mill, bull nose). Lengths in metres, angles in radians.
 #include <cstdint>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 #include "platform/host/host_records.hpp"
 
 class tool;

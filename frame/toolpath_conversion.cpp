@@ -1,6 +1,7 @@
 #include "frame/toolpath_conversion.hpp"
 
 #include "engine/core/toolpath.hpp"
+#include "frame/common/new_msg_format.hpp"
 #include "frame/frame_messages.hpp"
 #include "platform/host/host_api.hpp"
 
@@ -23,7 +24,7 @@ namespace {
 
 void show_progress(int segment, int count) {
   const int percent = count > 0 ? segment * 100 / count : 0;
-  sb_draw_text(0, host::checked_format16(frame_msg(305), "%d", percent).c_str());
+  sb_draw_text(0, msg_format_int(frame_msg(305), percent).c_str());
 }
 
 // The pass marker that will stand at `position`, after the marker at `previous` (0: none).
@@ -94,10 +95,11 @@ int16_t convert_engine_toolpath(K_TOOLPATH& path, const fm_toolpath* result, con
     for (int i = 0; i < segment->count(); ++i) {
       const kez_cutter_tip* tip = segment->at(i);
       if (!tip) continue;
+      // The cutter position (the base point); a cutter_location's accessors give its contact point.
       K_GOTO g{};
-      g.x = tip->x() * 0.001;
-      g.y = tip->y() * 0.001;
-      g.z = tip->z() * 0.001;
+      g.x = tip->position.x * 0.001;
+      g.y = tip->position.y * 0.001;
+      g.z = tip->position.z * 0.001;
       if (new_pass) {
         if (!writer.append_marker(path, int16_t(last_pass))) return 0;
         new_pass = false;

@@ -159,7 +159,7 @@ std::string continuation_path(std::string_view path, int counter) {
 }
 
 void PPSplitOutputFile(Post& pp) {
-  if (pp.splitting || pp.output_failed) return;
+  if (pp.splitting || pp.stopped()) return;
   pp.splitting = true;
   ++pp.split_counter;
   pp.chars_written = pp.blocks_written = 0;

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
+#include "platform/host/outside_programs.hpp"
 #include "postproc/kui_post_host.hpp"
 #include "postproc/post_library.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 struct LoadedLibrary {
   post::PostLibrary lib;
   post::KuiPostHost host;
-  platform::SpawnLauncher launcher;
+  host::HostLauncher launcher;
 
   LoadedLibrary() {
     lib.pp.host = &host;

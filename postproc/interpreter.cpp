@@ -8,6 +8,7 @@
 #include "frame/common/new_msg_text.hpp"
 #include "postproc/address_format.hpp"
 #include "postproc/block_builder.hpp"
+#include "postproc/operator_codes.hpp"
 
 namespace post {
 namespace {
@@ -24,6 +25,22 @@ constexpr size_t max_input = 80;
 enum class Flow { go_on, line_end, event_end, abort };
 
 Flow run_event(Post& pp, int e);
+
+// A template error: the block becomes "FORMAT ERROR", the error is shown and the block emitted,
+// so the NC file shows where the template failed.
+void report_format_error(Post& pp, int code) {
+  pp.block = "FORMAT ERROR";
+  PPShowError(pp, code);
+  double zero = 0;
+  PPOutputAddress(pp, 0, zero);
+}
+
+// Stops the run for an event that went past its work limit.
+Flow spend_budget(Post& pp) {
+  pp.budget_spent = true;
+  report_format_error(pp, error_expression);
+  return Flow::abort;
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return c >= 'A' && c <= 'z'; }
@@ -56,25 +73,25 @@ int reduce_top(Post& pp, std::vector<int>& ops, std::vector<double>& operands) {
   int code = ops.back();
   ops.pop_back();
   double r = 0;
-  if (code >= 5 && code <= 16) {
+  if (is_function_operator(code)) {
     if (operands.empty()) return error_expression;
     double x = operands.back();
     switch (code) {
-      case 5: r = std::sin(x * pp.degree); break;
-      case 6: r = std::cos(x * pp.degree); break;
-      case 7: r = std::tan(x * pp.degree); break;
-      case 8: r = std::atan(x) / pp.degree; break;
-      case 9:
+      case op_sin: r = std::sin(x * pp.degree); break;
+      case op_cos: r = std::cos(x * pp.degree); break;
+      case op_tan: r = std::tan(x * pp.degree); break;
+      case op_atn: r = std::atan(x) / pp.degree; break;
+      case op_sqr:
         if (x < 0) return error_expression;
         r = x < 1e-34 ? 0 : std::sqrt(x);
         break;
-      case 10: r = x * pp.degree; break;
-      case 11: r = x / pp.degree; break;
-      case 12: r = std::floor(x); break;
-      case 13: r = x > 0 ? 1 : x < 0 ? -1 : 0; break;
-      case 14: r = std::fabs(x); break;
-      case 15: r = std::acos(x); break;
-      case 16: r = std::asin(x); break;
+      case op_rad: r = x * pp.degree; break;
+      case op_deg: r = x / pp.degree; break;
+      case op_int: r = std::floor(x); break;
+      case op_sgn: r = x > 0 ? 1 : x < 0 ? -1 : 0; break;
+      case op_abs: r = std::fabs(x); break;
+      case op_acs: r = std::acos(x); break;
+      case op_asn: r = std::asin(x); break;
     }
     operands.back() = r;
   } else {
@@ -83,20 +100,20 @@ int reduce_top(Post& pp, std::vector<int>& ops, std::vector<double>& operands) {
     operands.pop_back();
     double a = operands.back();
     switch (code) {
-      case 1: r = a + b; break;
-      case 2: r = a - b; break;
-      case 3: r = a * b; break;
-      case 4:
+      case op_plus: r = a + b; break;
+      case op_minus: r = a - b; break;
+      case op_times: r = a * b; break;
+      case op_divide:
         if (std::fabs(b) < 1e-20) return error_expression;
         r = a / b;
         break;
-      case 17: r = a != b; break;
-      case 18: r = a < b; break;
-      case 19: r = a > b; break;
-      case 20: r = b; break;
-      case 21: r = a <= b; break;
-      case 22: r = a >= b; break;
-      case 23: r = a == b; break;
+      case op_not_equal: r = a != b; break;
+      case op_less: r = a < b; break;
+      case op_greater: r = a > b; break;
+      case op_take_right: r = b; break;
+      case op_less_equal: r = a <= b; break;
+      case op_greater_equal: r = a >= b; break;
+      case op_equal: r = a == b; break;
       default: return error_unknown_operator;
     }
     operands.back() = r;
@@ -186,11 +203,8 @@ class LineScanner {
 };
 
 Flow LineScanner::fail(int code) {
-  pp_.block = "FORMAT ERROR";
-  PPShowError(pp_, code);
-  double zero = 0;
-  PPOutputAddress(pp_, 0, zero);
-  return (abort_after_error_ || pp_.output_failed) ? Flow::abort : Flow::line_end;
+  report_format_error(pp_, code);
+  return (abort_after_error_ || pp_.stopped()) ? Flow::abort : Flow::line_end;
 }
 
 int LineScanner::complete_prefix(char c, bool& consumed) {
@@ -231,7 +245,7 @@ int LineScanner::resolve_word(char c, bool& consumed, Flow& flow) {
   if (c == '(') {
     if (int f = PPLookupName(function_names(), word)) {
       if (st_.ops.size() >= max_operators) return error_expression;
-      st_.ops.push_back(f + 4);
+      st_.ops.push_back(function_operator(f));
       return 0;
     }
     if (PPLookupName(input_word, word)) {
@@ -253,6 +267,10 @@ int LineScanner::resolve_word(char c, bool& consumed, Flow& flow) {
   if (pp_.nesting >= max_nesting) {
     abort_after_error_ = true;
     return error_expression;
+  }
+  if (++pp_.event_calls > max_event_calls) {
+    flow = spend_budget(pp_);
+    return 0;
   }
   ++pp_.nesting;
   Flow called = run_event(pp_, 200 + u);
@@ -290,7 +308,7 @@ Flow LineScanner::end_statement(char c) {
   if (c == ';') {
     double zero = 0;
     PPOutputAddress(pp_, 0, zero);
-    if (pp_.output_failed) return Flow::abort;
+    if (pp_.stopped()) return Flow::abort;
   }
   if (c == '\0' || c == ':' || c == '\'') return Flow::line_end;
   if (c == '?' && result == 0) {
@@ -416,7 +434,7 @@ void size_split(Post& pp) {
 }
 
 Flow run_event(Post& pp, int e) {
-  if (pp.output_failed) return Flow::abort;
+  if (pp.stopped()) return Flow::abort;
   if (pp.vars[var::DEB] != 0 && e != 0 && !trace_event(pp, e)) return Flow::abort;
   if (e < 1 || e >= event_slots) return Flow::go_on;
   const EventEntry entry = pp.mf.events[e];
@@ -426,6 +444,7 @@ Flow run_event(Post& pp, int e) {
   for (int l = 0; l < entry.lines && pos < text.size(); ++l) {
     size_t len = strnlen(&text[pos], text.size() - pos);
     std::string_view line(&text[pos], len);
+    if (++pp.template_lines > max_template_lines) return spend_budget(pp);
     if (pp.vars[var::DEB] != 0) {
       std::string traced(line);
       traced += "\r\n";
@@ -437,7 +456,7 @@ Flow run_event(Post& pp, int e) {
       double zero = 0;
       PPOutputAddress(pp, 0, zero);
     }
-    if (pp.output_failed) return Flow::abort;
+    if (pp.stopped()) return Flow::abort;
     pos += len + 1;
   }
   if (pp.nesting == 0) {
@@ -458,6 +477,7 @@ std::string trace_number(double v, bool five_decimals) {
 }
 
 short PPRunEvent(Post& pp, short event) {
+  pp.event_calls = pp.template_lines = 0;
   run_event(pp, event);
   return 0;
 }
@@ -474,28 +494,28 @@ int PPOperatorCode(char c, char next, int& width) {
   if (next == '=') {
     width = 2;
     switch (c) {
-      case '!': return 17;
-      case '<': return 21;
-      case '>': return 22;
-      case '=': return 23;
+      case '!': return op_not_equal;
+      case '<': return op_less_equal;
+      case '>': return op_greater_equal;
+      case '=': return op_equal;
     }
     width = 1;
   }
   switch (c) {
-    case '+': return 1;
-    case '-': return 2;
-    case '*': return 3;
-    case '/': return 4;
-    case '<': return 18;
-    case '>': return 19;
-    case '=': return 20;
+    case '+': return op_plus;
+    case '-': return op_minus;
+    case '*': return op_times;
+    case '/': return op_divide;
+    case '<': return op_less;
+    case '>': return op_greater;
+    case '=': return op_take_right;
   }
   return 0;
 }
 
 int PPEvalOperator(Post& pp, int code, std::vector<int>& ops, size_t base, std::vector<double>& operands) {
-  bool low = code == 1 || code == 2;
-  while (ops.size() > base && (low || (ops.back() != 1 && ops.back() != 2)))
+  const bool low = code == op_plus || code == op_minus;
+  while (ops.size() > base && (low || (ops.back() != op_plus && ops.back() != op_minus)))
     if (int e = reduce_top(pp, ops, operands)) return e;
   if (ops.size() >= max_operators) return error_expression;
   ops.push_back(code);
@@ -554,7 +574,7 @@ void PPShowError(Post& pp, int code) {
     case 111: message = 392; break;
     default: return;
   }
-  if (pp.host) pp.host->message_box(box_question, message_text(364), msg_format_int(message_text(message), code));
+  if (pp.host) pp.host->error_box(message_text(364), msg_format_int(message_text(message), code));
 }
 
 }  // namespace post

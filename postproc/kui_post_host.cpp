@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frame/common/new_msg_text.hpp"
+#include "platform/host/error_boxes.hpp"
 #include "platform/host/host_api.hpp"
 
 namespace post {
@@ -12,6 +13,16 @@ int KuiPostHost::message_box(int kind, std::u16string_view title, std::u16string
   // The text is shown through a fixed format: a message text is never a format.
   int answer = kui_printf_box(t.c_str(), kind, "%s", host::to_utf8(text).c_str());
   return kind == box_question && answer == 2 ? 1 : 0;
+}
+
+void KuiPostHost::error_box(std::u16string_view title, std::u16string_view text) {
+  message_box(box_question, title, text);
+  host::count_error_box();
+}
+
+void KuiPostHost::notice_box(std::u16string_view title, std::u16string_view text) {
+  message_box(box_info, title, text);
+  host::uncount_error_box();
 }
 
 void KuiPostHost::input_box(std::u16string_view title, std::u16string_view label, std::string& text,

@@ -183,6 +183,17 @@ short load_machine_file(MachineFile& mf, const std::string& path, const ParValue
   return scan_events(mf);
 }
 
+bool read_stored_header(const std::string& path, MachineFileHeader& h) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  uint8_t bytes[header_size];
+  const long got = read_at(fd, bytes, header_size, 0);
+  close(fd);
+  if (got != long(header_size)) return false;
+  decode_header(bytes, h);
+  return true;
+}
+
 short save_machine_file(const MachineFile& mf, const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return -1;

@@ -46,6 +46,9 @@ ParValues read_par_file(const std::string& path);
 // defined.
 short load_machine_file(MachineFile& mf, const std::string& path, const ParValues& par);
 
+// The header stored in the file at `path`; false when the file holds no whole header.
+bool read_stored_header(const std::string& path, MachineFileHeader& h);
+
 // Rewrites header, formats, descriptions and pair table in the existing file at `path`, in place
 // and without truncating. Returns 0, or -1 when the file cannot be opened or written.
 short save_machine_file(const MachineFile& mf, const std::string& path);

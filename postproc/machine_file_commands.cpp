@@ -4,15 +4,15 @@
 #include "platform/win32/native_path.hpp"
 
 namespace post {
-namespace {
+std::u16string message_text(int n) { return msg_text(0, static_cast<short>(n)); }
 
-void show_box(Post& pp, int kind, int title, int text) {
+void show_message_box(Post& pp, int kind, int title, int text) {
   if (pp.host) pp.host->message_box(kind, message_text(title), message_text(text));
 }
 
-}  // namespace
-
-std::u16string message_text(int n) { return msg_text(0, static_cast<short>(n)); }
+void show_fixed(Post& pp, std::u16string_view title, std::u16string_view text) {
+  if (pp.host) pp.host->message_box(box_info, title, text);
+}
 
 void reset_memories_and_variables(Post& pp) {
   for (int n = 1; n <= memory_count; ++n) pp.mem[n] = pp.memory_reset;
@@ -36,48 +36,38 @@ short PPLoadMachineFile(Post& pp) {
 
 short PPSaveMachineFile(Post& pp) { return save_machine_file(pp.mf, pp.machine_path); }
 
-void PPResetMachineFile(Post& pp) { reset_machine_file(pp.mf); }
+void PPResetMachineFile(Post& pp) {
+  reset_machine_file(pp.mf);
+  pp.format_records = FormatPage{};
+}
 
-short PPCheckHeader(Post& pp, const MachineFileHeader& h) {
-  constexpr int title = 364;
-  bool failed = false;
-  if (h.pair_count > int16_t(max_pairs)) {
-    show_box(pp, box_info, title, 397);
-    failed = true;
-  }
-  if (h.max_blocks != 0 && h.max_blocks < 100) {
-    show_box(pp, box_info, title, 414);
-    failed = true;
-  }
-  if (failed) return 0;
+std::vector<int> header_failures(const MachineFileHeader& h) {
+  std::vector<int> failed;
+  if (h.pair_count > int16_t(max_pairs)) failed.push_back(397);
+  if (h.max_blocks != 0 && h.max_blocks < 100) failed.push_back(414);
+  if (!failed.empty()) return failed;
   struct Check { bool bad; int message; };
   for (Check c : {Check{h.max_chars != 0 && h.max_chars < 1000, 413}, Check{!(h.limit604 >= 100), 415},
                   Check{!(h.limit588 > 1), 416}, Check{!(h.max_spindle > 1), 417}}) {
-    if (c.bad) {
-      show_box(pp, box_info, title, c.message);
-      return 0;
-    }
+    if (c.bad) return {c.message};
   }
-  if (!(h.limit600 > 1)) {
-    show_box(pp, box_info, title, 418);
-    failed = true;
-  }
-  if (h.block_increment < 0) {
-    show_box(pp, box_info, title, 424);
-    failed = true;
-  }
-  if (!(h.limit632 > 0)) {
-    show_box(pp, box_info, title, 425);
-    failed = true;
-  }
-  return failed ? 0 : 1;
+  if (!(h.limit600 > 1)) failed.push_back(418);
+  if (h.block_increment < 0) failed.push_back(424);
+  if (!(h.limit632 > 0)) failed.push_back(425);
+  return failed;
+}
+
+short PPCheckHeader(Post& pp, const MachineFileHeader& h) {
+  const std::vector<int> failed = header_failures(h);
+  for (int message : failed) show_message_box(pp, box_info, 364, message);
+  return failed.empty() ? 1 : 0;
 }
 
 short PPCheckHeaderWarn(Post& pp, const MachineFileHeader& h) {
   short ok = PPCheckHeader(pp, h);
-  if (ok == 1) {
-    if (h.max_blocks > 100) show_box(pp, box_info, 306, 307);
-    if (h.max_chars > 1000) show_box(pp, box_info, 306, 307);
+  if (ok == 1 && pp.host) {  // the split warnings: the values pass, the NC file will be split
+    if (h.max_blocks > 100) pp.host->notice_box(message_text(306), message_text(307));
+    if (h.max_chars > 1000) pp.host->notice_box(message_text(306), message_text(307));
   }
   return ok;
 }

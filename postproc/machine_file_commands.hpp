@@ -1,5 +1,7 @@
 #pragma once
 // The post-processor's operations on its loaded machine file.
+#include <vector>
+
 #include "postproc/post_state.hpp"
 
 namespace post {
@@ -18,6 +20,9 @@ ParValues PPReadParFile(const Post& pp);
 // An empty machine file in memory (for a new empty file).
 void PPResetMachineFile(Post& pp);
 
+// The messages of the header checks that fail, in the order they are shown; empty when the
+// header is usable.
+std::vector<int> header_failures(const MachineFileHeader& h);
 // 1 when the header is usable, else 0; a box for each failed check.
 short PPCheckHeader(Post& pp, const MachineFileHeader& h);
 // PPCheckHeader, then the split warnings when it passed.

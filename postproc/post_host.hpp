@@ -17,6 +17,10 @@ class PostHost {
   virtual ~PostHost() = default;
   // Shows a box of `kind`; returns non-zero for "yes".
   virtual int message_box(int kind, std::u16string_view title, std::u16string_view text) = 0;
+  // The error box: a question box whose answer is not used.
+  virtual void error_box(std::u16string_view title, std::u16string_view text) { message_box(box_question, title, text); }
+  // An information box that warns of what a valid setting will do and reports no failure.
+  virtual void notice_box(std::u16string_view title, std::u16string_view text) { message_box(box_info, title, text); }
   // A one-field text dialog titled `title` with `label`; `text` is the proposal and receives the
   // field's content however the dialog is closed (at most `max_chars` characters).
   virtual void input_box(std::u16string_view title, std::u16string_view label, std::string& text,

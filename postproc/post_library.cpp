@@ -2,39 +2,26 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "frame/common/new_msg.hpp"
 #include "frame/common/new_msg_text.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/win32/native_path.hpp"
+#include "postproc/file_choice.hpp"
+#include "postproc/listing.hpp"
+#include "postproc/machine_file_dialogs.hpp"
 #include "postproc/machine_file_commands.hpp"
 #include "postproc/run_driver.hpp"
+#include "postproc/template_editor.hpp"
 #include "postproc/viewer.hpp"
 
 namespace post {
 namespace {
 
-constexpr int dialog_chars = 255;
-
 // A header text (8-bit, one byte per character) as a UTF-8 path.
 std::string header_path(std::string_view field) { return host::to_utf8(msg_widen(field)); }
-
-void show_fixed(Post& pp, std::u16string_view title, std::u16string_view text) {
-  if (pp.host) pp.host->message_box(box_info, title, text);
-}
-
-// A name from a file dialog as an 8-bit path; false (shown) when it is too long to keep.
-bool take_path(Post& pp, const char16_t* chosen, std::string& path) {
-  std::string utf8 = host::to_utf8(chosen);
-  if (utf8.size() > max_path_bytes) {
-    show_fixed(pp, u"file name", u"The file name is longer than 255 bytes: " + std::u16string(chosen));
-    return false;
-  }
-  path = std::move(utf8);
-  return true;
-}
 
 // The "open?" question for the NC file of the last run; true on "yes".
 bool ask_open(Post& pp) {
@@ -44,7 +31,7 @@ bool ask_open(Post& pp) {
 }
 
 void open_in_viewer(PostLibrary& lib, const std::string& file) {
-  PPOpenInViewer(lib.pp, lib.launcher, file, header_path(field_text(lib.pp.mf.header.editor)));
+  PPOpenInViewer(lib.pp, lib.launcher, file, header_editor(lib.pp.mf.header));
 }
 
 // Frees the arrays of `list` and makes it a copy of `from`; a failed allocation is reported by
@@ -109,7 +96,7 @@ short init_library(PostLibrary& lib) {
   if (!messages) kui_message_box(u"file not found", 2, u"file NUVEX.MES not found");
   // The event names are built in; the constants are set whatever happened above.
   pp.memory_reset = memory_unset;
-  pp.pi = 4 * std::atan(1.0);
+  pp.pi = std::numbers::pi;
   pp.degree = pp.pi / 180;
   if (!messages) return 0;
   pp.machine_path = platform::join_path(pp.library_folder, "FANUC0M.CFG");
@@ -139,10 +126,16 @@ short exec_menu(PostLibrary& lib, int cmd) {
     case 0: PPRunPost(lib); return 1;
     case 1: PPOpenNcFile(lib); return 1;
     case 2: PPLoadOtherMachineFile(lib); return 1;
-    case 3: case 4: case 5: case 6: case 7: case 8: case 9:
-      // The machine-file editors and the listing are not built yet.
-      show_fixed(lib.pp, u"post-processor", u"This command is not available in this version.");
+    case 3: PPNewMachineFile(lib.pp); return 1;
+    case 4: PPEditGeneralTexts(lib.pp); return 1;
+    case 5:
+      while (PPEditMachineParameters(lib.pp) == 0) {
+      }
       return 1;
+    case 6: PPEditPairTable(lib.pp); return 1;
+    case 7: PPEditAddressFormats(lib.pp); return 1;
+    case 8: PPEditTemplates(lib.pp, lib.launcher); return 1;
+    case 9: PPPrintListing(lib); return 1;
     default: return 0;
   }
 }
@@ -191,13 +184,8 @@ void PPOpenNcFile(PostLibrary& lib) {
 
 void PPLoadOtherMachineFile(PostLibrary& lib) {
   Post& pp = lib.pp;
-  const std::u16string title = message_text(314), folder = host::from_utf8(pp.library_folder);
-  const char16_t* filters[] = {u"*.CFG", u"*.CFG"};
-  char16_t chosen[dialog_chars + 1] = {};
-  if (!kui_get_open_filename(title.c_str(), u"*.CFG", folder.c_str(), filters, 1, chosen, dialog_chars + 1))
-    return;
   std::string path;
-  if (!take_path(pp, chosen, path)) return;
+  if (!choose_machine_file(pp, false, path)) return;
   pp.machine_path = path;
   show_load_error(pp, PPLoadMachineFile(pp));
   PPCheckHeader(pp, pp.mf.header);

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 #include "platform/win32/ipc_process.hpp"
+#include "postproc/file_choice.hpp"
 #include "postproc/post_state.hpp"
 
 namespace post {
@@ -16,7 +17,7 @@ struct PostLibrary {
   List<uint32_t> operations{20};  // the selected machining ids, as Carvex handed them over
   std::u16string save_proposal;  // the NC name chosen last, proposed by the next save dialog
   std::string listing_path;      // the listing file this process wrote ("" = none)
-  platform::ProcessLauncher* launcher = nullptr;  // starts the viewer
+  platform::ProcessLauncher* launcher = nullptr;  // starts the viewer and the editor
 };
 
 // Library load: the folder of the library file (cut at its last "\" or "/").
@@ -31,8 +32,7 @@ short set_menu_base(PostLibrary& lib, int base);
 // Replaces the selection by a copy of `ids` (the caller keeps its list). Returns the source's
 // capacity. A failed allocation is the host's assertion report.
 int set_machining(PostLibrary& lib, const List<uint32_t>* ids);
-// Runs menu command `cmd` (base .. base + 9; the commands from base + 3 on show that they are
-// not available). Returns 1 when the command exists, else 0.
+// Runs menu command `cmd` (base .. base + 9). Returns 1 when the command exists, else 0.
 short exec_menu(PostLibrary& lib, int cmd);
 
 // Menu 0: asks for the NC file, generates it and, after a good run, offers to open it.
@@ -48,8 +48,5 @@ void PPLoadOtherMachineFile(PostLibrary& lib);
 // "*", "*.   " for an empty pattern).
 std::string nc_dialog_folder(std::string_view pattern, const std::string& library_folder);
 std::string nc_dialog_filter(std::string_view pattern);
-
-// 8-bit paths of the library hold at most this many bytes; a longer one is refused, never cut.
-inline constexpr size_t max_path_bytes = 255;
 
 }  // namespace post

@@ -1,6 +1,6 @@
 #include "postproc/run_driver.hpp"
 
-#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/host/host_api.hpp"
@@ -15,7 +15,7 @@ namespace {
 struct RunVariables {
   int n, x, y, z, a, b, d, r, t, corrl, f, s, m, clnt, tlen, nextt, tcm, ch, tlty, tlts, axes, corrd,
       nbtch, typg, typm, face, wrad, waxi, crad, caxi, nsta, nmax, stan, enan, selca, debdp, chgf,
-      nbfila, nbfilb, maxss, optitl, optimr, optitp, opti, nbope;
+      nbfila, nbfilb, maxss, optitl, optimr, optitp, opti, nbope, intc;
 };
 
 const RunVariables& run_variables() {
@@ -31,14 +31,10 @@ const RunVariables& run_variables() {
     r.nsta = at("NSTA"), r.nmax = at("NMAX"), r.stan = at("STAN"), r.enan = at("ENAN");
     r.selca = at("SELCA"), r.debdp = at("DEBDP"), r.chgf = at("CHGF"), r.nbfila = at("NBFILA");
     r.nbfilb = at("NBFILB"), r.maxss = at("MAXSS"), r.optitl = at("OPTITL"), r.optimr = at("OPTIMR");
-    r.optitp = at("OPTITP"), r.opti = at("OPTI"), r.nbope = at("NBOPE");
+    r.optitp = at("OPTITP"), r.opti = at("OPTI"), r.nbope = at("NBOPE"), r.intc = at("INTC");
     return r;
   }();
   return v;
-}
-
-void show_fixed(Post& pp, std::u16string_view title, std::u16string_view text) {
-  if (pp.host) pp.host->message_box(box_info, title, text);
 }
 
 // Reads the operation of machining `id` into `element`. False when a lookup fails or the element
@@ -54,6 +50,12 @@ bool read_tool(uint32_t id, K_MACH_ELEM& element) {
 }
 
 bool is_feed_type(uint8_t t) { return t == goto_feed || t == goto_lead_in || t == goto_lift_off; }
+
+std::u16string budget_stop_text() {
+  return host::from_utf8("The run stopped: one event of the machine file called more than " +
+                         std::to_string(max_event_calls) + " events or ran more than " +
+                         std::to_string(max_template_lines) + " template lines. The NC file is incomplete.");
+}
 
 }  // namespace
 
@@ -85,6 +87,9 @@ void PPInitVariables(Post& pp) {
   x[v.wrad] = x[v.waxi] = x[v.caxi] = x[v.optitp] = 1;
   x[v.optitl] = 0.01;
   x[v.optimr] = 1000;
+  // The run's lengths are in the user's unit; a template that writes the program's unit word
+  // (G20 or G21) tells the two apart by INTC.
+  x[v.intc] = cad_cfg.unit == unit_inch ? 1 : 0;
 }
 
 short PPBuildToolList(const List<uint32_t>& operations, List<uint32_t>& tools) {
@@ -169,7 +174,7 @@ void PPWalkToolpath(Post& pp, const K_TOOLPATH& path, const K_TOOL& tool) {
   bool first = true;
   uint8_t previous = 0;
   // Each position once, pass markers included: a repeat means a link cycle.
-  while (points.get(p) && !visited[p] && !pp.output_failed) {
+  while (points.get(p) && !visited[p] && !pp.stopped()) {
     visited[p] = true;
     const K_GOTO& g = *points.get(p);
     const uint32_t next = g.link();
@@ -207,7 +212,7 @@ bool PPProcessOperations(Post& pp, const List<uint32_t>& operations) {
   const RunVariables& v = run_variables();
   uint32_t previous_tool = 0, k = 0;
   K_MACH_ELEM tool;
-  for (uint32_t p = 1; p < operations.len; ++p) {
+  for (uint32_t p = 1; p < operations.len && !pp.stopped(); ++p) {
     const uint32_t* id = operations.get(p);
     if (!id) continue;
     ++k;
@@ -233,7 +238,7 @@ bool PPProcessOperations(Post& pp, const List<uint32_t>& operations) {
 
 bool PPGenerate(Post& pp, const List<uint32_t>& operations) {
   pp.memory_reset = memory_unset;
-  pp.pi = 4 * std::atan(1.0);
+  pp.pi = std::numbers::pi;
   pp.degree = pp.pi / 180;
   PPResetVariables(pp);
   if (short r = PPLoadMachineFile(pp); r != load_ok) {
@@ -241,6 +246,7 @@ bool PPGenerate(Post& pp, const List<uint32_t>& operations) {
     return false;
   }
   pp.output_failed = false;
+  pp.budget_spent = false;
   pp.splitting = false;
   if (!open_nc_output(pp)) return false;
   PPInitVariables(pp);
@@ -251,7 +257,9 @@ bool PPGenerate(Post& pp, const List<uint32_t>& operations) {
     show_fixed(pp, u"post-processor",
                u"The run stopped: a selected machining, its operation or its tool could not be read. "
                u"The NC file is incomplete.");
-  return walked && closed;
+  if (pp.budget_spent)
+    show_fixed(pp, u"post-processor", budget_stop_text());
+  return walked && closed && !pp.budget_spent;
 }
 
 }  // namespace post

@@ -4,7 +4,7 @@
 // events that write the program.
 #include <cstdint>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 #include "postproc/post_state.hpp"
 
 struct K_TOOL;

@@ -12,8 +12,14 @@ namespace post {
 // "./" + file). Non-zero when it started.
 int PPStartProgram(platform::ProcessLauncher* launcher, const std::string& program, const std::string& file);
 
-// Opens `file` with `editor` when that names an existing file; otherwise (message 428 first when
-// `editor` is not empty) with the "#EDITOR" program of "NUVEX.PAR", or "notepad.exe".
+// The program that opens files: `editor` when that names an existing file; otherwise (message 428
+// first when `editor` is not empty) the "#EDITOR" program of "NUVEX.PAR", or "notepad.exe".
+std::string viewer_program(Post& pp, const std::string& editor);
+
+// The header's editor command (8-bit) as a path.
+std::string header_editor(const MachineFileHeader& h);
+
+// Opens `file` with the viewer_program of `editor`.
 void PPOpenInViewer(Post& pp, platform::ProcessLauncher* launcher, const std::string& file,
                     const std::string& editor);
 

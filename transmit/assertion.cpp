@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "transmit/text_file.hpp"
+
 namespace transmit {
 
 void ShowMessage(const char* caption, const char* text) {
@@ -13,10 +15,8 @@ void ShowMessage(const char* caption, const char* text) {
   line += '\n';
   std::fputs(line.c_str(), stderr);
   if (const char* log = std::getenv(message_log_variable); log && *log) {
-    if (FILE* f = std::fopen(log, "ab")) {
-      std::fputs(line.c_str(), f);
-      std::fclose(f);
-    }
+    TextFile messages(log, TextFile::append);
+    messages.WriteBytes(line);
   }
 }
 

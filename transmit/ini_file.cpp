@@ -1,10 +1,5 @@
 #include "transmit/ini_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "transmit/assertion.hpp"
@@ -16,33 +11,20 @@ static bool is_section_line(const std::string& line) {
 }
 
 bool IniFile::Open(const char* path) {
-  Close();
-  file_ = std::fopen(path, "rb");
-  if (!file_ && errno == ENOENT) {
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) ::close(fd);
-    file_ = std::fopen(path, "rb");
-  }
-  if (!file_) {
-    ReportAssertion("LIBRERIE\\INIFILE", 19);
-    return false;
-  }
-  return true;
+  if (file_.Open(path, TextFile::read_creating)) return true;
+  ReportAssertion("LIBRERIE\\INIFILE", 19);
+  return false;
 }
 
-void IniFile::Close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-}
+void IniFile::Close() { file_.Close(); }
 
 bool IniFile::Lookup(const char* section, const char* key, Stringa& value) {
-  if (!file_) return false;
-  std::rewind(file_);
-  reader_.Reset(file_);
+  if (!file_.IsOpen()) return false;
+  file_.Rewind();
   std::string line;
   bool in_section = false;
   const std::string_view wanted_section(section), wanted_key(key);
-  while (reader_.Next(max_line, line)) {
+  while (file_.ReadPiece(max_line, line)) {
     if (!in_section) {
       in_section = is_section_line(line) && std::string_view(line).substr(1, line.size() - 2) == wanted_section;
       continue;

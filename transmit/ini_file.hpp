@@ -1,8 +1,6 @@
 #pragma once
 // Reader of "key=value" settings under "[SECTION]" lines. The file is only read: a missing one is
 // created empty, an existing one is never written or truncated.
-#include <cstdio>
-
 #include "transmit/stringa.hpp"
 #include "transmit/text_file.hpp"
 
@@ -20,7 +18,7 @@ class IniFile {
 
   // Opens for reading; a missing file is created empty first. Neither possible: an assertion.
   bool Open(const char* path);
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_.IsOpen(); }
   void Close();
 
   // The value of `key` in the first section named `section` (names compared exactly): the text after
@@ -28,8 +26,7 @@ class IniFile {
   bool Lookup(const char* section, const char* key, Stringa& value);
 
  private:
-  std::FILE* file_ = nullptr;
-  TextLineReader reader_;
+  TextFile file_;
 };
 
 }  // namespace transmit

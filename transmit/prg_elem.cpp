@@ -19,10 +19,7 @@ void AppendNumber(PrgElem& elem, int number, int width) {
 
 }  // namespace
 
-bool PrgElem::Write(std::FILE* f) const {
-  if (bytes_.empty()) return true;
-  return f && std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
-}
+bool PrgElem::Write(TextFile& out) const { return bytes_.empty() || out.WriteBytes(bytes_); }
 
 PrgElem CompileElement(std::string_view text, int number) {
   PrgElem elem;

@@ -1,10 +1,10 @@
 #pragma once
 // Program elements: the raw bytes that frame a program on the line, compiled from the settings'
 // texts with their small escape syntax.
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "transmit/text_file.hpp"
 #include "transmit/trx_config.hpp"
 
 namespace transmit {
@@ -25,8 +25,8 @@ class PrgElem {
   }
   bool Contains(unsigned char byte) const { return bytes_.find(static_cast<char>(byte)) != std::string::npos; }
   const std::string& Bytes() const { return bytes_; }
-  // Writes every byte to `f` (nothing when empty); false on a write error.
-  bool Write(std::FILE* f) const;
+  // Writes every byte to `out` (nothing when empty); false on a write error.
+  bool Write(TextFile& out) const;
 
  private:
   std::string bytes_;

@@ -1,9 +1,7 @@
 #include "transmit/program_format.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "transmit/text_file.hpp"
@@ -13,18 +11,6 @@ namespace transmit {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::FILE* CreateOutput(const char* output) {
-  int fd = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  std::FILE* f = fdopen(fd, "wb");
-  if (!f) ::close(fd);
-  return f;
-}
-
-void WriteBytes(std::FILE* f, std::string_view bytes) {
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-}
 
 }  // namespace
 
@@ -64,13 +50,10 @@ int FormatProgram(const char* source, const char* output, int number, const TrxC
   unlink(output);
   TextFile in;
   if (!in.Open(source, TextFile::read)) return format_failed;
-  std::FILE* out = CreateOutput(output);
-  if (!out) return format_failed;
+  TextFile out;
+  if (!out.Open(output, TextFile::write)) return format_failed;
   Stringa line;
-  if (!in.ReadLine(line)) {
-    std::fclose(out);
-    return in.IoError() ? format_failed : format_empty_source;
-  }
+  if (!in.ReadLine(line)) return in.IoError() ? format_failed : format_empty_source;
   CompileElement(config.head.View(), number).Write(out);
   CompileElement(config.program_start.View(), number).Write(out);
   line = RenumberFirstLine(line.View(), number, config.number_start.View());
@@ -84,7 +67,7 @@ int FormatProgram(const char* source, const char* output, int number, const TrxC
     if (config.send_before_on && !first && ContainsAny(line.View(), config.end_before.View()))
       elements.send_before.Write(out);
     elements.line_start.Write(out);
-    WriteBytes(out, line.View());
+    out.WriteBytes(line.View());
     elements.line_end.Write(out);
     if (config.send_after_on && ContainsAny(line.View(), config.end_after.View())) send_after_next = true;
     first = false;
@@ -92,8 +75,8 @@ int FormatProgram(const char* source, const char* output, int number, const TrxC
 
   elements.program_end.Write(out);
   elements.tail.Write(out);
-  const bool ok = !std::ferror(out) && !in.IoError();  // a source that could not be read whole never goes
-  return std::fclose(out) == 0 && ok ? format_written : format_failed;
+  const bool read_whole = !in.IoError();  // a source that could not be read whole never goes
+  return out.Finish() && read_whole ? format_written : format_failed;
 }
 
 }  // namespace transmit

@@ -1,14 +1,13 @@
 #include "transmit/program_search.hpp"
 
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 
 #include "transmit/dir_scan.hpp"
+#include "transmit/text_file.hpp"
 
 namespace transmit {
 
@@ -124,12 +123,12 @@ std::optional<std::string> ProgramSearch::FindInArchive(const std::string& folde
   for (const char* wildcard : {"*.~dr", "*.~db"}) {
     for (const auto& file : PlainFiles(folder, wildcard)) {
       const std::string path = Child(folder, file);
-      int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) continue;
+      TextFile archived(path.c_str(), TextFile::read);
+      if (archived.Failed()) continue;
       char header[56];
-      ssize_t got = ::read(fd, header, sizeof header);
-      ::close(fd);
-      auto stored = ArchiveHeaderName(std::string_view(header, got > 0 ? static_cast<size_t>(got) : 0));
+      const std::size_t got = archived.ReadBytes(header, sizeof header);
+      archived.Close();
+      auto stored = ArchiveHeaderName(std::string_view(header, got));
       if (!stored || !SameName(*stored, key)) continue;
       const std::string program = FindFileNoCase(folder, WithoutLastExtension(file) + ".NC");
       if (!program.empty() && Inside(Child(folder, program))) return Child(folder, program);

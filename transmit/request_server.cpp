@@ -1,8 +1,6 @@
 #include "transmit/request_server.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -222,20 +220,11 @@ std::string RequestServer::UploadName(const std::vector<std::string>& lines) con
 
 void RequestServer::StoreUpload(const std::vector<std::string>& lines) {
   const std::string path = SystemToNative(std::string(config_.upload_folder.View()) + UploadName(lines));
-  int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  std::FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-  bool ok = f != nullptr;
-  if (f) {
-    for (const auto& line : lines) {
-      WriteText(f, line);
-      WriteText(f, "\n");
-    }
-    ok = !std::ferror(f);
-    ok = std::fclose(f) == 0 && ok;
-  } else if (fd >= 0) {
-    ::close(fd);
-  }
-  if (!ok) {
+  // The name comes from the control's text: a link put at it is never followed.
+  TextFile out;
+  if (!path.empty() && out.Open(path.c_str(), TextFile::write_refusing_links))
+    for (const auto& line : lines) out.WriteLine(line);
+  if (!out.Finish()) {
     ReportAssertion(worker_source, upload_not_written_line, "ZEMO", 720, path.c_str());
     return;
   }

@@ -1,6 +1,8 @@
 #pragma once
-// Text files as the worker's platform wrote them: lines end with CR LF on writing; on reading a
-// CR LF or LF ends a line and the byte 0x1A ends the file.
+// The worker's one way to read and write files. Text as the worker's platform wrote it: lines
+// end with CR LF on writing; on reading a CR LF or LF ends a line and the byte 0x1A ends the
+// file. Bytes go through as they stand. Files are never inherited by programs the worker starts.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -31,12 +33,15 @@ class TextLineReader {
   bool ended_ = false;
 };
 
-// Writes `text` with every LF written as CR LF.
-void WriteText(std::FILE* f, std::string_view text);
-
 class TextFile {
  public:
-  enum Mode { read = 0, write = 1 };
+  enum Mode {
+    read,                  // an existing file
+    read_creating,         // made empty first when missing; an existing one is never truncated
+    write,                 // created, or truncated
+    write_refusing_links,  // as write, but a link at the name is refused (names from outside)
+    append,                // created when missing; writes go to its end
+  };
   static constexpr int max_line = 1023;
 
   TextFile() = default;
@@ -45,7 +50,7 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  // Opens for reading, or creates (truncating) for writing. False, and Failed(), when it does not open.
+  // Opens as `mode` says. False, and Failed(), when it does not open.
   bool Open(const char* name, Mode mode);
   bool Reopen(Mode mode) { return Open(name_.c_str(), mode); }
   void Close();
@@ -56,11 +61,25 @@ class TextFile {
 
   // The next line (at most 1023 characters), optionally without its leading blanks; false at the end.
   bool ReadLine(Stringa& line, bool skip_blanks = false);
+  // The next line or piece of at most `max_chars` characters (see TextLineReader).
+  bool ReadPiece(int max_chars, std::string& line);
+  // Up to `size` bytes as they stand into `into`; the number read (0 at the end or on an error).
+  std::size_t ReadBytes(void* into, std::size_t size);
+  // Back to the first byte, for reading the file again.
+  void Rewind();
+
+  // `text` with every LF written as CR LF.
   bool Write(std::string_view text);
   bool WriteLine(std::string_view text);
   bool WriteNewline() { return Write("\n"); }
+  // `bytes` as they stand.
+  bool WriteBytes(std::string_view bytes);
+  // Closes the file; true when it was open and everything written reached it.
+  bool Finish();
 
  private:
+  bool Reading() const { return mode_ == read || mode_ == read_creating; }
+
   std::FILE* file_ = nullptr;
   TextLineReader reader_;
   bool failed_ = true;

@@ -1,10 +1,13 @@
 #include "engine/core/arc_elements.hpp"
 
 #include <cmath>
+#include <numbers>
+
+#include "engine/core/tolerances.hpp"
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 constexpr double two_pi = 2.0 * pi;
 
 double angle_about(const fm_position& centre, const fm_position& p) {
@@ -26,8 +29,8 @@ int clamp_point_count(double n) {
 
 // The common first steps: 0 when the arc is too short or its angles meet (sweep field 0 then).
 int arc_can_be_traced(kez_fillet& arc) {
-  if (!(arc.length() >= 1e-6)) return 0;
-  if (std::fabs(arc.start_angle - arc.end_angle) < 1e-6) {
+  if (!(arc.length() >= kez_zero_length)) return 0;
+  if (std::fabs(arc.start_angle - arc.end_angle) < kez_angle_tolerance) {
     arc.sweep = 0.0;
     return 0;
   }
@@ -64,11 +67,11 @@ kez_fillet kez_fillet::from_sweep(const fm_position& arc_centre, const fm_positi
   arc.radius = arc_radius;
   arc.direction = 1;
   double a = angle_about(arc_centre, arc_start);
-  if (a > two_pi || std::fabs(a - two_pi) < 1e-6) a -= two_pi;
+  if (a > two_pi || std::fabs(a - two_pi) < kez_angle_tolerance) a -= two_pi;
   arc.start_angle = a;
   const double turn = sweep_degrees * pi / 180.0;
   double e = counter_clockwise != 0 ? a + turn : a - turn;
-  if (e > two_pi || std::fabs(e - two_pi) < 1e-6) e -= two_pi;
+  if (e > two_pi || std::fabs(e - two_pi) < kez_angle_tolerance) e -= two_pi;
   if (e < 0.0) e += two_pi;
   arc.end_angle = e;
   arc.sweep = turn;

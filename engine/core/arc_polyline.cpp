@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
+
 void arc_polyline::append(const fm_position& p) {
   if (!nodes.empty() && same_point(nodes.back(), p) != 0) return;
   nodes.push_back(p);
@@ -11,7 +13,7 @@ void arc_polyline::append(const fm_position& p) {
 void arc_polyline::reverse() { std::reverse(nodes.begin(), nodes.end()); }
 
 void arc_polyline::set_z(double z) {
-  if (nodes.empty() || std::fabs(nodes.front().z - z) < 1e-6) return;
+  if (nodes.empty() || std::fabs(nodes.front().z - z) < kez_coordinate_tolerance) return;
   for (fm_position& p : nodes) p.z = z;
 }
 

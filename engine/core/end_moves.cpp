@@ -1,12 +1,13 @@
 #include "engine/core/end_moves.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/arc_elements.hpp"
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 void turn(arc_polyline& w, double angle, const kez_vector& axis) {
   kez_transf t;

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <span>
 
-#include "engine/core/checked_format.hpp"
+#include "common/checked_format.hpp"
 
 inline constexpr int kez_engine_message_slots = 30;
 inline constexpr int kez_engine_message_chars = 128;  // with the terminator

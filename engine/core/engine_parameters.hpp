@@ -1,56 +1,9 @@
 #pragma once
-// Named engine parameters and switches: process-wide values with a built-in default, read
-// directly by the code that needs them through the rule of their kind, and set through the integer
-// and double setters or by number. They live in system memory, so the free-all of the engine pools
-// leaves them and their values in place.
+// The engine's parameter table: every named parameter and switch with its built-in default, as
+// one process-wide record, and the numbers by which the frame sets some of them.
 #include <cstdint>
 
-enum kez_param_kind : std::int32_t {
-  kez_param_flag = 0,     // value 0 or 1
-  kez_param_integer = 1,  // any other int
-  kez_param_double = 2,
-  kez_param_string = 3,   // exists only in the release rule of a node
-};
-
-struct kez_param_value {
-  kez_param_value* next;  // the node it covers; null under the default node
-  std::int32_t kind;
-  union {
-    std::int32_t int_value;
-    double double_value;
-    char* text_value;
-  };
-};
-
-struct kez_param {
-  kez_param* next;         // next in kez_param_registry
-  char* name;              // owned copy, made when the parameter is linked
-  kez_param_value* current;
-  kez_param_value* fallback;  // the default node
-
-  kez_param(const char* param_name, std::int32_t default_value);
-  kez_param(const char* param_name, double default_value);
-  ~kez_param();
-  kez_param(const kez_param&) = delete;
-  kez_param& operator=(const kez_param&) = delete;
-};
-
-// Head of the list of every parameter, ordered by kez_param_name_compare.
-extern kez_param* kez_param_registry;
-
-// -1, 0 or 1. 'A'..'Z' are lowered by 32 in code, characters compare as signed 8-bit codes, and
-// the text after a '#' is an optional tail.
-int kez_param_name_compare(const char* a, const char* b);
-
-// Setters: an int goes only to a flag or integer parameter, a double only to a double one. The
-// first set makes a node above the default; later sets overwrite it.
-void kez_param_set_int(kez_param* param, std::int32_t value);
-void kez_param_set_double(kez_param* param, double value);
-
-// Readers: the current value when the kind fits the rule, else 0.
-std::int32_t kez_param_get_flag(const kez_param& param);
-std::int32_t kez_param_get_int(const kez_param& param);
-double kez_param_get_double(const kez_param& param);
+#include "engine/core/named_parameter.hpp"
 
 // Every parameter in registration order. The first group's order matters: the three arc radii
 // and thinning_tol take their defaults from tool_diameter and ftol as they stand when made.
@@ -110,13 +63,34 @@ struct kez_engine_parameters {
 // The engine's parameters; made on the first call.
 kez_engine_parameters& kez_params();
 
+// The numbers under which the frame sets parameters (kez_set_param_by_id).
+enum kez_param_number : int {
+  kez_number_milling_style = 1,
+  kez_number_rough_entry_type = 2,
+  kez_number_ramp_angle = 3,
+  kez_number_limit_stroke = 4,
+  kez_number_tool_diameter = 5,
+  kez_number_prev_tool_type = 6,
+  kez_number_left_tool_type = 7,
+  kez_number_left_tool_dia = 8,
+  kez_number_mach_mode = 9,
+  kez_number_left_mach_style = 10,
+  kez_number_left_stp_over = 11,
+  kez_number_clearance_pln = 12,
+  kez_number_feed_distance = 13,
+  kez_number_ftol = 14,
+  kez_number_min_stepfor = 15,
+  kez_number_shank_length = 16,
+  kez_number_left_shank_len = 17,
+  kez_number_thinning_tol = 18,
+  kez_number_inter_entry_exit = 19,
+  kez_number_toolpath_reorder_type = 20,
+  kez_number_start_x = 21,
+  kez_number_start_y = 22,
+  kez_number_start_z = 23,
+  kez_number_mcx_entry_from_outside = 24,
+};
+inline constexpr int kez_numbered_param_count = 24;
+
 // The parameter that kez_set_param_by_id sets under `number` (1 to 24), or null.
 kez_param* kez_param_by_number(int number);
-
-// Height from which the flat, bull-nose and taper cutters measure contact depths; 99999.0 at
-// start-up.
-extern double kez_clearance_z;
-
-// Status and error lines are formatted here (at most 254 characters and the terminator).
-inline constexpr int kez_message_buffer_size = 255;
-extern char kez_message_buffer[kez_message_buffer_size];

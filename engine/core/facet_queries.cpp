@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
+
 namespace {
 
 double cross_xy(const fm_position& from, const fm_position& to, const fm_position& p) {
@@ -13,7 +15,7 @@ int region_code(bool s1, bool s2, bool s3) {
   return 4 * (s1 ? 0 : 1) + 2 * (s2 ? 0 : 1) + (s3 ? 0 : 1);
 }
 
-bool within_tolerance(double v, double a, double b) { return std::fabs(v - a) < 1e-6 || std::fabs(v - b) < 1e-6; }
+bool within_tolerance(double v, double a, double b) { return std::fabs(v - a) < kez_coordinate_tolerance || std::fabs(v - b) < kez_coordinate_tolerance; }
 
 bool strictly_between(double v, double a, double b) { return std::fmin(a, b) < v && v < std::fmax(a, b); }
 
@@ -24,8 +26,8 @@ bool inclusive_between(double v, double a, double b) { return std::fmin(a, b) <=
 int PFACET::classify_point_xy(const fm_position& p) const {
   const fm_position c1 = corner_point(0), c2 = corner_point(1), c3 = corner_point(2);
   const double h1 = cross_xy(c1, c2, p), h2 = cross_xy(c2, c3, p), h3 = cross_xy(c3, c1, p);
-  if (normal.z > -1e-6) return region_code(h1 >= 0.0, h2 >= -1e-6, h3 >= -1e-6);
-  return region_code(h1 < 0.0, h2 < 1e-6, h3 < 1e-6);
+  if (normal.z > -kez_zero_product) return region_code(h1 >= 0.0, h2 >= -kez_zero_product, h3 >= -kez_zero_product);
+  return region_code(h1 < 0.0, h2 < kez_zero_product, h3 < kez_zero_product);
 }
 
 int PFACET::classify_point_along(const fm_position& p, const kez_vector&) const {

@@ -8,6 +8,7 @@
 
 #include "engine/core/model_state.hpp"
 #include "engine/core/system_memory.hpp"
+#include "engine/core/tolerances.hpp"
 
 namespace {
 
@@ -222,7 +223,7 @@ PVERTEX* fm_cell::find_vertex(const fm_position& p) const {
   if (vertices == nullptr) return nullptr;
   for (int i = 0; i < vertices->count; ++i) {
     auto* v = static_cast<PVERTEX*>(lin_item_at(vertices, i));
-    if (std::fabs(v->x - p.x) < 1e-6 && std::fabs(v->y - p.y) < 1e-6 && std::fabs(v->z - p.z) < 1e-6) return v;
+    if (std::fabs(v->x - p.x) < kez_coordinate_tolerance && std::fabs(v->y - p.y) < kez_coordinate_tolerance && std::fabs(v->z - p.z) < kez_coordinate_tolerance) return v;
   }
   return nullptr;
 }
@@ -298,8 +299,8 @@ void fm_grid::cell_of_point(double x, double y, int& i, int& j) const {
   const double qy = (y - origin.y) / cell_size;
   i = truncated_index(qx);
   j = truncated_index(qy);
-  if (std::fabs(qx - i) < 1e-6 && i > 0) --i;
-  if (std::fabs(qy - j) < 1e-6 && j > 0) --j;
+  if (std::fabs(qx - i) < kez_cell_border_tolerance && i > 0) --i;
+  if (std::fabs(qy - j) < kez_cell_border_tolerance && j > 0) --j;
 }
 
 fm_cell& fm_grid::cell_for_point(const fm_position& p) {

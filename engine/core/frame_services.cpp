@@ -1,6 +1,6 @@
 #include "engine/core/frame_services.hpp"
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/message_buffer.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // lines and points go nowhere, no escape is pressed, and every message slot is empty.
 #include <initializer_list>
 
-#include "engine/core/checked_format.hpp"
+#include "common/checked_format.hpp"
 #include "engine/core/engine_messages.hpp"
 
 struct toolpath_seg;

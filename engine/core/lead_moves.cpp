@@ -1,5 +1,6 @@
 // The lead-in and lead-out moves of each lead type.
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/arc_elements.hpp"
 #include "engine/core/end_moves.hpp"
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 bool has_points(const toolpath_seg* s) { return s != nullptr && s->count() > 0; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/tolerances.hpp"
 #include "engine/core/wire.hpp"
 
 Hit::Hit(double parameter, const fm_position& a, const fm_position& b)
@@ -26,7 +27,7 @@ void kez_hit::add(double t, const fm_position& a, const fm_position& b) {
 
 int kez_hit::is_new_parameter(double t) const {
   for (const Hit* h = first; h != nullptr; h = h->next)
-    if (std::fabs(h->t - t) < 1e-6) return 0;
+    if (std::fabs(h->t - t) < kez_parameter_tolerance) return 0;
   return 1;
 }
 
@@ -48,13 +49,13 @@ Hit* kez_hit::take_all() {
 }
 
 int kez_hit::classify_segment(const fm_ray& ray, const fm_position& a, const fm_straight& segment) {
-  if (cross_product(ray.direction, segment.direction).length() >= 1e-6) return kez_segment_crossing;
+  if (cross_product(ray.direction, segment.direction).length() >= kez_zero_product) return kez_segment_crossing;
   // The part of a - origin across the ray's direction.
   const kez_vector w(ray.origin, a);
   const double d2 = dot_product(ray.direction, ray.direction);
   const double along = d2 > 0.0 ? dot_product(w, ray.direction) / d2 : 0.0;
   const kez_vector across(w.x - along * ray.direction.x, w.y - along * ray.direction.y, w.z - along * ray.direction.z);
-  return across.length() < 1e-6 ? kez_segment_collinear : kez_segment_apart;
+  return across.length() < kez_zero_product ? kez_segment_collinear : kez_segment_apart;
 }
 
 void kez_hit::compute(const fm_ray& ray, const kez_wire& wire) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/line_hits.hpp"
 #include "engine/core/rays.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/wire.hpp"
 
@@ -13,7 +14,7 @@ constexpr double one_degree = 0.017453292519943295;
 
 bool on_a_node_xy(const kez_wire& wire, const fm_position& p) {
   for (const kez_coords* n = wire.head; n != nullptr; n = n->next)
-    if (std::fabs(n->x - p.x) < 1e-6 && std::fabs(n->y - p.y) < 1e-6) return true;
+    if (std::fabs(n->x - p.x) < kez_coordinate_tolerance && std::fabs(n->y - p.y) < kez_coordinate_tolerance) return true;
   return false;
 }
 

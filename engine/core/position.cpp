@@ -1,6 +1,9 @@
 #include "engine/core/position.hpp"
 
 #include <cmath>
+#include <numbers>
+
+#include "engine/core/tolerances.hpp"
 
 double fm_position::distance(const fm_position& a, const fm_position& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
@@ -11,7 +14,7 @@ double kez_vector::length() const { return std::sqrt(x * x + y * y + z * z); }
 
 kez_unit_vector::kez_unit_vector(double vx, double vy, double vz) {
   const double length = std::sqrt(vx * vx + vy * vy + vz * vz);
-  if (length > 1e-6) set(vx / length, vy / length, vz / length);
+  if (length > kez_zero_length) set(vx / length, vy / length, vz / length);
 }
 
 kez_vector negate_vector(const kez_vector& v) { return {-v.x, -v.y, -v.z}; }
@@ -24,6 +27,6 @@ kez_vector cross_product(const kez_vector& a, const kez_vector& b) {
 
 double vector_angle_xy(const kez_vector& v) {
   double angle = std::atan2(v.y, v.x);
-  if (angle < 0.0) angle += 6.283185307179586;
+  if (angle < 0.0) angle += 2 * std::numbers::pi;
   return angle;
 }

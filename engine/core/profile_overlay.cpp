@@ -10,15 +10,17 @@
 #include "engine/core/profile_overlay.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <utility>
 
 #include "engine/core/point_in_profile.hpp"
 #include "engine/core/straight_line.hpp"
+#include "engine/core/tolerances.hpp"
 
 namespace {
 
-constexpr double kez_two_pi = 6.283185307179586;
+constexpr double kez_two_pi = 2 * std::numbers::pi;
 
 kez_box segment_box(const fm_position& a, const fm_position& b) {
   return kez_box(fm_position(std::fmax(a.x, b.x), std::fmax(a.y, b.y), 0.0),
@@ -46,8 +48,8 @@ double box_area(kez_wire& w) { return w.box_xy().area_xy(); }
 
 int boxes_equal(kez_wire& a, kez_wire& b) {
   const kez_box p = a.box_xy(), q = b.box_xy();
-  return std::fabs(p.max_x - q.max_x) < 1e-6 && std::fabs(p.max_y - q.max_y) < 1e-6 &&
-         std::fabs(p.min_x - q.min_x) < 1e-6 && std::fabs(p.min_y - q.min_y) < 1e-6;
+  return std::fabs(p.max_x - q.max_x) < kez_coordinate_tolerance && std::fabs(p.max_y - q.max_y) < kez_coordinate_tolerance &&
+         std::fabs(p.min_x - q.min_x) < kez_coordinate_tolerance && std::fabs(p.min_y - q.min_y) < kez_coordinate_tolerance;
 }
 
 void append_copy(MCX_Lin_List* list, const kez_wire& w) { lin_append(list, new kez_profile(w)); }
@@ -65,7 +67,7 @@ void add_nodes_on_segments(kez_wire& nodes, kez_wire& on, std::vector<fm_positio
       hit = point_on_segment(fm_position(p.x, p.y, a->z), a->point(), a->next->point()) != 0;
     if (!hit) continue;
     bool known = false;
-    for (const fm_position& q : points) known = known || (std::fabs(q.x - p.x) < 1e-6 && std::fabs(q.y - p.y) < 1e-6);
+    for (const fm_position& q : points) known = known || (std::fabs(q.x - p.x) < kez_coordinate_tolerance && std::fabs(q.y - p.y) < kez_coordinate_tolerance);
     if (!known) points.push_back(p);
   }
 }
@@ -174,7 +176,7 @@ int overlay::leave(const fm_position& from, const fm_position& at, kez_wire** w,
     while (delta < 0.0) delta += kez_two_pi;
     while (delta >= kez_two_pi) delta -= kez_two_pi;
     // A half-edge along the way back is the wire folding back on itself: skipped.
-    if (delta < 1e-6 || delta > kez_two_pi - 1e-6) continue;
+    if (delta < kez_angle_tolerance || delta > kez_two_pi - kez_angle_tolerance) continue;
     const double key = ascending ? delta : kez_two_pi - delta;
     if (!found || key < best - 1e-9) {
       best = key;
@@ -313,9 +315,9 @@ int kez_wire::unite(kez_wire& other, MCX_Lin_List* list, int keep_apart_flag) {
   big->leftmost_vertex(&bv, &bs);
   small->leftmost_vertex(&sv, &ss);
   bool on_big = true;
-  if (std::fabs(bv->x - sv->x) >= 1e-6)
+  if (std::fabs(bv->x - sv->x) >= kez_coordinate_tolerance)
     on_big = bv->x < sv->x;
-  else if (std::fabs(bv->y - sv->y) >= 1e-6)
+  else if (std::fabs(bv->y - sv->y) >= kez_coordinate_tolerance)
     on_big = bv->y > sv->y;
   else
     on_big = !segment_side_inside(bv->point(), bs->point(), *small);

@@ -5,6 +5,7 @@
 #include "engine/core/point_in_profile.hpp"
 #include "engine/core/profile_lists.hpp"
 #include "engine/core/profile_overlay.hpp"
+#include "engine/core/tolerances.hpp"
 
 namespace {
 
@@ -35,8 +36,8 @@ kez_profile* copy_at_z(const kez_profile& p, double z) {
 
 bool same_box_xy(kez_wire& a, kez_wire& b) {
   const kez_box p = a.box_xy(), q = b.box_xy();
-  return std::fabs(p.max_x - q.max_x) < 1e-6 && std::fabs(p.max_y - q.max_y) < 1e-6 &&
-         std::fabs(p.min_x - q.min_x) < 1e-6 && std::fabs(p.min_y - q.min_y) < 1e-6;
+  return std::fabs(p.max_x - q.max_x) < kez_coordinate_tolerance && std::fabs(p.max_y - q.max_y) < kez_coordinate_tolerance &&
+         std::fabs(p.min_x - q.min_x) < kez_coordinate_tolerance && std::fabs(p.min_y - q.min_y) < kez_coordinate_tolerance;
 }
 
 bool node_of(kez_wire& w, const kez_coords& n) { return w.find_node(n.point()) != nullptr; }

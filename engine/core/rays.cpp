@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "engine/core/line_hits.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/wire.hpp"
 
 int fm_ray::hit_plane(const infinite_plane& plane, fm_position& out) const {
   const kez_vector n = plane.normal.vector();
   const double dn = dot_product(direction, n);
-  if (std::fabs(dn) <= 1e-6) return 0;
+  if (std::fabs(dn) <= kez_zero_product) return 0;
   const double t = (dot_product(n, kez_vector(fm_position(), plane.point)) - dot_product(n, kez_vector(fm_position(), origin))) / dn;
   if (t <= 0.0) return 0;
   out = point_at(t);

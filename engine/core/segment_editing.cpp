@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/wire_functions.hpp"
 
 namespace {
@@ -129,11 +131,36 @@ double slope_angle_deg(const kez_unit_vector& u) {
   return std::asin(std::clamp(u.z, -1.0, 1.0)) * 57.29577951308232;
 }
 
+namespace {
+
+// How far p lies from the move from a to q: from the point of the move over p's place in XY (so
+// that on a steep move the height gap counts in full), or along the move itself when it is
+// vertical.
+double off_move(const fm_position& a, const fm_position& q, const fm_position& p) {
+  const double dx = q.x - a.x, dy = q.y - a.y, dz = q.z - a.z;
+  const double xy2 = dx * dx + dy * dy, xyz2 = xy2 + dz * dz;
+  double t = 0.0;
+  if (xy2 > 1e-18) t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / xy2;
+  else if (xyz2 > 1e-18) t = ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / xyz2;
+  t = std::clamp(t, 0.0, 1.0);
+  return fm_position::distance(p, fm_position(a.x + t * dx, a.y + t * dy, a.z + t * dz));
+}
+
+bool all_near_move(const std::vector<fm_position>& points, const fm_position& a, const fm_position& q,
+                   double tolerance) {
+  for (const fm_position& p : points)
+    if (off_move(a, q, p) > tolerance) return false;
+  return true;
+}
+
+}  // namespace
+
 void thin_points(toolpath_seg* seg, double /*unused*/, double tolerance, int slope_flag) {
   if (seg == nullptr || !kez_param_get_flag(kez_params().thinning)) return;
   int n = seg->count();
   if (n <= 2) return;
   kez_cutter_tip* anchor = at(seg, 0);
+  std::vector<fm_position> removed;  // since the anchor: the move from it must pass them all
   int i = 2;
   while (i < n) {
     const fm_position a = anchor->position;
@@ -146,12 +173,16 @@ void thin_points(toolpath_seg* seg, double /*unused*/, double tolerance, int slo
       if (g > 30.0 && g < 45.0) anchor->set_point_class(kez_class_moderate_slope);
       else if (g > 45.0) anchor->set_point_class(kez_class_steep_slope);
     }
-    // In line either way (also where the path turns back), or within the tolerance of the line.
-    if (cross_product(h.vector(), e.vector()).length() <= 1e-6 || point_near_line(a, b, q, tolerance)) {
+    // In line either way, or within the tolerance of the line from the anchor; and the move from
+    // the anchor to q still passes within the tolerance of every point it replaces.
+    removed.push_back(b);
+    if ((cross_product(h.vector(), e.vector()).length() <= kez_zero_product || point_near_line(a, b, q, tolerance)) &&
+        all_near_move(removed, a, q, tolerance)) {
       remove_point(seg, i - 1);
       --n;
       continue;
     }
+    removed.clear();
     anchor = at(seg, i - 1);
     ++i;
   }
@@ -162,7 +193,7 @@ namespace {
 enum class search_end { no_circle, radius_change, segment_end };
 
 bool centres_differ(const fm_position& a, const fm_position& b) {
-  return std::fabs(a.x - b.x) >= 1e-6 || std::fabs(a.y - b.y) >= 1e-6 || std::fabs(a.z - b.z) >= 1e-6;
+  return std::fabs(a.x - b.x) >= kez_coordinate_tolerance || std::fabs(a.y - b.y) >= kez_coordinate_tolerance || std::fabs(a.z - b.z) >= kez_coordinate_tolerance;
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ int point_near_line(const fm_position& p1, const fm_position& p2, const fm_posit
 // The angle between the direction and the XY plane, in degrees.
 double slope_angle_deg(const kez_unit_vector& u);
 // Removes every middle location in line with its anchor and successor, or within the tolerance
-// of the line from the anchor; with the slope flag, a class-0 anchor becomes class 8 on a move
+// of the line from the anchor, as long as the move from the anchor to the successor passes within
+// the tolerance of every location it replaces (measured from the move's point over the location
+// in XY, so that a steep move counts its height gap in full); with the slope flag, a class-0 anchor becomes class 8 on a move
 // steeper than 30 and below 45 degrees, 9 above 45. First and last stay. Nothing while the
 // switch `thinning` is off. The first double is not used.
 void thin_points(toolpath_seg* seg, double unused, double tolerance, int slope_flag);

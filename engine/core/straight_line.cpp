@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
+
 namespace {
 
 // The unit vector of (dx, dy, 0), or zero when both |dx| and |dy| of `test` are 1e-4 or less.
@@ -15,7 +17,7 @@ kez_vector xy_direction_of(const kez_vector& d, const kez_vector& test) {
 fm_straight fm_straight::from_points(const fm_position& p, const fm_position& q) {
   const kez_vector d(p, q);
   fm_straight line;
-  line.direction = d.length() > 1e-6 ? kez_unit_vector(d).vector() : kez_vector();
+  line.direction = d.length() > kez_zero_length ? kez_unit_vector(d).vector() : kez_vector();
   line.xy_direction = xy_direction_of(d, line.direction);
   line.base = p;
   return line;
@@ -35,7 +37,7 @@ int fm_straight::intersect_xy(const fm_straight& line1, const fm_straight& line2
   const fm_position& p = line1.base;
   const fm_position& q = line2.base;
   const double g = u.x * v.y - u.y * v.x;
-  if (std::fabs(g) < 1e-6) return 0;
+  if (std::fabs(g) < kez_zero_product) return 0;
   const double a = u.y * p.x - u.x * p.y;
   const double b = v.y * q.x - v.x * q.y;
   out.x = (u.x * b - v.x * a) / g;
@@ -48,13 +50,13 @@ int fm_straight::intersect(const fm_straight& line1, const fm_straight& line2, f
   const kez_vector& d1 = line1.direction;
   const kez_vector& d2 = line2.direction;
   const kez_vector w(p1, line2.base);
-  if (std::fabs(w.x) < 1e-6 && std::fabs(w.y) < 1e-6 && std::fabs(w.z) < 1e-6) {
+  if (std::fabs(w.x) < kez_coordinate_tolerance && std::fabs(w.y) < kez_coordinate_tolerance && std::fabs(w.z) < kez_coordinate_tolerance) {
     out = line2.base;
     return 1;
   }
   const kez_vector m = cross_product(cross_product(w, d2), d2);
   const double den = dot_product(d1, m);
-  if (std::fabs(den) < 1e-6) return 0;
+  if (std::fabs(den) < kez_zero_product) return 0;
   const double t = dot_product(w, m) / den;
   out.set(p1.x + t * d1.x, p1.y + t * d1.y, p1.z + t * d1.z);
   return 1;

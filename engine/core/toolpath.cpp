@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
+
 kez_cutter_tip* kez_cutter_tip::transform(const kez_transf* t) {
   kez_transf::apply_point(position, t);
   auto* copy = new kez_cutter_tip(position);
@@ -74,7 +76,7 @@ void fm_toolpath::take_segments(fm_toolpath* other) {
 }
 
 void fm_toolpath::unscale(double s) {
-  if (std::fabs(s) < 1e-6) return;
+  if (std::fabs(s) < kez_zero_scale) return;
   kez_transf t;
   kez_transf::set_scale(&t, 1.0 / s, 1.0 / s, 1.0 / s);
   for (int i = 0; i < segment_count(); ++i) {

@@ -1,6 +1,7 @@
 // Whole-wire operations and geometric queries of kez_wire.
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
 #include "engine/core/wire.hpp"
 
 kez_wire* kez_wire::transform(const kez_transf* t) {
@@ -46,7 +47,7 @@ void kez_wire::reverse() {
 int kez_wire::is_closed() const { return head != nullptr && same_point(*head, *tail); }
 
 void kez_wire::set_z(double z) {
-  if (head == nullptr || std::fabs(head->z - z) < 1e-6) return;
+  if (head == nullptr || std::fabs(head->z - z) < kez_coordinate_tolerance) return;
   for (kez_coords* n = head; n != nullptr; n = n->next) n->z = z;
 }
 
@@ -90,7 +91,7 @@ int extreme_vertex(const kez_wire& wire, double sign, kez_coords** v, kez_coords
   kez_coords* best = wire.head;
   for (kez_coords* n = wire.head->next; n != nullptr; n = n->next) {
     const double ahead = sign * (n->x - best->x);
-    if (std::fabs(n->x - best->x) < 1e-6) {
+    if (std::fabs(n->x - best->x) < kez_coordinate_tolerance) {
       if (n->y > best->y) best = n;
     } else if (ahead > 0.0) {
       best = n;
@@ -134,12 +135,12 @@ int kez_wire::needs_reversal(const kez_vector& axis) {
   if (!is_closed()) return 1;
   if (oriented) return 0;
   oriented = 1;
-  return dot_product(axis, plane_normal().vector()) < 1e-6 ? 1 : 0;
+  return dot_product(axis, plane_normal().vector()) < kez_zero_product ? 1 : 0;
 }
 
 int kez_wire::same_as(kez_wire& other) {
   if (count != other.count) return 0;
-  if (box_xy().area_xy() - other.box_xy().area_xy() >= 1e-6) return 0;
+  if (box_xy().area_xy() - other.box_xy().area_xy() >= kez_area_tolerance) return 0;
   const kez_vector up(0.0, 0.0, 1.0);
   if (needs_reversal(up)) reverse();
   if (other.needs_reversal(up)) other.reverse();

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/facet_marks.hpp"
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/region_edges.hpp"
 #include "engine/finish/snap_to_zero.hpp"
+#include "engine/finish/torus_segment_drop.hpp"
 #include "engine/finish/torus_tube_residuals.hpp"
 #include "engine/finish/undercut_disc.hpp"
 #include "engine/finish/upward_plane.hpp"
@@ -49,23 +51,20 @@ int fillet::facet_plane_contact(PFACET* facet) {
   const upward_plane plane = upward_plane_of(facet);
   const kez_vector& n = plane.normal;
   const double a = plane.offset, s = plane.horizontal;
-  const double top = static_cast<double>(facet->max_z());
-  bool on_top = s == 0.0;
-  if (!on_top) {
-    const double zr = (corner_radius + flat_radius * s - a - n.x * x - n.y * y) / n.z;
-    candidate_depth = kez_clearance_z - zr;
-    if (candidate_depth > 0.0) {
-      const double k = corner_radius + flat_radius / s;
-      candidate_contact_point.set(snap_to_zero(x - k * n.x), snap_to_zero(y - k * n.y),
-                                  snap_to_zero(kez_clearance_z - corner_radius * n.z - candidate_depth));
-    } else {
-      on_top = true;  // the touching height would reach kez_clearance_z
-    }
-  }
-  if (on_top) {
+  if (s == 0.0) {  // level: the cutter rests on the facet's top
+    const double top = static_cast<double>(facet->max_z());
     candidate_depth = kez_clearance_z - corner_radius - top;
     candidate_contact_point.set(snap_to_zero(x), snap_to_zero(y), snap_to_zero(top));
+    return facet->classify_point_xy(candidate_contact_point);
   }
+  // Where the torus touches the facet's plane. On a steep facet that point can lie above
+  // kez_clearance_z, hence above the model and off the facet: its region sends the test to the
+  // edges (resting the cutter on the facet's top there would lift it off the model).
+  const double zr = (corner_radius + flat_radius * s - a - n.x * x - n.y * y) / n.z;
+  candidate_depth = kez_clearance_z - zr;
+  const double k = corner_radius + flat_radius / s;
+  candidate_contact_point.set(snap_to_zero(x - k * n.x), snap_to_zero(y - k * n.y),
+                              snap_to_zero(zr - corner_radius * n.z));
   return facet->classify_point_xy(candidate_contact_point);
 }
 
@@ -146,16 +145,37 @@ int fillet::edge_contact(PEDGE* edge, PFACET*) {
     t = t_a;
   }
   double step_d = 0.0, step_t = 0.0;
+  bool settled = false;
   for (int k = 0; k < drop_newton_steps; ++k) {
-    if (edge_newton_step(v0, u, d, t, step_d, step_t) == 0) return 0;
+    if (edge_newton_step(v0, u, d, t, step_d, step_t) == 0) break;
     d += step_d;
     t += step_t;
-    if (std::fabs(step_d) < 1e-6 && std::fabs(step_t) < 1e-6) break;
+    if (std::fabs(step_d) < kez_newton_step_tolerance &&
+        std::fabs(step_t) < kez_newton_step_tolerance) {
+      settled = true;
+      break;
+    }
   }
+  // A settled solve rests the torus on the edge from above (its centre plane not below the edge
+  // point); otherwise the edge's highest rest is searched along the edge itself.
+  if (!settled || kez_clearance_z - d < v0.z + t * u.z - 1e-9) return edge_rest_by_search(edge, v0, v1);
   candidate_contact_point.set(snap_to_zero(v0.x + t * u.x), snap_to_zero(v0.y + t * u.y),
                               snap_to_zero(v0.z + t * u.z));
   if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
   candidate_depth = d;
+  return 1;
+}
+
+int fillet::edge_rest_by_search(const PEDGE* edge, const fm_position& v0, const fm_position& v1) {
+  const kez_vector along(v0, v1);
+  const torus_drop torus{x, y, flat_radius, corner_radius};
+  double height = 0.0, t = 0.0;
+  if (highest_torus_segment_rest(torus, v0, kez_unit_vector(along), along.length(), height, t) == 0) return 0;
+  const kez_unit_vector u(along);
+  candidate_contact_point.set(snap_to_zero(v0.x + t * u.x), snap_to_zero(v0.y + t * u.y),
+                              snap_to_zero(v0.z + t * u.z));
+  if (fm_position::within_edge_extent(candidate_contact_point, *edge) == 0) return 0;
+  candidate_depth = kez_clearance_z - height;
   return 1;
 }
 
@@ -177,7 +197,7 @@ int fillet::edge_newton_step(const fm_position& origin, const kez_unit_vector& u
                              double& t, double& step_d, double& step_t) {
   if (edge_residuals(origin, u, d, t, step_d, step_t) == 0) return 0;
   determinant = df1_dd * df2_dt - df2_dd * df1_dt;
-  if (std::fabs(determinant) <= 1e-6) return 0;
+  if (std::fabs(determinant) <= kez_zero_product) return 0;
   step_d = (df1_dt * f2 - df2_dt * f1) / determinant;
   step_t = (df2_dd * f1 - f2 * df1_dd) / determinant;
   return 1;

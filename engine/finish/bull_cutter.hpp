@@ -62,6 +62,9 @@ class fillet : public tool {
                      double previous_dd, double previous_dt);
   int edge_newton_step(const fm_position& origin, const kez_unit_vector& u, double& d, double& t,
                        double& step_d, double& step_t);
+  // The edge's highest rest found by a search along it, where the tangency solve does not settle
+  // on the torus's lower side; sets the candidate depth and contact point like edge_contact.
+  int edge_rest_by_search(const PEDGE* edge, const fm_position& v0, const fm_position& v1);
 
   // Push tests; each sets the candidate depth (a push distance) and contact point.
   int push_vertex(const PVERTEX* vertex);

@@ -19,10 +19,10 @@ inline constexpr double kez_min_tool_size = 0.001;
 tool* make_ball_tool(double diameter, double shank_length, double clearance_height,
                      double feed_distance, double stock, double scallop, double scale);
 
-// Clears cusp_control. A flat cutter for an allowance up to 0.001: the allowance goes on the
-// diameter as o = stock x 0.7071067811865 on each side, and o is the cutter's stock thickness.
-// Null when d or the shank length is below the minimum size or d + 2 stock < 1e-6. A larger
-// allowance asks for the flat tool grown on all sides, a bull-nose shape: that cutter class
-// does not exist in this build, and the answer is null.
+// Clears cusp_control. Null when d or the shank length is below the minimum size. An allowance
+// above 0.001 grows the flat tool on all sides into a bull-nose shape: diameter d + 2a, corner
+// radius a, flat radius d / 2, a as its stock thickness. A smaller allowance makes a flat cutter:
+// it goes on the diameter as o = stock x 0.7071067811865 on each side, o is the cutter's stock
+// thickness, and d + 2 stock < 1e-6 is refused. Both answer type code 1.
 tool* make_flat_tool(double diameter, double shank_length, double clearance_height,
                      double feed_distance, double stock, double scallop, double scale);

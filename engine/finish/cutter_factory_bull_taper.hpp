@@ -1,6 +1,5 @@
 #pragma once
-// The taper and bull-nose factories, and the grown flat: a flat cutter whose stock allowance
-// exceeds 0.001 is a bull-nose shape. Like the ball and flat factories (cutter_factory.hpp) each
+// The taper and bull-nose factories. Like the ball and flat factories (cutter_factory.hpp) each
 // clears cusp_control, answers the new cutter with its type code set and publishes its tip
 // offset in kez_tool_tip_offset, or answers null when a size is refused.
 class tool;
@@ -17,14 +16,3 @@ tool* make_taper_tool(double diameter, double shank_length, double frustum_lengt
 // 1e-6). A negative allowance that would consume the corner is dropped.
 tool* make_bull_tool(double diameter, double shank_length, double corner_radius,
                      double clearance_height, double feed_distance, double stock, double scale);
-
-// The flat tool of diameter d grown by the allowance a > 0.001 on all sides: a bull-nose of
-// diameter d + 2a, corner radius a and flat radius d / 2, with a as its stock thickness, type
-// code 1. Null when d or the shank length is below the minimum size. make_flat_tool answers
-// null for these allowances; callers of the flat factory take this path for them.
-tool* make_grown_flat_tool(double diameter, double shank_length, double clearance_height,
-                           double feed_distance, double stock, double scale);
-
-// The whole flat factory: the grown flat for an allowance above 0.001, else make_flat_tool.
-tool* make_flat_or_grown_tool(double diameter, double shank_length, double clearance_height,
-                              double feed_distance, double stock, double scallop, double scale);

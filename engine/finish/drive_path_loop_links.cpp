@@ -3,8 +3,10 @@
 
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/frame_services.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/wire.hpp"
+#include "engine/finish/chord_refinement.hpp"
 #include "engine/finish/drive_path_loop.hpp"
 #include "engine/finish/driver.hpp"
 #include "engine/finish/parallel_stroke.hpp"
@@ -32,6 +34,7 @@ toolpath_seg* drive_walker(tool* cutter, fm_grid* grid, driver* walker) {
   if (walker == nullptr) return nullptr;
   toolpath_seg* link = new toolpath_seg();
   drive_stroke(cutter, grid, walker, nullptr, link);
+  refine_driven_chords(*cutter, grid, *walker, link);
   walker->release_profile();
   return link;
 }
@@ -41,7 +44,7 @@ toolpath_seg* direct_link(const kez_cutter_tip& b, const kez_cutter_tip& f) {
   toolpath_seg* link = new toolpath_seg();
   const fm_position& B = b.position;
   const fm_position& F = f.position;
-  if (std::fabs(F.z - B.z) <= 1e-6) {
+  if (std::fabs(F.z - B.z) <= kez_coordinate_tolerance) {
     const int c = b.point_class() == kez_class_clearance && f.point_class() == kez_class_clearance
                       ? kez_class_clearance
                       : kez_class_cut;
@@ -60,7 +63,7 @@ toolpath_seg* lift_link(const kez_cutter_tip& b, const kez_cutter_tip& f, double
   toolpath_seg* link = new toolpath_seg();
   const fm_position& B = b.position;
   const fm_position& F = f.position;
-  if (std::fabs(F.z - B.z) <= 1e-6) {
+  if (std::fabs(F.z - B.z) <= kez_coordinate_tolerance) {
     link->append(new_point(B.x, B.y, B.z + h, kez_class_cut));
     link->append(new_point(F.x, F.y, F.z + h, kez_class_cut));
   } else if (F.z < B.z) {

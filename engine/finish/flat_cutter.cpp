@@ -1,9 +1,11 @@
 #include "engine/finish/flat_cutter.hpp"
 
+#include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/ball_cutter_stepping.hpp"
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/cutter_location_output.hpp"
@@ -57,13 +59,19 @@ int flat::edge_contact(PEDGE* edge, PFACET* facet) {
   if (edge->side_b == facet) u.set(-u.x, -u.y, -u.z);
   if (std::fabs(u.z) < 0.0001) {
     candidate_depth = kez_clearance_z - v0->z;
-    return edge_near(edge);
+    if (edge_near(edge) == 0) return 0;
+    // The disc rests on the whole stretch of the edge inside it; its point nearest the axis stands
+    // for it (at the height the depth is taken from).
+    const double along = std::clamp((x - v0->x) * d.x + (y - v0->y) * d.y, 0.0, d.x * d.x + d.y * d.y);
+    const double s = d.x * d.x + d.y * d.y > 0.0 ? along / (d.x * d.x + d.y * d.y) : 0.0;
+    candidate_contact_point.set(snap_to_zero(v0->x + s * d.x), snap_to_zero(v0->y + s * d.y), snap_to_zero(v0->z));
+    return 1;
   }
   if (std::fabs(std::fabs(u.z) - 1.0) < 0.0001) return 0;
   double t1, t2;
   if (vertical_cylinder_crossings(x - v0->x, y - v0->y, u, squared_radius, t1, t2) == 0) return 0;
   auto height_at = [&](double t) {
-    if (std::fabs(d.x) > 1e-6) return v0->z + t * (d.z / d.x) * u.x;
+    if (std::fabs(d.x) > kez_coordinate_tolerance) return v0->z + t * (d.z / d.x) * u.x;
     return v0->z + t * (d.z / d.y) * u.y;
   };
   const double h1 = height_at(t1), h2 = height_at(t2);
@@ -83,7 +91,7 @@ int flat::facet_plane_contact(tool& cutter, PFACET* facet) {
   cutter.candidate_depth =
       (kez_clearance_z * n.z + n.x * cutter.x + n.y * cutter.y - r * s + a) / n.z;
   const double zc = kez_clearance_z - cutter.candidate_depth;
-  if (s > 1e-6)
+  if (s > kez_zero_product)
     cutter.candidate_contact_point.set(snap_to_zero(cutter.x - r * n.x / s),
                                        snap_to_zero(cutter.y - r * n.y / s), snap_to_zero(zc));
   else

@@ -9,7 +9,7 @@
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/offset_profile.hpp"
 #include "engine/finish/wire_drive.hpp"
-#include "engine/rough/rough_method_var.hpp"
+#include "engine/core/rough_method_record.hpp"
 
 namespace {
 

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+#include "engine/finish/golden_section.hpp"
 
-// Enough golden-section steps to shrink any bracket below the tolerance below.
-constexpr int search_steps = 200;
+namespace {
 
 // Where the search is done: a bracket this small relative to the segment.
 double search_tolerance(double length) { return 1e-13 * std::max(1.0, length); }
@@ -41,33 +40,10 @@ double entry_distance(const torus_push& torus, const point_offset& q) {
   return q.along - std::sqrt(std::max(rho * rho - q.across * q.across, 0.0));
 }
 
-// The place of the minimum of a convex f over [lo, hi]; with stop_at_inside, the first place
-// found where f is at most 0.
-template <class function>
-double golden_minimum(function&& f, double lo, double hi, double tolerance,
-                      bool stop_at_inside = false) {
-  const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-  double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
-  double fa = f(a), fb = f(b);
-  for (int k = 0; k < search_steps && hi - lo > tolerance; ++k) {
-    if (stop_at_inside && (fa <= 0.0 || fb <= 0.0)) break;
-    if (fa <= fb) {
-      hi = b, b = a, fb = fa;
-      a = hi - ratio * (hi - lo);
-      fa = f(a);
-    } else {
-      lo = a, a = b, fa = fb;
-      b = lo + ratio * (hi - lo);
-      fb = f(b);
-    }
-  }
-  return fa <= fb ? a : b;
-}
-
 // Between outside (f > 0) and inside (f <= 0): the inside end of the bracketed crossing.
 template <class function>
 double crossing(function&& f, double outside, double inside, double tolerance) {
-  for (int k = 0; k < search_steps && std::fabs(inside - outside) > tolerance; ++k) {
+  for (int k = 0; k < golden_section_steps && std::fabs(inside - outside) > tolerance; ++k) {
     const double middle = (outside + inside) / 2.0;
     (f(middle) > 0.0 ? outside : inside) = middle;
   }

@@ -1,6 +1,6 @@
 #include "engine/rough/cutter_entries.hpp"
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/finish/cutter_factory.hpp"
 #include "engine/finish/cutter_factory_bull_taper.hpp"
 #include "engine/finish/tool.hpp"
@@ -46,9 +46,8 @@ int kez_set_flat_cutter(double diameter, double shank_length, const method_var* 
   if (record == nullptr || out == nullptr) return refuse(out);
   const method_var& m = *record;
   kez_clearance_z = m.clearance_pln;
-  return give_finishing(make_flat_or_grown_tool(diameter, shank_length, m.clearance_pln,
-                                                m.feed_distance, m.stock_thickness, m.scallop,
-                                                m.scale_factor),
+  return give_finishing(make_flat_tool(diameter, shank_length, m.clearance_pln, m.feed_distance,
+                                       m.stock_thickness, m.scallop, m.scale_factor),
                         m, out);
 }
 

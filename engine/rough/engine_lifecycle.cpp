@@ -2,6 +2,7 @@
 
 #include "engine/core/frame_services.hpp"
 #include "engine/core/named_pool.hpp"
+#include "engine/rough/roughing_state.hpp"
 
 kez_engine_start_flags kez_engine_flags;
 
@@ -22,6 +23,7 @@ int kez_init_engine_data() {
 int kez_free_engine_data() {
   kez_engine_flags.first_start = 0;
   kez_free_all_pools();
+  forget_roughing_state();
   // Cleared, not inverted: the frame frees its data even when its initialisation stopped before
   // the engine start, and two frees in a row must not refuse the next start.
   kez_engine_flags.started = 0;

@@ -16,5 +16,6 @@ extern kez_engine_start_flags kez_engine_flags;
 int kez_init_engine_data();
 
 // Clears the first-start flag, releases every block of every engine pool (every engine record,
-// toolpath and cutter still held becomes invalid) and clears the started flag. Always 1.
+// toolpath and cutter still held becomes invalid), forgets the roughing code's pointers into
+// them and clears the started flag. Always 1.
 int kez_free_engine_data();

@@ -1,11 +1,12 @@
 #include "engine/rough/finishing_entries.hpp"
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/rough/method_var.hpp"
 
 namespace {
 
-constexpr double min_scale = 1e-6;
+constexpr double min_scale = kez_zero_scale;
 
 int refuse(method_var** out) {
   if (out != nullptr) *out = nullptr;
@@ -22,7 +23,7 @@ int give(method_var* m, method_var** out) {
 }
 
 void set_cusp_control(double scallop) {
-  kez_param_set_int(&kez_params().cusp_control, scallop >= 1e-6 ? 1 : 0);
+  kez_param_set_int(&kez_params().cusp_control, scallop >= kez_zero_length ? 1 : 0);
 }
 
 }  // namespace

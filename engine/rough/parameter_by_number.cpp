@@ -24,8 +24,8 @@ struct numbered_parameter {
 
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 
-// Indexed by id; entry 0 unused.
-constexpr numbered_parameter numbered[25] = {
+// Indexed by kez_param_number; entry 0 unused.
+constexpr numbered_parameter numbered[kez_numbered_param_count + 1] = {
     {false, accepts::any, 0, 0, false},
     {false, accepts::int_range, 0, 2, true},        // 1 milling_style
     {false, accepts::int_range, 0, 1, true},        // 2 rough_entry_type

@@ -3,6 +3,7 @@
 #include "engine/core/engine_list.hpp"
 #include "engine/core/frame_services.hpp"
 #include "engine/core/profile.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/finish/offset_profile.hpp"
@@ -33,7 +34,7 @@ driver* make_spiral_driver(kez_wire* boundary, double step_over, double min_step
     return nullptr;
   }
   // Offsetting by nothing (or growing) would never end the rings.
-  if (!(step_over > 1e-6)) return nullptr;
+  if (!(step_over > kez_zero_length)) return nullptr;
   kez_transf identity;
   auto* spiral = new spiral_stroke(boundary, identity, step_over, 0.0, ftol, min_stepfwd,
                                    transition, spiral_in, boundary_c);

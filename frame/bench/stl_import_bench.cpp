@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/tests/support/scratch_folder.hpp"
 #include "engine/core/named_pool.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/stl_import.hpp"
@@ -32,12 +33,6 @@ void facet_corners(int n, long k, float c[9]) {
 
 class Files {
  public:
-  Files() {
-    char pattern[] = "/tmp/cxstlbenchXXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  ~Files() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
   std::string binary(long facets) {
     const std::string path = dir_ + "/field.mdl";
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -78,7 +73,8 @@ class Files {
   }
 
  private:
-  std::string dir_;
+  ScratchFolder folder_;
+  const std::string dir_ = folder_.path;
 };
 
 Files& files() {

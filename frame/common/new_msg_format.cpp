@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/checked_format.hpp"
+#include "common/checked_format.hpp"
 #include "frame/common/new_msg_text.hpp"
 
 std::u16string msg_format_int(std::u16string_view text, long value) {

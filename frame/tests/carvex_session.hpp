@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "common/tests/support/scratch_folder.hpp"
+
 namespace carvex_test {
 
 inline std::string read_file(const std::string& path) {
@@ -26,12 +28,9 @@ inline void write_file(const std::string& path, const std::string& text) {
 class CarvexHome {
  public:
   CarvexHome() {
-    char pattern[] = "/tmp/carvexXXXXXX";
-    dir = mkdtemp(pattern);
     mkdir((dir + "/USER").c_str(), 0700);
     mkdir((dir + "/MESSAGES").c_str(), 0700);
   }
-  ~CarvexHome() { std::system(("rm -rf '" + dir + "'").c_str()); }
 
   // post: "complete", "incomplete" or "" (a folder without the library).
   void configure(const std::string& post, const std::string& cam = "") {
@@ -54,7 +53,8 @@ class CarvexHome {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::string dir;
+  ScratchFolder folder;
+  const std::string dir = folder.path;
 };
 
 // True when the lines appear in `log` in this order.

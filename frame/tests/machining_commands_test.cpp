@@ -7,6 +7,7 @@
 
 #include "frame/common/new_msg.hpp"
 #include "frame/tests/carvex_session.hpp"
+#include "frame/tests/frame_session.hpp"
 #include "frame/frame_messages.hpp"
 #include "frame/menu_dispatch.hpp"
 #include "platform/host/host_api.hpp"
@@ -67,16 +68,10 @@ void draw(uint32_t id) {
 
 bool exists(uint32_t id) { return session().db.find(id) != nullptr; }
 
-class MachiningCommands : public ::testing::Test {
+// The shipped message table, so the commands' own texts are checked.
+class MachiningCommands : public frame_test::FrameSession {
  protected:
-  void SetUp() override {
-    host::reset_session();
-    cad_cfg.unit = 0;
-    msg_free(0);
-    const std::u16string dir = host::from_utf8(std::string(CARVEX_SOURCE_DIR) + "/frame/data");
-    ASSERT_EQ(msg_load(0, dir.c_str(), u"Carvex.mes"), 1);
-  }
-  void TearDown() override { msg_free(0); }
+  MachiningCommands() : FrameSession(nullptr) {}
 
   // Runs menu command `cmd` with the selection dialog answered by `answers` (before "ok").
   static void run(int cmd, const std::string& answers, const std::string& end = "ok") {
@@ -93,6 +88,10 @@ class MachiningCommands : public ::testing::Test {
     const auto& history = session().status_history[line];
     return history.empty() ? u"" : history.back();
   }
+  static std::u16string first_prompt(int line) {
+    const auto& history = session().status_history[line];
+    return history.empty() ? u"" : history.front();
+  }
 };
 
 TEST_F(MachiningCommands, ShowDrawsTheChosenToolpathsAndMarksThemShown) {
@@ -100,8 +99,8 @@ TEST_F(MachiningCommands, ShowDrawsTheChosenToolpathsAndMarksThemShown) {
   draw_sentinel();
   session().wait_cursor = 1;
   run(show, "select 2");  // row 1 was ticked beforehand as shown; the user ticks row 2 alone
-  EXPECT_EQ(last_prompt(0), frame_msg(171));
-  EXPECT_EQ(last_prompt(1), frame_msg(172));
+  EXPECT_EQ(first_prompt(0), frame_msg(171));
+  EXPECT_EQ(first_prompt(1), frame_msg(172));  // then the display's coordinates
   EXPECT_TRUE(DB_attribute_is_toolpath_visible(a));
   EXPECT_TRUE(DB_attribute_is_toolpath_visible(b));
   EXPECT_FALSE(DB_attribute_is_toolpath_visible(c));
@@ -111,7 +110,7 @@ TEST_F(MachiningCommands, ShowDrawsTheChosenToolpathsAndMarksThemShown) {
   EXPECT_GT(drawn(b), 0u);
   EXPECT_EQ(drawn(c), 0u);
   EXPECT_TRUE(session().temporary_list.empty());
-  EXPECT_EQ(session().wait_cursor, 0);
+  EXPECT_EQ(session().wait_cursor, 1);  // off for the display, then as it was
   expect_status_cleared();
 }
 

@@ -5,6 +5,7 @@
 #include "frame/common/new_msg.hpp"
 #include "frame/menu_dispatch.hpp"
 #include "frame/post_link.hpp"
+#include "frame/tests/frame_session.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 #include "platform/host/testing/host_script.hpp"
@@ -92,9 +93,7 @@ TEST_F(Selection, FailuresReturnZeroAndLeaveTheListAlone) {
 }
 
 TEST_F(Selection, RowsShowNumberOperationToolKindAndDiameter) {
-  msg_free(0);
-  const std::u16string dir = host::from_utf8(std::string(CARVEX_SOURCE_DIR) + "/frame/data");
-  ASSERT_EQ(msg_load(0, dir.c_str(), u"Carvex.mes"), 1);
+  frame_test::load_shipped_messages();
   add_machining(0.01, nullptr, tool_bull);
   add_machining(0.006, nullptr, 9);  // a kind the list does not know has no kind text
   add_machining(0.003, nullptr, 14);

@@ -1,11 +1,16 @@
 #include "frame/operation_commands.hpp"
+#include "frame/menu_dispatch.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tests/support/gouge_check.hpp"
+#include "engine/core/tests/support/stl_triangles.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/rough/method_var.hpp"
 #include "frame/engine_services.hpp"
@@ -213,8 +218,16 @@ TEST_F(OperationCommand, PieceToolAndDialogChecks) {
   EXPECT_EQ(machinings(), before);
   EXPECT_TRUE(host::session().temporary_list.empty());
 
-  EXPECT_EQ(define_operation(4), 0);  // a kind this build does not have
-  EXPECT_TRUE(logged("box 130 \"Carvex\": No memory"));
+  for (unsigned kind : {6u, 7u, 10u}) {  // kinds this build does not compute: nothing is asked
+    host::reset_session();
+    dispatch_menu_command(kind);
+    EXPECT_TRUE(logged("box 2 \"Carvex\": Not available")) << kind;
+    EXPECT_FALSE(logged("dialog 264")) << kind;
+  }
+  EXPECT_TRUE(operation_kind_built(4));
+  operation_context().waterline_toolpath = [](double, double, fm_grid*, ::tool*, method_var*, kez_wire*,
+                                              fm_toolpath**) { return 0; };
+  EXPECT_TRUE(operation_kind_built(6));  // with the engine's waterline
 }
 
 TEST_F(OperationCommand, StartPointFromThePickOrTheBoxCorner) {
@@ -242,8 +255,7 @@ class OperationOnPiece : public operation_test::OperationSession {
   void SetUp() override {
     OperationSession::SetUp();
     kernel_reset();
-    msg_free(0);  // the shipped message file: the labels a user sees
-    ASSERT_EQ(msg_load(0, operation_test::wide(std::string(CARVEX_SOURCE_DIR) + "/frame/data").c_str(), u"Carvex.mes"), 1);
+    frame_test::load_shipped_messages();
     install_fake_engine();
     const OperationContext fake = operation_context();
     reset_operation_context();
@@ -333,9 +345,7 @@ class OperationOnImport : public operation_test::OperationSession {
  protected:
   void SetUp() override {
     OperationSession::SetUp();
-    msg_free(0);
-    ASSERT_EQ(msg_load(0, operation_test::wide(std::string(CARVEX_SOURCE_DIR) + "/frame/data").c_str(), u"Carvex.mes"),
-              1);
+    frame_test::load_shipped_messages();
     install_engine_services();  // as at start-up: the engine reads the boundary hooks
     cam_config.grid_size = 0.002;
     cam_config.machining_tolerance = 0.00001;
@@ -346,7 +356,7 @@ class OperationOnImport : public operation_test::OperationSession {
     cam_config.tool_feed_rate = 1.2;
     cam_config.use_defaults = 1;
     reset_piece_and_model();
-    std::ofstream(folder + "/plate.stl", std::ios::binary) << plate_stl();
+    folder.file("plate.stl", plate_stl());
   }
   void TearDown() override {
     reset_piece_and_model();
@@ -358,8 +368,11 @@ class OperationOnImport : public operation_test::OperationSession {
       "set \"Stroke angle (degrees)\" 0\nok\n";
 };
 
-TEST_F(OperationOnImport, ToolpathPointsLieOnTheModel) {
-  queue_answers("file " + folder + "/plate.stl\n" + dialogs);
+// The host toolpath against the plate itself: the ball's tip rests on the top wherever the ball
+// stands wholly over it, and no move cuts into the plate (the cutter positions are converted; the
+// contact points would lie on the plate whatever the tool did).
+TEST_F(OperationOnImport, ToolpathRestsOnThePlateAndNeverCutsIntoIt) {
+  queue_answers("file " + folder / "plate.stl" + "\n" + dialogs);
   ASSERT_EQ(import_stl(piece), 1) << session_log();
   ASSERT_EQ(define_operation(3), 1);
   for (const std::string& line : host::session().log) EXPECT_EQ(line.find("box 2"), std::string::npos) << line;
@@ -369,21 +382,33 @@ TEST_F(OperationOnImport, ToolpathPointsLieOnTheModel) {
   K_TOOLPATH stored;
   ASSERT_EQ(DB_get_toolpath(*ids.get(1), &stored), 1);
   const List<K_GOTO>& points = *stored.points;
-  int cutting = 0;
+  int across_top = 0;  // feed moves within the tolerance of the top from one side to the other
   uint32_t last = 0;
+  std::vector<fm_position> path_mm;
   for (uint32_t p = 1; p <= points.positions(); ++p) {
     const K_GOTO& g = *points.get(p);
     if (g.type() == goto_pass_marker) continue;
+    path_mm.emplace_back(g.x * 1000, g.y * 1000, g.z * 1000);
     EXPECT_GE(g.x, -0.001 - 1e-9);  // within the box grown by the stock oversize
     EXPECT_LE(g.x, 0.041 + 1e-9);
-    if (g.type() == goto_feed && g.z < 0.006) {
-      ++cutting;
-      EXPECT_NEAR(g.z, 0.005, 1e-6) << p;  // the ball's tip on the plate's top
-      EXPECT_EQ(g.feed, float(cam_config.tool_feed_rate)) << p;
+    if (last != 0) {
+      const K_GOTO& from = *points.get(last);
+      // (Its ends lie just beyond the edges, where the ball's side already rests on them.)
+      if (from.type() == goto_feed && std::fabs(from.z - 0.005) < 1e-5 && std::fabs(g.z - 0.005) < 1e-5 &&
+          std::fabs(g.x - from.x) > 0.034 && g.y > 0.003 && g.y < 0.027) {
+        ++across_top;
+        EXPECT_EQ(from.feed, float(cam_config.tool_feed_rate)) << p;
+      }
     }
     last = p;
   }
-  EXPECT_GT(cutting, 10);
+  EXPECT_GE(across_top, 4);
+  std::vector<test_triangle> plate;
+  std::string error;
+  ASSERT_TRUE(read_stl_triangles(folder / "plate.stl", plate, error)) << error;
+  const gouge_report cuts = check_gouges(gouge_mesh(plate), gouge_cutter::ball(6), path_mm);
+  EXPECT_TRUE(cuts.clean()) << cuts.describe();
+  EXPECT_GT(cuts.deepest, -1e-6) << cuts.describe();  // and it does touch the plate
   const K_GOTO& end = *points.get(last);
   EXPECT_EQ(end.link(), 0u);
   EXPECT_NEAR(end.z, 0.01 + 0.005, 1e-9);  // back at the clearance height
@@ -391,7 +416,7 @@ TEST_F(OperationOnImport, ToolpathPointsLieOnTheModel) {
 }
 
 TEST_F(OperationOnImport, EscapeLeavesNoMachining) {
-  queue_answers("file " + folder + "/plate.stl\n" + dialogs);
+  queue_answers("file " + folder / "plate.stl" + "\n" + dialogs);
   ASSERT_EQ(import_stl(piece), 1);
   host::session().escape_polls = {1};
   host::session().escape_count = 0;
@@ -400,38 +425,6 @@ TEST_F(OperationOnImport, EscapeLeavesNoMachining) {
   List<uint32_t> ids(4);
   DB_attribute_get_machining_list(&ids);
   EXPECT_EQ(ids.positions(), 0u);
-}
-
-}  // namespace
-
-namespace {
-
-// The main job: the example script defines and computes the block's parallel-planes operation.
-TEST(ExampleBlock, ScriptComputesTheParallelPlanesToolpath) {
-  char pattern[] = "/tmp/cxexampleXXXXXX";
-  const std::string out = mkdtemp(pattern);
-  // A repository root of links, so what the script writes under build/ stays in the folder.
-  const std::string source = CARVEX_SOURCE_DIR, bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
-  const std::string layout = "mkdir -p '" + out + "/build/example' && ln -s '" + source + "/examples' '" + out +
-                             "/examples' && ln -s '" + source + "/frame' '" + out + "/frame' && ln -s '" + bin +
-                             "' '" + out + "/build/bin'";
-  ASSERT_EQ(std::system(layout.c_str()), 0);
-  const std::string command = "cd '" + out + "' && " + bin + "morlan --home examples --log " + out +
-                              "/block.log --svg " + out + "/block.svg " + bin +
-                              "libCarvex.so examples/block.script >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream log_file(out + "/block.log"), svg_file(out + "/block.svg");
-  std::stringstream log, svg;
-  log << log_file.rdbuf();
-  svg << svg_file.rdbuf();
-  EXPECT_NE(log.str().find("Computing the toolpath"), std::string::npos) << log.str();
-  EXPECT_EQ(log.str().find("Computation error"), std::string::npos) << log.str();
-  EXPECT_EQ(log.str().find("script error"), std::string::npos) << log.str();
-  const std::string picture = svg.str();
-  const size_t machining = picture.find("<g id=\"machining\"");
-  ASSERT_NE(machining, std::string::npos);
-  EXPECT_NE(picture.find("<polyline", machining), std::string::npos);
-  std::system(("rm -rf '" + out + "'").c_str());
 }
 
 }  // namespace

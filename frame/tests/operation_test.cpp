@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -65,12 +66,12 @@ TEST_F(Operation, PickedBoundaryRepeatsTheFirstPointWhenClosed) {
 }
 
 TEST_F(Operation, DebugDumpWritesCountAndTabbedMillimetres) {
-  const std::u16string dir = operation_test::wide(folder);
+  const std::u16string dir = operation_test::wide(folder.path);
   std::copy(dir.begin(), dir.end(), cad_cfg.work_dir);
   cad_cfg.work_dir[dir.size()] = 0;
   op.dump_debug(square(false), 0);
   op.dump_debug(square(false), 3);  // no such kind: nothing
-  std::ifstream in(folder + "/cxpiece.dbg");
+  std::ifstream in(folder / "cxpiece.dbg");
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(),

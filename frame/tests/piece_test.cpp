@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <fstream>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

@@ -1,20 +1,11 @@
 #pragma once
 // Fixture pieces for the piece, import and tool tests: a message table of their own (so the
 // dialogs' labels are known), temporary files, and a clean host, engine and piece.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
-#include "engine/core/named_pool.hpp"
 #include "frame/cam_config.hpp"
-#include "frame/common/new_msg.hpp"
 #include "frame/piece_pick.hpp"
-#include "platform/host/host_api.hpp"
-#include "platform/host/host_session.hpp"
-#include "platform/host/testing/host_script.hpp"
+#include "frame/tests/frame_session.hpp"
 #include "platform/kernel/solid_kernel.hpp"
 
 namespace piece_test {
@@ -32,35 +23,15 @@ inline const char* message_table =
     "269, \"Machining tolerance\"\n270, \"Piece parameters\"\n271, \"File kind\"\n272, \"ASCII\"\n"
     "273, \"Binary\"\n274, \"Import\"\n292, \"Not an STL file. Read it?\"\n293, \"Odd normals. Go on?\"\n";
 
-// A folder that goes with the fixture.
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/cxpieceXXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-  std::string file(const std::string& name, const std::string& bytes) const {
-    const std::string full = path + "/" + name;
-    std::ofstream(full, std::ios::binary) << bytes;
-    return full;
-  }
-  std::string path;
-};
-
-inline std::u16string wide(const std::string& s) { return host::from_utf8(s); }
+using frame_test::wide;
 
 // Host, messages, configuration, kernel and piece as a fresh session has them.
-class PieceSession : public ::testing::Test {
+class PieceSession : public frame_test::FrameSession {
  protected:
+  PieceSession() : FrameSession(message_table) {}
   void SetUp() override {
-    host::reset_session();
+    FrameSession::SetUp();
     kernel_reset();
-    cad_cfg.unit = 0;
-    msg_free(0);
-    folder.file("Carvex.mes", message_table);
-    const std::u16string dir = wide(folder.path);
-    ASSERT_EQ(msg_load(0, dir.c_str(), u"Carvex.mes"), 1);
     cam_config = CamConfig{};
     cam_config.grid_size = 0.002;
     cam_config.machining_tolerance = 0.00001;
@@ -69,14 +40,10 @@ class PieceSession : public ::testing::Test {
   }
   void TearDown() override {
     reset_piece_and_model();
-    kez_free_all_pools();
-    msg_free(0);
+    FrameSession::TearDown();
     kernel_reset();
     cad_cfg.unit = 0;
   }
-  static bool logged(const std::string& text) { return host::testing::log_has(text); }
-
-  TempFolder folder;
 };
 
 }  // namespace piece_test

@@ -8,6 +8,10 @@ namespace {
 
 using host::testing::queue_answers;
 
+// The fixture's 10 mm ball at the configured scallop of 0.05 mm steps over
+// 2 sqrt(2 x 5 x 0.05 - 0.05^2) = 1.410674 mm, kept as the dialog shows it, to four decimals.
+constexpr double ball_step_at_configured_scallop = 0.0014107;
+
 class ParallelPlanesDialog : public operation_test::OperationSession {
  protected:
   void SetUp() override {
@@ -22,9 +26,7 @@ TEST_F(ParallelPlanesDialog, FirstDefinitionTakesStepAndScallopFromTheBallTool) 
   ASSERT_EQ(op.edit_parameters(ball), 1);
   // Shown in millimetres and rounded there: 0.05 mm survives four decimals.
   EXPECT_NE(field_line("Scallop").find("= 0.05"), std::string::npos) << field_line("Scallop");
-  double s = 0.00005;
-  const double step = ball->step_from_scallop(s);
-  EXPECT_NEAR(op.step_over, rounds(step * 1000, 4) / 1000, 1e-12);
+  EXPECT_NEAR(op.step_over, ball_step_at_configured_scallop, 1e-12);
   EXPECT_DOUBLE_EQ(op.scallop, 0.00005);
   EXPECT_DOUBLE_EQ(op.stroke_angle, 45 * 0.0174532925199433);
   EXPECT_EQ(op.zig_zag, 1);
@@ -78,8 +80,7 @@ TEST_F(ParallelPlanesDialog, ValuesAreKeptUnlessUseDefaults) {
   third.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
   queue_answers("dialog \"Parallel planes\"\nok\n");
   ASSERT_EQ(third.edit_parameters(ball), 1);
-  double s = 0.00005;
-  EXPECT_NEAR(third.step_over, rounds(ball->step_from_scallop(s) * 1000, 4) / 1000, 1e-12);
+  EXPECT_NEAR(third.step_over, ball_step_at_configured_scallop, 1e-12);
   EXPECT_DOUBLE_EQ(third.safety_distance, 0.002);
   EXPECT_EQ(third.stock_thickness, 0.0);
   EXPECT_EQ(third.lead_kind, 0);

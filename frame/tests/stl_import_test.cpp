@@ -112,7 +112,7 @@ TEST_F(StlImport, LinesEndAtEachBreakAndAfter255Characters) {
   EXPECT_EQ(lines[2], "c");
   EXPECT_EQ(lines[3], "d");
   EXPECT_EQ(lines[4], "");  // LF then CR: two line ends
-  EXPECT_EQ(lines[5], "e" + std::string(254, 'x'));
+  EXPECT_EQ(lines[5], std::string(1, 'e').append(254, 'x'));
   EXPECT_EQ(lines[6], std::string(46, 'x'));  // nothing swallowed at the break
 }
 
@@ -185,6 +185,30 @@ TEST_F(StlImport, MalformedLinesAreReportedWithTheirLineNumber) {
     EXPECT_EQ(read_ascii(text, facets), c.result);
     EXPECT_TRUE(logged(c.box)) << (session().log.empty() ? "" : session().log.back());
     EXPECT_EQ(facets.positions(), c.kept);
+  }
+}
+
+TEST_F(StlImport, LineNumbersCountTheLinesWithATokenAfterTheFirstWord) {
+  struct Case {
+    const char* first_line;
+    long vertex_line;  // the broken vertex's number in the box
+  } cases[] = {
+      {"solid part\n", 4},     // the rest of the first line holds a token: it is line 1
+      {"solid\n", 3},          // the first facet line is line 1
+      {"solid \t\r\n", 3},     // blanks only
+      {"solid\n\n\r\n", 3},    // blank lines are not counted
+      {"solidpart\n", 4},      // the rest of the first word is a token of its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first_line);
+    session().log.clear();
+    const std::string text = std::string(c.first_line) +
+                             "facet normal 0 0 1\nouter loop\nvertex 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                             "endloop\nendfacet 1\n";
+    List<StlFacet> facets(stl_facet_step);
+    EXPECT_EQ(read_ascii(text, facets), 0);
+    EXPECT_TRUE(logged("\"Carvex\": Carvex " + std::to_string(c.vertex_line)))
+        << (session().log.empty() ? "" : session().log.back());
   }
 }
 

@@ -72,6 +72,26 @@ TEST_F(Conversion, PointClassesGiveMoveTypesAndFeeds) {
   for (int bad : {10, 15}) EXPECT_FALSE(point_class_move(bad, settings(), type, feed));
 }
 
+// A ball rolling over an edge: every location touches the edge at the same contact point while
+// the cutter moves. The host points are the cutter positions, none folded into another.
+TEST_F(Conversion, HostPointsAreTheCutterPositionsNotTheContactPoints) {
+  fm_toolpath* path = new fm_toolpath;
+  auto* segment = new toolpath_seg;
+  const fm_position edge(20, 5, 20);
+  const fm_position positions[] = {{23.008, 5, 10}, {22.5, 5, 13.2}, {21.5, 5, 15.9}, {20, 5, 17}};
+  for (const fm_position& p : positions) segment->append(new cutter_location(p, edge, 3));
+  path->add_segment(segment);
+  ASSERT_EQ(convert_engine_toolpath(host_path, path, settings(false)), 1);
+  ASSERT_EQ(host_path.points->positions(), 4u);
+  for (uint32_t k = 0; k < 4; ++k) {
+    EXPECT_DOUBLE_EQ(at(host_path, k + 1).x, positions[k].x * 0.001) << k;
+    EXPECT_DOUBLE_EQ(at(host_path, k + 1).y, positions[k].y * 0.001) << k;
+    EXPECT_DOUBLE_EQ(at(host_path, k + 1).z, positions[k].z * 0.001) << k;
+  }
+  path->free_segments();
+  delete path;
+}
+
 TEST_F(Conversion, MillimetresBecomeMetresChainedByLinks) {
   EnginePath engine({{0, {{10, 20, 30, 0}, {11, 20, 30, 8}, {12, 21, 50, 1}}}});
   ASSERT_EQ(convert_engine_toolpath(host_path, engine.path, settings()), 1);

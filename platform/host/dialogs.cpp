@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host/event_queue.hpp"
+#include "platform/host/field_text.hpp"
+#include "platform/host/frames.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 
@@ -19,7 +22,7 @@ struct KUI_LIST {
 };
 
 struct KuiWidget {
-  enum Type { column, row, text, double_field, int_field, short_field, string_field, check_box, radio, button, combo, list_box, list_view };
+  enum Type { column, row, text, separator, double_field, int_field, short_field, string_field, check_box, radio, button, combo, list_box, list_view };
   Type type = column;
   std::u16string label;
   KuiWidget* parent = nullptr;
@@ -94,6 +97,30 @@ bool parse_long(const std::string& s, long long& v) {
 
 void changed(KuiWidget* w) {
   if (w->hook) w->hook(w, w->hook_data);
+  if (w->type == KuiWidget::double_field || w->type == KuiWidget::int_field || w->type == KuiWidget::short_field ||
+      w->type == KuiWidget::string_field)
+    host::call_dialog_hook(kui_hook_field, w, nullptr);
+}
+
+// A step as a frame names it: `set "X" 15`, `radio "Feed"`, `icon 463`, ...
+std::string step_text(const ScriptStep& step) {
+  if (step.kind == StepKind::event) return host::describe_event(host::event_of_step(step));
+  std::string text = std::string(host::step_name(step.kind)) + " \"" + narrow(step.label) + "\"";
+  if (!step.value.empty()) text += " " + step.value;
+  return text;
+}
+
+// An icon pressed or a mouse button in the drawing while the dialog is open: the dialog's hook
+// takes it.
+void dialog_event(KuiWidget* root, const ScriptStep& step, const std::u16string& heading) {
+  const KUI_EVENT event = host::event_of_step(step);
+  std::string why;
+  if (event.kind == kui_event_icon && !host::icon_can_be_pressed(event.code, why))
+    return host::script_error(why, &step);
+  const int hook = event.kind == kui_event_icon ? kui_hook_icon : event.kind == kui_event_button ? kui_hook_mouse : 0;
+  host::log_line("event " + host::describe_event(event));
+  if (!hook || !host::call_dialog_hook(hook, root, &event))
+    host::script_error("dialog \"" + narrow(heading) + "\" takes no such event", &step);
 }
 
 // Sets a field from script text; false when the text does not fit the field.
@@ -238,13 +265,9 @@ void log_contents(KuiWidget* root) {
     const std::string_view off = enabled(w) ? "" : " (disabled)";
     switch (w->type) {
       case KuiWidget::text: host::log_line(join({"  text ", label})); break;
-      case KuiWidget::double_field: {
-        char v[64];
-        auto r = std::to_chars(v, v + sizeof v - 1, w->shown_double);
-        *r.ptr = 0;
-        host::log_line(join({"  field ", label, " = ", v, off}));
+      case KuiWidget::double_field:
+        host::log_line(join({"  field ", label, " = ", host::field_text(w->shown_double), off}));
         break;
-      }
       case KuiWidget::int_field:
       case KuiWidget::short_field:
       case KuiWidget::combo: host::log_line(join({"  field ", label, " = ", std::to_string(w->shown_int), off})); break;
@@ -280,6 +303,23 @@ void log_contents(KuiWidget* root) {
 KuiWidget* kui_create_column(KuiWidget* parent, int) { return add(parent, KuiWidget::column, nullptr); }
 KuiWidget* kui_create_row(KuiWidget* parent, int) { return add(parent, KuiWidget::row, nullptr); }
 KuiWidget* kui_create_text(KuiWidget* parent, const char16_t* text) { return add(parent, KuiWidget::text, text); }
+KuiWidget* kui_create_separator(KuiWidget* parent) { return add(parent, KuiWidget::separator, nullptr); }
+
+void kui_install_dialog_hook(int hook, KuiDialogHook function, void* data) {
+  if (function) host::session().dialog_hooks[hook] = {function, data};
+  else kui_remove_dialog_hook(hook);
+}
+
+void kui_remove_dialog_hook(int hook) { host::session().dialog_hooks.erase(hook); }
+
+bool host::call_dialog_hook(int hook, KuiWidget* widget, const KUI_EVENT* event) {
+  auto& hooks = session().dialog_hooks;
+  auto it = hooks.find(hook);
+  if (it == hooks.end()) return false;
+  const auto [function, data] = it->second;  // the hook may remove itself
+  function(hook, widget, event, data);
+  return true;
+}
 
 KuiWidget* kui_create_double_field(KuiWidget* parent, const char16_t* label, double* value, int) {
   KuiWidget* w = add(parent, KuiWidget::double_field, label);
@@ -395,14 +435,29 @@ int16_t kui_manage_dialog(KuiWidget* root, int kind, const char16_t* title) {
   auto& steps = host::session().steps;
   if (!root) return 0;
   log_contents(root);
-  if (steps.empty()) return 0;
+  if (steps.empty()) {
+    auto& s = host::session();
+    if (++s.unanswered_dialogs == s.unanswered_dialog_limit) {
+      host::script_error("dialog \"" + narrow(heading) +
+                             "\" is shown again and again with no answer left; the command is stopped",
+                         nullptr);
+      throw HostAssertion("kui_manage_dialog", 0);
+    }
+    return 0;
+  }
   if (steps.front().kind != StepKind::dialog || steps.front().label != heading) {
     host::script_error("dialog \"" + narrow(heading) + "\" found the wrong step", &steps.front());
     return 0;
   }
   const int opened_at = steps.front().line;
   steps.pop_front();
+  host::call_dialog_hook(kui_hook_created, root, nullptr);
   while (true) {
+    if (host::script_stopped()) return 0;  // a step of this dialog failed: it answers cancel
+    if (host::take_queued_event(kui_event_close)) {
+      host::log_line("dialog \"" + narrow(heading) + "\" closed by the extension");
+      return 0;
+    }
     if (steps.empty()) {
       host::script_error("dialog \"" + narrow(heading) + "\" (line " + std::to_string(opened_at) + ") has no end", nullptr);
       return 0;
@@ -415,12 +470,14 @@ int16_t kui_manage_dialog(KuiWidget* root, int kind, const char16_t* title) {
       return answer;
     }
     if (step.kind != StepKind::set && step.kind != StepKind::check && step.kind != StepKind::radio &&
-        step.kind != StepKind::press && step.kind != StepKind::select) {
+        step.kind != StepKind::press && step.kind != StepKind::select && step.kind != StepKind::event) {
       host::script_error("dialog \"" + narrow(heading) + "\" found the wrong step", &step);
       return 0;
     }
     steps.pop_front();
-    apply_step(root, step);
+    if (step.kind == StepKind::event) dialog_event(root, step, heading);
+    else apply_step(root, step);
+    host::record_frame(step_text(step), narrow(heading));  // what the user sees after the step
   }
 }
 

@@ -27,7 +27,11 @@ void reset_session() {
   s.steps.clear();
   s.escape_polls.clear();
   s.escape_count = 0;
+  s.unanswered_dialogs = 0;
+  s.unanswered_dialog_limit = 0;
   s.script_errors.clear();
+  s.stop_at_first_error = false;
+  s.error_boxes = 0;
   s.log.clear();
   for (int i = 0; i < 2; ++i) {
     s.status[i].clear();
@@ -36,7 +40,9 @@ void reset_session() {
   s.debug_output.clear();
   s.wait_cursor = 0;
   s.icons.clear();
-  s.put_back_events.clear();
+  s.dialog_hooks.clear();
+  s.frames.clear();
+  start_command_events();
   s.failures.clear();
   s.raises.clear();
   s.db.clear();
@@ -44,6 +50,8 @@ void reset_session() {
   s.highlighted.clear();
   for (KLST* list : {&s.main_list, &s.machining_list, &s.temporary_list, &s.xor_list, &s.highlight_list})
     list->clear();
+  s.frame_removals = s.temporary_list.removals;
+  s.frame_polylines = s.frame_marks = 0;
 }
 
 void fail_call(const std::string& call, int n) { session().failures[call] = n; }
@@ -65,16 +73,36 @@ bool should_fail(const char* call) {
   return true;
 }
 
+void start_command_events() {
+  Session& s = session();
+  s.queued_events.clear();
+  s.empty_event_waits = 0;
+  s.idle_polls = 0;
+}
+
 void add_step(const ScriptStep& step) { session().steps.push_back(step); }
 
-void log_line(const std::string& line) { session().log.push_back(line); }
+void log_line(const std::string& line) {
+  Session& s = session();
+  s.log.push_back(line);
+  if (s.log_stream) {
+    std::fputs(line.c_str(), s.log_stream);
+    std::fputc('\n', s.log_stream);
+    std::fflush(s.log_stream);
+  }
+}
 
 void script_error(const std::string& what, const ScriptStep* step) {
+  Session& s = session();
+  if (script_stopped()) return;  // what follows the first error is its consequence
   std::string text = "script error: " + what;
   if (step) text += " (line " + std::to_string(step->line) + ": " + step_name(step->kind) + ")";
-  session().script_errors.push_back(text);
+  s.script_errors.push_back(text);
   log_line(text);
+  if (s.stop_at_first_error) s.steps.clear();  // every later call answers cancel or no
 }
+
+bool script_stopped() { return session().stop_at_first_error && !session().script_errors.empty(); }
 
 size_t live_block_count(const std::string& tag) {
   size_t n = 0;

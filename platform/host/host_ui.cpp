@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/host/checked_format.hpp"
+#include "common/c_locale.hpp"
+#include "platform/host/error_boxes.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
+#include "platform/win32/temp_folder.hpp"
 
 using host::session;
 
@@ -57,7 +59,9 @@ void sb_draw_text(int line, const char16_t* text) {
   auto& s = session();
   s.status[line] = text ? text : u"";
   s.status_history[line].push_back(s.status[line]);
-  host::log_line("status " + std::to_string(line) + ": " + host::to_utf8(s.status[line]));
+  const std::string shown = "status " + std::to_string(line) + ": " + host::to_utf8(s.status[line]);
+  host::log_line(shown);
+  if (s.progress_to_stderr) std::fprintf(stderr, "[%s]\n", shown.c_str());
 }
 
 void sb_delete_text(int line) {
@@ -68,15 +72,15 @@ void sb_delete_text(int line) {
 void debug_printf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  session().debug_output += host::format_c_locale(format, args);
+  session().debug_output += vformat_c_locale(format, args);
   va_end(args);
 }
 
-void kui_wait_cursor(int on) { session().wait_cursor = on ? 1 : 0; }
-
-void kui_put_icon(int icon) { session().icons.push_back(icon); }
-
-void kui_delete_icons() { session().icons.clear(); }
+int kui_wait_cursor(int on) {
+  const int before = session().wait_cursor;
+  session().wait_cursor = on ? 1 : 0;
+  return before;
+}
 
 void kui_start_work_in_progress(const char16_t* text) {
   if (session().progress_to_stderr) std::fprintf(stderr, "[work] %s\n", narrow(text).c_str());
@@ -96,9 +100,14 @@ int16_t kui_check_escape() {
   return s.escape_polls.count(s.escape_count) ? 1 : 0;
 }
 
+void kui_beep() { host::log_line("beep"); }
+
 int16_t kui_message_box(const char16_t* title, int kind, const char16_t* text) {
   host::log_line("box " + std::to_string(kind) + " \"" + narrow(title) + "\": " + narrow(text));
-  if (kind != 388) return 1;  // inform boxes need no answer
+  if (kind != 388) {  // inform boxes need no answer
+    host::count_error_box();
+    return 1;
+  }
   const host::ScriptStep* step = take_step(host::StepKind::answer, "question box");
   return step && step->value == "yes" ? 2 : 0;
 }
@@ -106,10 +115,13 @@ int16_t kui_message_box(const char16_t* title, int kind, const char16_t* text) {
 int16_t kui_printf_box(const char16_t* title, int kind, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const std::string text = host::format_c_locale(format, args);
+  const std::string text = vformat_c_locale(format, args);
   va_end(args);
   host::log_line("box " + std::to_string(kind) + " \"" + narrow(title) + "\": " + text);
-  if (kind != 8) return 1;
+  if (kind != 8) {
+    host::count_error_box();
+    return 1;
+  }
   const host::ScriptStep* step = take_step(host::StepKind::answer, "question box");
   return step && step->value == "yes" ? 2 : 0;
 }
@@ -129,42 +141,18 @@ int16_t kui_get_tmp_filename(const char16_t* prefix, char16_t* out, int capacity
   if (s.temp_dir.empty()) {
     // A private folder (mode 0700) of this run: names made in it cannot be taken over by
     // another user of the shared temporary folder.
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/morlan-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (!mkdtemp(buffer.data())) return 0;
-    s.temp_dir = buffer.data();
+    s.temp_dir = platform::make_private_folder("morlan-");
+    if (s.temp_dir.empty()) return 0;
   }
   static int counter = 0;
   std::string name = s.temp_dir + "/" + narrow(prefix) + std::to_string(++counter);
   return copy_out(name, out, capacity);
 }
 
-void kui_get_event(KUI_EVENT* event) {
-  if (!event) return;
-  *event = KUI_EVENT{};
-  const host::ScriptStep* step = take_step(host::StepKind::event, "event queue");
-  if (!step) {
-    event->kind = 1;
-    event->code = 27;  // nothing scripted: the user leaves with escape
-    return;
-  }
-  if (step->value == "key") {
-    event->kind = 1;
-    event->code = int16_t(step->numbers[0]);
-  } else {
-    event->kind = 2;
-    event->code = int16_t(step->numbers[0]);
-    event->x = step->numbers[1];
-    event->y = step->numbers[2];
-    event->flag = step->numbers.size() > 3 ? int16_t(step->numbers[3]) : 0;
-  }
+void host::count_error_box() { ++session().error_boxes; }
+
+void host::uncount_error_box() {
+  if (session().error_boxes > 0) --session().error_boxes;
 }
 
-// The host's own loop would handle these; the stand-in records them.
-void kui_put_back_event(const KUI_EVENT* event) {
-  if (!event) return;
-  session().put_back_events.push_back({event->kind, event->code, event->x, event->y, event->flag});
-  host::log_line("event put back: kind " + std::to_string(event->kind) + " code " + std::to_string(event->code));
-}
+int host::error_box_count() { return session().error_boxes; }

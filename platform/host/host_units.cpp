@@ -1,10 +1,11 @@
 #include <cmath>
 
+#include "common/units.hpp"
 #include "platform/host/host_api.hpp"
 
-double convert_to_meter(double value) { return cad_cfg.unit == unit_inch ? value * 0.0254 : value / 1000.0; }
+double convert_to_meter(double value) { return cad_cfg.unit == unit_inch ? value * metres_per_inch : value / millimetres_per_metre; }
 
-double convert_from_meter(double value) { return cad_cfg.unit == unit_inch ? value / 0.0254 : value * 1000.0; }
+double convert_from_meter(double value) { return cad_cfg.unit == unit_inch ? value / metres_per_inch : value * millimetres_per_metre; }
 
 double rounds(double value, int decimals) {
   if (decimals < 0 || decimals > 15 || !std::isfinite(value)) return value;

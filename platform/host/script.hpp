@@ -22,7 +22,11 @@ enum class StepKind {
   answer,   // a question box is answered: `value` "yes", "no" or "ok"
   file,     // a file dialog answers `value` (empty: cancel)
   pick,     // a pick: `value` "solid", "curve", "point", "face" or "none"; `numbers` its data
-  event,    // an event for a modal loop: `value` "key" or "button"; `numbers` its data
+  event,    // an event for a modal loop: `value` "key", "button", "icon", "command", "escape",
+            // "close" or "menu"; `numbers` its data
+  pause,    // the user does nothing while the next `numbers[0]` checks for an event look
+  edit,     // the outside program the call starts is worked in: `value` the editor stand-in's
+            // edit script ("" none), and the call goes on when the program has ended
 };
 
 struct ScriptStep {

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pp.vars[post::var::NMAX] = 9999;
   pp.nc_path = dir + "_out.nc";
   if (!post::open_nc_output(pp)) return 0;
-  for (int e = 1; e < post::event_slots && !pp.output_failed; ++e) post::PPRunEvent(pp, static_cast<short>(e));
+  for (int e = 1; e < post::event_slots && !pp.stopped(); ++e) post::PPRunEvent(pp, static_cast<short>(e));
   post::close_nc_output(pp);
   for (int k = 1; k <= pp.split_counter; ++k) std::remove(post::continuation_path(dir + "_out.nc", k).c_str());
   return 0;

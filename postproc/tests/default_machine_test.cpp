@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cmath>
@@ -9,15 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/testing/rs274.hpp"
 #include "postproc/block_builder.hpp"
 #include "postproc/interpreter.hpp"
 #include "postproc/machine_file_commands.hpp"
+#include "postproc/name_tables.hpp"
 #include "postproc/tests/support/post_fixture.hpp"
 
 namespace post::test {
 namespace {
 
 namespace fs = std::filesystem;
+using host::testing::find_rs274;
+using host::testing::run_rs274;
 
 struct Point {
   double x, y, z;
@@ -109,6 +112,35 @@ TEST_F(DefaultMachine, WritesAFanucStyleProgram) {
   EXPECT_NE(nc.find(" F100."), std::string::npos);    // no feed: the template's default
 }
 
+// The run marks an inch job in INTC: the program then states G20 and writes four decimals.
+TEST_F(DefaultMachine, TheUnitWordFollowsTheJobsUnit) {
+  struct Case {
+    double inch;
+    const char* header;
+    const char* rapid;
+    const char* feed;
+  } cases[] = {
+      {0, "G21 G17 G40 G49 G80 G90 G94", "N30 G0 X0.25 Y0.125 Z0.063", "N35 G1 X1.5 F11.8"},
+      {1, "G20 G17 G40 G49 G80 G90 G94", "N30 G0 X0.25 Y0.125 Z0.0625", "N35 G1 X1.5 F11.75"},
+  };
+  const int intc = PPLookupName(variable_names(), "INTC");
+  for (const Case& c : cases) {
+    ASSERT_EQ(PPLoadMachineFile(pp), 0);
+    pp.mf.header.max_blocks = 100;
+    pp.vars[intc] = c.inch;
+    std::vector<Point> points = {{0.25, 0.125, 0.0625, true, 0}, {1.5, 0.125, 0.0625, false, 0}};
+    for (int i = 0; i < 120; ++i) points.push_back({1.5, 0.125 + i, 0.0625, false, 0});
+    write_program({{1, 1000, 11.75, points}});
+    std::vector<std::string> l = lines(read_file(dir / "PART.NC"));
+    ASSERT_GT(l.size(), 12u);
+    EXPECT_EQ(l[3], c.header);
+    EXPECT_EQ(l[9], c.rapid);
+    EXPECT_EQ(l[10], c.feed);
+    // A continuation file states the unit again.
+    EXPECT_EQ(lines(read_file(dir / "PART1.NC"))[2], std::string("N5 ") + c.header);
+  }
+}
+
 TEST_F(DefaultMachine, ContinuationFilesAreProgramsOfTheirOwn) {
   pp.mf.header.max_blocks = 100;
   write_program(sample_operations());
@@ -120,47 +152,6 @@ TEST_F(DefaultMachine, ContinuationFilesAreProgramsOfTheirOwn) {
     EXPECT_EQ(l[1].substr(0, 2), "O1") << name;
   }
   EXPECT_EQ(lines(read_file(dir / "PART1.NC"))[1], "O1001");
-}
-
-// The standalone interpreter of a LinuxCNC installation: CARVEX_RS274 or rs274 on the PATH.
-std::string find_rs274() {
-  if (const char* env = std::getenv("CARVEX_RS274"); env && fs::exists(env)) return env;
-  if (const char* path = std::getenv("PATH")) {
-    std::string p = path;
-    size_t pos = 0;
-    while (pos <= p.size()) {
-      size_t end = p.find(':', pos);
-      if (end == std::string::npos) end = p.size();
-      fs::path candidate = fs::path(p.substr(pos, end - pos)) / "rs274";
-      if (fs::exists(candidate)) return candidate.string();
-      pos = end + 1;
-    }
-  }
-  return {};
-}
-
-// Runs rs274 on `program`; returns its exit status and leaves its messages in `log`.
-int run_rs274(const std::string& rs274, const fs::path& dir, const fs::path& program, std::string& log) {
-  fs::path prefix = fs::path(rs274).parent_path().parent_path();
-  std::ofstream(dir / "tool.tbl") << [] {
-    std::string t;
-    for (int i = 1; i <= 20; ++i) {
-      std::string n = std::to_string(i);
-      t.append("T").append(n).append(" P").append(n).append(" D6 Z0 ;\n");
-    }
-    return t;
-  }();
-  fs::create_directories(dir / "home");
-  fs::path out = dir / "rs274.log";
-  std::string libraries = (prefix / "lib").string() + ":" + (prefix / "lib/x86_64-linux-gnu").string();
-  if (const char* old = std::getenv("LD_LIBRARY_PATH"); old && *old) libraries += std::string(":") + old;
-  std::string command = "cd '" + dir.string() + "' && HOME='" + (dir / "home").string() +
-                        "' LD_LIBRARY_PATH='" + libraries + "' '" +
-                        rs274 + "' -t tool.tbl -g '" + program.string() + "' > '" + out.string() +
-                        "' 2>&1 < /dev/null";
-  int status = std::system(command.c_str());
-  log = PostFixture::read_file(out);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(DefaultMachine, ProgramsPassTheLinuxCncInterpreter) {
@@ -181,6 +172,29 @@ TEST_F(DefaultMachine, ProgramsPassTheLinuxCncInterpreter) {
   std::ofstream(dir / "BAD.NC", std::ios::binary) << "%\r\nG1 X1 Q5\r\nM30\r\n%\r\n";
   std::string log;
   EXPECT_NE(run_rs274(rs274, dir, dir / "BAD.NC", log), 0) << log;
+}
+
+// The check script resolves the programs it is given before its interpreter changes folder.
+TEST_F(DefaultMachine, CheckScriptTakesRelativePaths) {
+  const std::string rs274 = find_rs274();
+  if (rs274.empty()) GTEST_SKIP() << "rs274 (LinuxCNC) is not installed; set CARVEX_RS274";
+  write_program(sample_operations());
+  std::ofstream(dir / "BAD.NC", std::ios::binary) << "%\r\nG1 X1 Q5\r\nM30\r\n%\r\n";
+  const std::string script = std::string(CARVEX_SOURCE_DIR) + "/scripts/check-nc";
+  struct Case {
+    const char* program;
+    int status;
+  } cases[] = {{"PART.NC", 0}, {"./PART.NC", 0}, {"BAD.NC", 1}, {"NONE.NC", 1}};
+  for (const Case& c : cases) {
+    const std::string command = "cd '" + dir.string() + "' && CARVEX_RS274='" + rs274 + "' bash '" + script + "' " +
+                                c.program + " > check.log 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string log = read_file(dir / "check.log");
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.program << "\n" << log;
+    if (c.status == 0) {
+      EXPECT_NE(log.find("passes rs274"), std::string::npos) << log;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "postproc/interpreter.hpp"
@@ -44,13 +45,13 @@ TEST_F(Interpreter, ExpressionsPrecedenceAndFunctions) {
       {"VA=ATN(1)", 45},
       {"VA=SQR(16)+1", 5},
       {"VA=SQR(0.00000000000000000000000000000000000001)", 0},  // below 1e-34
-      {"VA=RAD(180)", 3.14159265358979323846},
+      {"VA=RAD(180)", std::numbers::pi},
       {"VA=DEG(RAD(90))", 90},
       {"VA=INT(-2.5)", -3},
       {"VA=SGN(-4)+SGN(0)*5", -1},
       {"VA=ABS(-3)", 3},
-      {"VA=ACS(0)", 3.14159265358979323846 / 2},  // radians
-      {"VA=ASN(1)", 3.14159265358979323846 / 2},
+      {"VA=ACS(0)", std::numbers::pi / 2},  // radians
+      {"VA=ASN(1)", std::numbers::pi / 2},
       {"VA=2*SIN(30)", 1},
       {"VA=sin(30)", 0.5},    // words are upper-cased
       {"VA=(5=7)", 7},        // "=" inside parentheses gives the right operand
@@ -178,6 +179,47 @@ TEST_F(Interpreter, UserEventsNestSplitcAndStopAtTheNestingLimit) {
   std::string nc = run("\"top\" LOOP \"after\"\n\"next\"\n$LOOP\n\"x\" LOOP LOOP");
   EXPECT_EQ(error_codes(), std::vector<int>{6});
   EXPECT_EQ(nc, "FORMAT ERROR\r\n");
+}
+
+// Machine files that stay within the nesting limit but would run for minutes: a fan-out of
+// user events, each calling the next twice, down to a leaf that may run many lines.
+std::string fan_out(int depth, int leaf_lines) {
+  // Words hold letters only: the events are QA, QB, ...
+  auto name = [](int i) { return std::string("Q") + char('A' + i); };
+  std::string text = "$STARTPP\n\"top\" QA \"after\"\n\"next line\"\n";
+  for (int i = 0; i < depth; ++i) {
+    text += "$";  // built by appends: g++ 12 warns falsely on "$" + std::string
+    text += name(i) + "\nVB=VB+1 " + (i + 1 < depth ? name(i + 1) + " " + name(i + 1) : "LEAF") + "\n";
+  }
+  text += "$LEAF\n";
+  for (int l = 0; l < leaf_lines; ++l) text += "VC=VC+1\n";
+  return text + "$ENDPP\n\"end\"";
+}
+
+TEST_F(Interpreter, RunawayTemplatesStopTheRunAtTheWorkLimit) {
+  // VB counts the fan-out's events (one line each), VC the leaf's lines; the first line of
+  // STARTPP is the one more line.
+  struct Case {
+    const char* what;
+    int depth, leaf_lines;
+    bool lines_limit;
+  } cases[] = {{"event calls", 26, 1, false}, {"template lines", 15, 80, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.boxes.clear();
+    ASSERT_EQ(load(fan_out(c.depth, c.leaf_lines)), 0);
+    PPRunEvent(pp, event::STARTPP);
+    EXPECT_TRUE(pp.budget_spent);
+    PPRunEvent(pp, event::ENDPP);  // nothing runs once the run stopped
+    EXPECT_EQ(output(), "FORMAT ERROR\r\n");
+    EXPECT_EQ(error_codes(), std::vector<int>{6});
+    if (c.lines_limit) {
+      EXPECT_EQ(1 + var("VB") + var("VC"), double(max_template_lines));
+    } else {
+      EXPECT_EQ(var("VB") + var("VC"), double(max_event_calls));  // the leaf has one line a call
+    }
+    pp.budget_spent = false;
+  }
 }
 
 TEST_F(Interpreter, InputBoxesAndClockWords) {

@@ -20,6 +20,7 @@
 #include "postproc/machine_file.hpp"
 #include "postproc/post_library.hpp"
 #include "postproc/tests/support/host_machinings.hpp"
+#include "postproc/tests/support/loaded_post.hpp"
 #include "postproc/tests/support/post_fixture.hpp"
 
 namespace post::test {
@@ -29,84 +30,9 @@ namespace fs = std::filesystem;
 using host::testing::log_has;
 using host::testing::queue_answers;
 
-const fs::path bin = fs::path(CARVEX_BINARY_DIR) / "bin";
-
-// A copy of the library in a folder of its own (with the data files asked for), loaded as Carvex
-// loads it. Each copy is a library instance of its own, so every test starts from a fresh load.
-class LoadedPost {
- public:
-  LoadedPost(const fs::path& folder, bool messages, bool machine, const std::string& par = "") {
-    fs::create_directories(folder);
-    fs::copy_file(bin / "PPCARVX.DLL", folder / "PPCARVX.DLL", fs::copy_options::overwrite_existing);
-    if (messages) fs::copy_file(bin / "NUVEX.MES", folder / "NUVEX.MES", fs::copy_options::overwrite_existing);
-    if (machine) fs::copy_file(bin / "FANUC0M.CFG", folder / "FANUC0M.CFG", fs::copy_options::overwrite_existing);
-    if (!par.empty()) std::ofstream(folder / "NUVEX.PAR") << par;
-    handle_ = dlopen((folder / "PPCARVX.DLL").c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) {
-      ADD_FAILURE() << dlerror();
-      return;
-    }
-    init = reinterpret_cast<int16_t (*)()>(dlsym(handle_, "PPInit"));
-    set_menu_base = reinterpret_cast<int16_t (*)(int)>(dlsym(handle_, "PPSetMenuBaseCmd"));
-    set_machining = reinterpret_cast<int (*)(List<uint32_t>*)>(dlsym(handle_, "PPSetMachining"));
-    exec_menu = reinterpret_cast<int16_t (*)(int)>(dlsym(handle_, "PPExecMenu"));
-    EXPECT_TRUE(init && set_menu_base && set_machining && exec_menu);
-  }
-  ~LoadedPost() {
-    if (handle_) dlclose(handle_);
-  }
-  LoadedPost(const LoadedPost&) = delete;
-  LoadedPost& operator=(const LoadedPost&) = delete;
-  bool loaded() const { return handle_ && init && set_menu_base && set_machining && exec_menu; }
-
-  // PPInit and the menu base 21, as Carvex starts the library.
-  void start() {
-    init();
-    set_menu_base(21);
-  }
-  void select(const std::vector<uint32_t>& ids) {
-    List<uint32_t> list(20);
-    for (uint32_t id : ids) list.append(id);
-    set_machining(&list);
-  }
-
-  int16_t (*init)() = nullptr;
-  int16_t (*set_menu_base)(int) = nullptr;
-  int (*set_machining)(List<uint32_t>*) = nullptr;
-  int16_t (*exec_menu)(int) = nullptr;
-
- private:
-  void* handle_ = nullptr;
-};
-
-class Library : public ::testing::Test {
+class Library : public LibraryTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / ("postproc_library_" + std::string(info->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    host::reset_session();
-    cad_cfg.unit = 0;
-  }
-  void TearDown() override {
-    cad_cfg.unit = 0;
-    fs::remove_all(dir);
-  }
-  static int count_lines(const std::string& text) {
-    int n = 0;
-    for (const std::string& line : host::session().log) n += line.find(text) != std::string::npos;
-    return n;
-  }
-  static std::string log_text() {
-    std::string all;
-    for (const std::string& line : host::session().log) all += line + "\n";
-    return all;
-  }
-  static std::string file(const std::string& path) { return "file \"" + path + "\"\n"; }
-  static std::string read(const fs::path& p) { return PostFixture::read_file(p); }
   static std::vector<std::string> nc_lines(const std::string& text) { return crlf_lines(text); }
-  fs::path dir;
 };
 
 // A move of the program: G0 or G1 and the position and feed in force after its block.
@@ -307,8 +233,10 @@ TEST_F(Library, MenuCommandsNeedTheirBaseAndRange) {
   EXPECT_EQ(post.exec_menu(21), 1);  // cancelled in the save dialog
   EXPECT_EQ(count_lines("save file"), 1);
   EXPECT_FALSE(log_has("Open the NC file?"));
-  EXPECT_EQ(post.exec_menu(30), 1);
-  EXPECT_TRUE(log_has("box 2 \"post-processor\": This command is not available in this version.")) << log_text();
+  queue_answers("dialog \"General texts\"\ncancel\n");
+  EXPECT_EQ(post.exec_menu(25), 1);
+  EXPECT_TRUE(log_has("dialog 264 \"General texts\"")) << log_text();
+  EXPECT_TRUE(host::session().steps.empty());
 }
 
 TEST_F(Library, TheViewerGetsTheFileAsItsOneArgument) {

@@ -183,6 +183,25 @@ TEST_F(RunDriver, AFailedLookupStopsTheRunWithoutTheEnd) {
   }
 }
 
+// A machine file whose tool change fans out into 2^25 user-event calls: the run stops at the work
+// limit, shows why, and the NC file is not taken for done.
+TEST_F(RunDriver, ARunawayTemplateStopsTheRunIncomplete) {
+  std::string events = std::string(trace_events) + "$QA\nQB QB\n";
+  for (char c = 'B'; c < 'Z'; ++c) events += std::string("$Q") + c + "\nQ" + char(c + 1) + " Q" + char(c + 1) + "\n";
+  events += "$QZ\nVC=VC+1\n";
+  events.replace(events.find("\"TOOL\" #10"), 10, "\"TOOL\" QA #10");
+  ASSERT_EQ(load(standard_machine(events)), 0);
+  pp.nc.close();
+  const double mm = 0.001;
+  select({add_machining(add_tool(tool(tool_ball, 0.006, 1000, 0.3)), chain({point(1 * mm, 1 * mm, 1 * mm, goto_feed)}))});
+  EXPECT_EQ(run_lines(false), (std::vector<std::string>{"START", "FORMATERROR"}));
+  ASSERT_EQ(host.boxes.size(), 2u);  // the error, then why the run stopped
+  EXPECT_EQ(error_codes().front(), 6);
+  EXPECT_EQ(host.boxes[1].kind, box_info);
+  EXPECT_NE(host.boxes[1].text.find(u"The run stopped"), std::u16string::npos);
+  EXPECT_NE(host.boxes[1].text.find(u"incomplete"), std::u16string::npos);
+}
+
 TEST_F(RunDriver, NoSelectionWritesOnlyTheStart) {
   EXPECT_EQ(run_lines(), std::vector<std::string>{"START"});
   EXPECT_TRUE(host.boxes.empty());

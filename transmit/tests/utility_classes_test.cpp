@@ -15,6 +15,7 @@
 namespace transmit {
 namespace {
 
+using testing::FileExists;
 using testing::MessageLog;
 using testing::ReadFile;
 using testing::TempFolder;
@@ -155,6 +156,61 @@ TEST(TextFile, WritesCrLfAndLineWriterSplitsFullBuffers) {
   std::string digits;
   for (int i = 0; i < 250; ++i) digits += static_cast<char>('0' + i % 10);
   EXPECT_EQ(ReadFile(dir / "out.txt"), "G0\r\na\r\nb\r\n" + digits + "\r\n");
+}
+
+TEST(TextFile, BytesGoThroughAsTheyStand) {
+  TempFolder dir;
+  TextFile out((dir / "raw.bin").c_str(), TextFile::write);
+  EXPECT_TRUE(out.WriteBytes(std::string("a\nb\r\x1A\0z", 7)));
+  EXPECT_TRUE(out.Finish());
+  EXPECT_EQ(ReadFile(dir / "raw.bin"), std::string("a\nb\r\x1A\0z", 7));
+
+  TextFile in((dir / "raw.bin").c_str(), TextFile::read);
+  char bytes[16];
+  ASSERT_EQ(in.ReadBytes(bytes, 4), 4u);
+  EXPECT_EQ(std::string(bytes, 4), "a\nb\r");
+  EXPECT_EQ(in.ReadBytes(bytes, sizeof bytes), 3u) << "0x1A is a byte like any other here";
+  in.Rewind();
+  std::string line;
+  ASSERT_TRUE(in.ReadPiece(10, line));
+  EXPECT_EQ(line, "a");
+  EXPECT_FALSE(in.WriteBytes("x")) << "a file opened for reading takes no writes";
+}
+
+TEST(TextFile, ModesCreateTruncateAppendAndRefuseLinks) {
+  TempFolder dir;
+  WriteFile(dir / "kept.ini", "[A]\r\n");
+  TextFile kept((dir / "kept.ini").c_str(), TextFile::read_creating);
+  EXPECT_TRUE(kept.IsOpen());
+  kept.Close();
+  EXPECT_EQ(ReadFile(dir / "kept.ini"), "[A]\r\n") << "an existing file is never truncated";
+  TextFile made((dir / "made.ini").c_str(), TextFile::read_creating);
+  EXPECT_TRUE(made.IsOpen());
+  EXPECT_TRUE(FileExists(dir / "made.ini"));
+
+  for (int i = 0; i < 2; ++i) {
+    TextFile log((dir / "log.txt").c_str(), TextFile::append);
+    EXPECT_TRUE(log.WriteBytes("line\n"));
+  }
+  EXPECT_EQ(ReadFile(dir / "log.txt"), "line\nline\n");
+  TextFile again((dir / "log.txt").c_str(), TextFile::write);
+  again.Close();
+  EXPECT_EQ(ReadFile(dir / "log.txt"), "");
+
+  WriteFile(dir / "target", "kept");
+  ASSERT_EQ(symlink((dir / "target").c_str(), (dir / "link").c_str()), 0);
+  TextFile refused((dir / "link").c_str(), TextFile::write_refusing_links);
+  EXPECT_TRUE(refused.Failed());
+  EXPECT_FALSE(refused.Finish());
+  EXPECT_EQ(ReadFile(dir / "target"), "kept");
+}
+
+TEST(TextFile, FinishReportsWritesThatNeverReachedTheFile) {
+  TextFile full("/dev/full", TextFile::write);
+  ASSERT_TRUE(full.IsOpen());
+  full.WriteLine("G0 X1");
+  EXPECT_FALSE(full.Finish());
+  EXPECT_FALSE(full.IsOpen());
 }
 
 TEST(IniFile, LooksUpKeysOfTheFirstSectionOnly) {

@@ -4,10 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 double degrees(double d) { return d * pi / 180.0; }
 

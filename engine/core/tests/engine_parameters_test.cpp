@@ -1,4 +1,6 @@
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/message_buffer.hpp"
 
 #include <gtest/gtest.h>
 

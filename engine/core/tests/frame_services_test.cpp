@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/message_buffer.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
 #include "engine/core/toolpath.hpp"
 

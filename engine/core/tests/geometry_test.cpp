@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/box.hpp"
 #include "engine/core/position.hpp"
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using std::numbers::pi;
 
 void expect_near_xyz(double x, double y, double z, double ex, double ey, double ez) {
   EXPECT_NEAR(x, ex, 1e-12);

@@ -12,6 +12,7 @@
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/model_state.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 
 namespace {
 
@@ -124,6 +125,7 @@ TEST(StlDump, NumbersAreWrittenAsPrintfWritesThemInTheCLocale) {
 }
 
 TEST(StlDump, FaceNumbersOnlyWithTheSwitchOn) {
+  engine_parameters_guard parameters;
   std::vector<test_triangle> first = {{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}};
   std::vector<test_triangle> other = {{{20, 0, 0}, {30, 0, 0}, {20, 10, 0}}};
   test_model model({first, other}, 50);
@@ -172,6 +174,7 @@ TEST(StlDump, NothingToDumpOrAStreamThatFailsAnswersZero) {
 }
 
 TEST(ModelBuilding, TriangleCornersAreScaledInPlace) {
+  engine_parameters_guard parameters;
   fm_grid* grid = nullptr;
   ASSERT_EQ(kez_grid_init(kez_box(fm_position(10, 10, 0), fm_position(0, 0, 0)), 5, &grid), 1);
   ASSERT_EQ(kez_model_begin(0, 1), 1);

@@ -12,6 +12,7 @@
 #include "engine/core/model_state.hpp"
 #include "engine/core/position.hpp"
 #include "engine/core/system_memory.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 
 namespace {
 
@@ -128,6 +129,7 @@ TEST(EnginePools, RecordsComeFromThePoolOfTheirType) {
 }
 
 TEST(EnginePools, FreeAllEmptiesEveryPoolAndKeepsParameters) {
+  engine_parameters_guard parameters;
   kez_param_set_double(&kez_params().step_over, 3.25);
   auto* list = new MCX_Lin_List();
   int items[3];

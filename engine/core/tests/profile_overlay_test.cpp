@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <sstream>
 #include <tuple>
 #include <string>
@@ -349,7 +350,7 @@ TEST_F(Overlay, StarPolygonsSplitIntoCommonAreaAndDifference) {
     const int k = 5 + next(4);
     points p;
     for (int i = 0; i < k; ++i) {
-      const double angle = 2 * M_PI * (i + 0.3 * next(3)) / k;
+      const double angle = 2 * std::numbers::pi * (i + 0.3 * next(3)) / k;
       const double r = 2 + next(8) * 0.5;
       p.push_back({std::round((cx + r * std::cos(angle)) * 2) / 2, std::round((cy + r * std::sin(angle)) * 2) / 2, 0});
     }

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/segment_editing.hpp"
 #include "support/model_fixture.hpp"
+#include "support/parameter_guard.hpp"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using std::numbers::pi;
 
 struct point_spec {
   double x, y, z;
@@ -132,7 +135,8 @@ TEST(SegmentEditing, ThinningTolerance) {
       {"five points on a line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 0.01, {0, 4}},
       {"middle point 0.005 off", {{0, 0, 0}, {1, 0.005, 0}, {2, 0, 0}}, 0.01, {0, 2}},
       {"middle point 0.02 off", {{0, 0, 0}, {1, 0.02, 0}, {2, 0, 0}}, 0.01, {0, 1, 2}},
-      {"turning back counts as in line", {{0, 0, 0}, {2, 0, 0}, {1, 0, 0}}, 0.01, {0, 1}},
+      // In line, but the move from 0 to 1 would pass 1 from the point it replaces.
+      {"turning back keeps the far point", {{0, 0, 0}, {2, 0, 0}, {1, 0, 0}}, 0.01, {0, 2, 1}},
       {"any class may go", {{0, 0, 0, 0}, {1, 0, 0, 2}, {2, 0, 0, 7}, {3, 0, 0, 2}}, 0.01, {0, 3}},
       {"two points stay", {{0, 0, 0}, {1, 0, 0}}, 0.01, {0, 1}},
   };
@@ -140,6 +144,48 @@ TEST(SegmentEditing, ThinningTolerance) {
     seg_ptr seg = segment_of(c.points);
     thin_points(seg.get(), 0.0, c.tolerance, 0);
     EXPECT_EQ(xs_of(*seg), c.expected_xs) << c.name;
+  }
+}
+
+// The thinned path against the points it was thinned from: none may lie further than the
+// tolerance from it, measured straight up or down where a move passes over the point (a steep
+// move counts its height gap in full). The points of a gentle curve each pass the test against the
+// line from the anchor through the point before them, while the errors add up along the curve.
+double gap_to_path(const std::vector<fm_position>& path, const fm_position& p) {
+  double best = 1e300;
+  for (std::size_t k = 0; k + 1 < path.size(); ++k) {
+    const fm_position &a = path[k], &b = path[k + 1];
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy), p.z - a.z - t * (b.z - a.z)));
+  }
+  return best;
+}
+
+TEST(SegmentEditing, ThinnedPathStaysWithinTheToleranceOfEveryPoint) {
+  struct curve_case {
+    const char* name;
+    double (*height)(double x);
+    double step;
+  };
+  const curve_case cases[] = {
+      {"gentle parabola", [](double x) { return 0.001 * x * x; }, 1.0},
+      {"arc of radius 20", [](double x) { return std::sqrt(400.0 - (x - 10) * (x - 10)); }, 0.25},
+      {"steep wall", [](double x) { return 40.0 * std::tanh(x - 5); }, 0.05},
+  };
+  for (const curve_case& c : cases) {
+    std::vector<point_spec> specs;
+    std::vector<fm_position> points;
+    for (double x = 0; x <= 10 + 1e-9; x += c.step) {
+      specs.push_back({x, 0, c.height(x)});
+      points.emplace_back(x, 0, c.height(x));
+    }
+    seg_ptr seg = segment_of(specs);
+    thin_points(seg.get(), 0.0, 0.01, 0);
+    std::vector<fm_position> thinned;
+    for (int i = 0; i < seg->count(); ++i) thinned.push_back(seg->at(i)->position);
+    EXPECT_LT(thinned.size(), points.size()) << c.name;
+    for (const fm_position& p : points) EXPECT_LE(gap_to_path(thinned, p), 0.01 + 1e-12) << c.name << " at x " << p.x;
   }
 }
 
@@ -171,10 +217,10 @@ TEST(SegmentEditing, ThinningSlopeClasses) {
 }
 
 TEST(SegmentEditing, ThinningOffLeavesTheSegment) {
+  engine_parameters_guard parameters;
   kez_param_set_int(&kez_params().thinning, 0);
   seg_ptr seg = segment_of({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
   thin_points(seg.get(), 0.0, 0.01, 1);
-  kez_param_set_int(&kez_params().thinning, 1);
   EXPECT_EQ(seg->count(), 3);
 }
 

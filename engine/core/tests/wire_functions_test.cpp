@@ -6,6 +6,7 @@
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/core/wire_functions.hpp"
+#include "support/parameter_guard.hpp"
 #include "support/recording_frame.hpp"
 #include "support/wire_shapes.hpp"
 
@@ -135,6 +136,7 @@ TEST(WireFunctions, CircleThroughThreePoints) {
 }
 
 TEST(WireFunctions, DrawWireHandsTheNodesToTheFrame) {
+  engine_parameters_guard parameters;
   recording_frame frame;
   kez_wire wire;
   fill_wire(wire, {{1000, 0, 0}, {2000, 0, 0}, {2000, 3000, 0}});
@@ -148,7 +150,6 @@ TEST(WireFunctions, DrawWireHandsTheNodesToTheFrame) {
 
   kez_param_set_int(&kez_params().external_tp_display, 0);
   draw_wire(&wire, 1.0, 2.0);
-  kez_param_set_int(&kez_params().external_tp_display, 1);
   EXPECT_EQ(frame.pending.size(), 3u);
 }
 

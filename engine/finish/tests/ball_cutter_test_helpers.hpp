@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tests/support/gouge_geometry.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/core/tests/support/test_meshes.hpp"
 #include "engine/finish/tool.hpp"
 
 inline void put_on_grid(tool& cutter, const fm_grid* grid) {
@@ -83,30 +85,15 @@ class test_random {
 inline std::vector<test_triangle> bumpy_triangles(int n, double size, double amplitude,
                                                   std::uint64_t seed) {
   test_random random(seed);
-  std::vector<double> h((n + 1) * (n + 1));
-  for (double& v : h) v = random.uniform(0, amplitude);
-  auto p = [&](int i, int j) { return fm_position(size * i / n, size * j / n, h[i + (n + 1) * j]); };
-  std::vector<test_triangle> out;
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < n; ++j) {
-      const fm_position a = p(i, j), b = p(i + 1, j), c = p(i + 1, j + 1), d = p(i, j + 1);
-      if (random.uniform(0, 1) < 0.5) {
-        out.push_back({a, b, c});
-        out.push_back({a, c, d});
-      } else {
-        out.push_back({a, b, d});
-        out.push_back({b, c, d});
-      }
-    }
-  }
-  return out;
+  return height_field_triangles(
+      n, size, [&](int, int) { return random.uniform(0, amplitude); },
+      [&](int, int) { return random.uniform(0, 1) < 0.5; });
 }
 
 namespace brute {
 
-struct v3 {
-  double x, y, z;
-};
+using gouge::v3;
+using gouge::segment_in_disc;
 inline v3 of(const fm_position& p) { return {p.x, p.y, p.z}; }
 
 // The maximum of a concave function on [lo, hi] by golden-section search.
@@ -124,25 +111,6 @@ double concave_max(F f, double lo, double hi) {
     }
   }
   return std::max({f(lo), f(hi), fc, fd});
-}
-
-// The parameter range of the segment a + s (b - a), s in [0, 1], within XY distance r of (x, y);
-// false when it misses.
-inline bool segment_in_circle(const v3& a, const v3& b, double x, double y, double r, double& s0,
-                              double& s1) {
-  const double dx = b.x - a.x, dy = b.y - a.y, ox = a.x - x, oy = a.y - y;
-  const double qa = dx * dx + dy * dy, qb = 2 * (ox * dx + oy * dy), qc = ox * ox + oy * oy - r * r;
-  if (qa < 1e-300) {
-    if (qc > 0) return false;
-    s0 = 0, s1 = 1;
-    return true;
-  }
-  const double disc = qb * qb - 4 * qa * qc;
-  if (disc < 0) return false;
-  const double root = std::sqrt(disc);
-  s0 = std::max(0.0, (-qb - root) / (2 * qa));
-  s1 = std::min(1.0, (-qb + root) / (2 * qa));
-  return s0 <= s1;
 }
 
 // The unit upward normal of the triangle; false for a vertical one.
@@ -178,7 +146,7 @@ inline double ball_drop(const std::vector<test_triangle>& triangles, double x, d
     for (int k = 0; k < 3; ++k) {
       const v3 a = corner[k], b = corner[(k + 1) % 3];
       double s0, s1;
-      if (!segment_in_circle(a, b, x, y, r, s0, s1)) continue;
+      if (!segment_in_disc(a, b, x, y, r, s0, s1)) continue;
       auto f = [&](double s) {
         const double px = a.x + s * (b.x - a.x) - x, py = a.y + s * (b.y - a.y) - y;
         return a.z + s * (b.z - a.z) + std::sqrt(std::max(0.0, r * r - px * px - py * py));
@@ -202,7 +170,7 @@ inline double flat_drop(const std::vector<test_triangle>& triangles, double x, d
     for (int k = 0; k < 3; ++k) {
       const v3 a = corner[k], b = corner[(k + 1) % 3];
       double s0, s1;
-      if (!segment_in_circle(a, b, x, y, r, s0, s1)) continue;
+      if (!segment_in_disc(a, b, x, y, r, s0, s1)) continue;
       best = std::max({best, a.z + s0 * (b.z - a.z), a.z + s1 * (b.z - a.z)});
     }
     v3 n;

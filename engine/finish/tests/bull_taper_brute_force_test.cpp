@@ -7,6 +7,8 @@
 #include <functional>
 
 
+#include "engine/core/tests/support/gouge_check.hpp"
+#include "engine/core/tests/support/test_meshes.hpp"
 #include "engine/finish/bull_cutter.hpp"
 #include "engine/finish/taper_cutter.hpp"
 #include "engine/finish/tests/ball_cutter_test_helpers.hpp"
@@ -32,7 +34,7 @@ double shape_drop(const std::vector<test_triangle>& triangles, double x, double 
     for (int k = 0; k < 3; ++k) {
       const v3 a = corner[k], b = corner[(k + 1) % 3];
       double s0, s1;
-      if (!brute::segment_in_circle(a, b, x, y, reach, s0, s1)) continue;
+      if (!brute::segment_in_disc(a, b, x, y, reach, s0, s1)) continue;
       auto f = [&](double s) {
         const double px = a.x + s * (b.x - a.x) - x, py = a.y + s * (b.y - a.y) - y;
         return a.z + s * (b.z - a.z) + lift(std::min(std::hypot(px, py), reach));
@@ -117,6 +119,18 @@ double sampled_push(const std::vector<test_triangle>& triangles, double x, doubl
   return best;
 }
 
+// The radius of the bull-nose's torus and of the taper's cone at the height offset h from the
+// reference point; negative out of the shape.
+std::function<double(double)> radius_at_height(const fillet& bull) {
+  const double rf = bull.flat_radius, rc = bull.corner_radius;
+  return [=](double h) { return std::fabs(h) < rc ? rf + std::sqrt(rc * rc - h * h) : -1.0; };
+}
+
+std::function<double(double)> radius_at_height(const taper& cone) {
+  const double length = cone.frustum_length, top = cone.top_radius, slope = cone.tan_angle;
+  return [=](double h) { return -h >= 0 && -h <= length ? top + h * slope : -1.0; };
+}
+
 // One push from scratch; the best push distance (99999.0 none).
 double push_at(tool& cutter, fm_grid* grid, double x, double y, double z, double px, double py) {
   cutter.x = x, cutter.y = y, cutter.z = z;
@@ -198,14 +212,7 @@ TEST(BullTaperPushBruteForce, NeverPassesASampledPointAndComesClose) {
       taper cone = make_taper(c.diameter, c.corner_or_length, c.angle_tan);
       tool& cutter = is_bull ? static_cast<tool&>(bull) : static_cast<tool&>(cone);
       put_on_grid(cutter, model.grid());
-      const double rf = bull.flat_radius, rc = bull.corner_radius;
-      auto bull_radius = [=](double h) {
-        return std::fabs(h) < rc ? rf + std::sqrt(rc * rc - h * h) : -1.0;
-      };
-      auto taper_radius = [&](double h) {
-        const double b = -h;
-        return b >= 0 && b <= cone.frustum_length ? cone.top_radius - b * cone.tan_angle : -1.0;
-      };
+      const std::function<double(double)> radius = is_bull ? radius_at_height(bull) : radius_at_height(cone);
       const double below = cutter.tip_offset();
       test_random random(91);
       int compared = 0;
@@ -216,8 +223,7 @@ TEST(BullTaperPushBruteForce, NeverPassesASampledPointAndComesClose) {
         const double x = -cutter.radius - random.uniform(0.05, 0.5), y = random.uniform(3, 17);
         // Above every model point: the gathering takes vertices between z - tip offset and z only.
         const double z = random.uniform(amplitude, amplitude + 0.8 * below);
-        const double expected = is_bull ? sampled_push(mesh, x, y, z, px, py, below, bull_radius)
-                                        : sampled_push(mesh, x, y, z, px, py, below, taper_radius);
+        const double expected = sampled_push(mesh, x, y, z, px, py, below, radius);
         const double found = push_at(cutter, model.grid(), x, y, z, px, py);
         if (expected > 0.5 * c.diameter) continue;  // beyond the pushed footprint's cells
         ++compared;
@@ -230,5 +236,42 @@ TEST(BullTaperPushBruteForce, NeverPassesASampledPointAndComesClose) {
   }
 }
 
+// Pushes over the terrain, whose mesa and canyon walls rise within one cell and whose edges are
+// shared by two facets: from random clear positions in random directions, against the sampled
+// triangles within reach of the push.
+TEST(BullTaperPushBruteForce, MeetsTheTerrainsWallsWhereTheSampledPointsLie) {
+  const std::vector<test_triangle> mesh = terrain_triangles(40, 60);
+  const gouge_mesh exact(mesh);
+  test_model model(mesh, 3.0);
+  for (const bool is_bull : {true, false}) {
+    fillet bull = make_bull(6, 1);
+    taper cone = make_taper(6, 4, 0.5);
+    tool& cutter = is_bull ? static_cast<tool&>(bull) : static_cast<tool&>(cone);
+    const gouge_cutter shape = is_bull ? gouge_cutter::bull_nose(6, 1) : gouge_cutter::taper(6, 4, 26.565051177077986);
+    put_on_grid(cutter, model.grid());
+    const std::function<double(double)> radius = is_bull ? radius_at_height(bull) : radius_at_height(cone);
+    const double below = cutter.tip_offset();
+    test_random random(2718);
+    int compared = 0;
+    for (int k = 0; k < 400 && compared < 40; ++k) {
+      const double x = random.uniform(5, 55), y = random.uniform(5, 55), angle = random.uniform(0, 6.283185307179586);
+      // Clear of the model where it starts, its tip a little above where it would rest.
+      const double z = exact_tip_drop(exact, shape, x, y) + below + random.uniform(0.05, 1.0);
+      const double px = std::cos(angle), py = std::sin(angle);
+      std::vector<test_triangle> near;
+      for (const test_triangle& t : mesh)
+        if (std::min({t.a.x, t.b.x, t.c.x}) < x + 12 && std::max({t.a.x, t.b.x, t.c.x}) > x - 12 &&
+            std::min({t.a.y, t.b.y, t.c.y}) < y + 12 && std::max({t.a.y, t.b.y, t.c.y}) > y - 12)
+          near.push_back(t);
+      const double expected = sampled_push(near, x, y, z, px, py, below, radius);
+      if (expected > 3.0) continue;  // beyond the pushed footprint's cells
+      ++compared;
+      const double found = push_at(cutter, model.grid(), x, y, z, px, py);
+      EXPECT_GE(found, expected - 0.03) << (is_bull ? "bull" : "taper") << " at " << x << ", " << y << ", " << z;
+      EXPECT_LE(found, expected + 1e-6) << (is_bull ? "bull" : "taper") << " at " << x << ", " << y << ", " << z;
+    }
+    EXPECT_GE(compared, 30) << (is_bull ? "bull" : "taper");
+  }
+}
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/finish/ball_cutter.hpp"
+#include "engine/finish/bull_cutter.hpp"
 #include "engine/finish/flat_cutter.hpp"
 
 namespace {
@@ -44,6 +46,7 @@ TEST(CutterFactory, BallSizesAndAllowances) {
 }
 
 TEST(CutterFactory, FlatSizesAndAllowances) {
+  const engine_parameters_guard parameters;
   struct flat_case {
     double d, shank, stock;
     bool made;
@@ -56,7 +59,6 @@ TEST(CutterFactory, FlatSizesAndAllowances) {
       {10, 50, 0.001, true, 10.001414213562373, 0.0007071067811865},
       {10, 50, -0.2, true, 9.7171572875254, -0.1414213562373},
       {0.002, 50, -0.0015, false, 0, 0},  // the allowance eats the whole tool
-      {10, 50, 0.5, false, 0, 0},         // a bull-nose shape: not built here
       {nan_value, 50, 0, false, 0, 0},
   };
   for (const flat_case& c : cases) {
@@ -74,7 +76,20 @@ TEST(CutterFactory, FlatSizesAndAllowances) {
     EXPECT_EQ(kez_tool_tip_offset, 0.0);
     delete cutter;
   }
+  // A larger allowance grows the flat on all sides into a bull-nose shape that stays a flat.
   kez_param_set_int(&kez_params().cusp_control, 1);
+  tool* grown = make_flat_tool(10, 50, 30, 2, 0.5, 0.01, 1);
+  EXPECT_EQ(kez_param_get_int(kez_params().cusp_control), 0);
+  ASSERT_NE(grown, nullptr);
+  const fillet* shape = static_cast<const fillet*>(grown);
+  EXPECT_EQ(shape->type_code, tool_flat);
+  EXPECT_EQ(shape->grown_flat, 1);
+  EXPECT_DOUBLE_EQ(shape->diameter, 11);
+  EXPECT_DOUBLE_EQ(shape->corner_radius, 0.5);
+  EXPECT_DOUBLE_EQ(shape->flat_radius, 5);
+  EXPECT_DOUBLE_EQ(shape->stock_thickness, 0.5);
+  EXPECT_EQ(kez_tool_tip_offset, 0.5);
+  delete grown;
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_list.hpp"
+#include "engine/core/engine_parameters.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/driver.hpp"
@@ -26,7 +30,7 @@ TEST(FlatCutter, ConstructionTakesHalfTheScaledDiameter) {
   EXPECT_DOUBLE_EQ(f.footprint_radius, 10.5);
   EXPECT_EQ(f.tip_offset(), 0.0);
   EXPECT_EQ(f.type_code, tool_flat);
-  EXPECT_NEAR(f.step_for_slope(M_PI / 4), 0.01, 1e-15);
+  EXPECT_NEAR(f.step_for_slope(std::numbers::pi / 4), 0.01, 1e-15);
 }
 
 TEST(FlatCutter, DropsOnAnalyticShapes) {
@@ -40,14 +44,18 @@ TEST(FlatCutter, DropsOnAnalyticShapes) {
     double contact_x, contact_y, contact_z;
   };
   const drop_case cases[] = {
-      {"flat facet at z = 3", [] { return plane_triangles(0, 0, 20, 20, 3, 4, 4); }, 2, 7.3, 8.1, 3, true, 7.3, 8.1, 3},
+      // The disc meets the level diagonal edge under it first (its facet comes first) and rests
+      // there, on the edge's point nearest the axis; a later contact at the same height keeps it.
+      {"flat facet at z = 3", [] { return plane_triangles(0, 0, 20, 20, 3, 4, 4); }, 2, 7.3, 8.1, 3, true, 7.7, 7.7, 3},
       {"on a vertex shared by six facets", [] { return plane_triangles(0, 0, 20, 20, 3, 4, 4); }, 2, 10, 10, 3, true, 10, 10, 3},
       {"on a shared edge", [] { return plane_triangles(0, 0, 20, 20, 3, 4, 4); }, 1, 10, 12.5, 3, false, 0, 0, 0},
       {"inclined plane: the rim's uphill point", ramp_triangles, 2, 10, 10, 6, true, 12, 10, 6},
       {"vertex peak inside the disc", [] { return pyramid_triangles(10, 10, 5, 0, 10); }, 2, 10.3, 9.8, 10, true, 10, 10, 10},
       {"on the peak", [] { return pyramid_triangles(10, 10, 5, 0, 10); }, 2, 10, 10, 10, true, 10, 10, 10},
-      {"horizontal ridge edge in the disc", roof_triangles, 1, 7, 10.6, 5, false, 0, 0, 0},
-      {"on the ridge", roof_triangles, 1, 7, 10, 5, false, 0, 0, 0},
+      // A level edge holds the disc along its whole stretch inside it; the contact is its point
+      // nearest the axis, a point of the model.
+      {"horizontal ridge edge in the disc", roof_triangles, 1, 7, 10.6, 5, true, 7, 10, 5},
+      {"on the ridge", roof_triangles, 1, 7, 10, 5, true, 7, 10, 5},
       {"a vertical edge's upper vertex", [] { return box_triangles(fm_position(10, 0, 0), fm_position(20, 20, 10)); }, 1, 9.5, -0.3, 10, false, 0, 0, 0},
       {"outside the model", [] { return plane_triangles(0, 0, 20, 20, 3, 4, 4); }, 2, 30, 30, -99999.0, false, 0, 0, 0},
   };
@@ -217,9 +225,8 @@ TEST(FlatStepping, ALinkRetriesATooLongStep) {
 
 TEST(FlatStepping, PendingDrawsAreCountedAlsoWithTheDisplayOff) {
   const scoped_reference_height reference(30);
-  kez_param& display = kez_params().external_tp_display;
-  const std::int32_t saved = kez_param_get_int(display);
-  kez_param_set_int(&display, 0);
+  const engine_parameters_guard parameters;
+  kez_param_set_int(&kez_params().external_tp_display, 0);
   flat_stroke s({plane_triangles(0, 0, 20, 20, 3, 4, 4)}, 1, 0, 1);
   ball b(2, 50, 1, 0, 0, 0, 0, 0, 1, 30, 2, 0.01, 1);
   kez_pending_draw_count = 0;
@@ -228,7 +235,6 @@ TEST(FlatStepping, PendingDrawsAreCountedAlsoWithTheDisplayOff) {
   EXPECT_EQ(kez_pending_draw_count, 2);
   b.emit_location(&s.segment, 1, 0);
   EXPECT_EQ(kez_pending_draw_count, 2);  // the ball counts only while the display is on
-  kez_param_set_int(&display, saved);
   kez_pending_draw_count = 0;
 }
 

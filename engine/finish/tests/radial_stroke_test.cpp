@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/tests/support/wire_shapes.hpp"
@@ -13,16 +14,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
-std::vector<xyz> circle_points(double cx, double cy, double r, int n) {
-  std::vector<xyz> p;
-  for (int i = 0; i <= n; ++i) {
-    const double a = 2 * pi * (i % n) / n;
-    p.push_back({cx + r * std::cos(a), cy + r * std::sin(a), 0});
-  }
-  return p;
-}
+using std::numbers::pi;
 
 struct stroke_seen {
   double start_x, start_y, end_x, end_y;

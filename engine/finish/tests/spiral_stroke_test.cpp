@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_parameters.hpp"
 #include "engine/core/profile.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
@@ -21,8 +20,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 kez_wire* spiral_boundary(const std::vector<xyz>& points) {
   auto* w = new kez_profile();
   fill_wire(*w, points);
@@ -33,15 +30,6 @@ spiral_stroke* make_spiral(kez_wire* boundary, double step_over, std::int16_t sp
   kez_transf identity;
   return new spiral_stroke(boundary, identity, step_over, 0.0, 0.1, 0.01, transition_walker,
                            spiral_in, 1);
-}
-
-std::vector<xyz> circle_points(double cx, double cy, double r, int n) {
-  std::vector<xyz> p;
-  for (int i = 0; i <= n; ++i) {
-    const double a = 2 * pi * (i % n) / n;
-    p.push_back({cx + r * std::cos(a), cy + r * std::sin(a), 0});
-  }
-  return p;
 }
 
 struct ring_seen {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/finish/bull_cutter.hpp"
 #include "engine/finish/tool.hpp"
 #include "engine/rough/method_var.hpp"

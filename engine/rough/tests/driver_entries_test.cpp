@@ -5,6 +5,7 @@
 #include "engine/core/box.hpp"
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/kez_lead.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/core/wire.hpp"
@@ -17,6 +18,7 @@ namespace {
 
 class DriverEntries : public testing::Test {
  protected:
+  engine_parameters_guard parameters;
   recording_frame frame;
   kez_box box{fm_position(100, 60, 10), fm_position(0, 0, 0)};
   kez_lead lead;
@@ -27,10 +29,7 @@ class DriverEntries : public testing::Test {
                                           0, -100, boundary_c, 0, 1, &record),
               1);
   }
-  void TearDown() override {
-    delete record;
-    kez_param_set_int(&kez_params().cusp_control, 1);
-  }
+  void TearDown() override { delete record; }
 };
 
 TEST_F(DriverEntries, AnOpenBoundaryIsRefusedWithEngineMessageZeroShownAsItStands) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/rough/method_var.hpp"
 
 namespace {
@@ -54,6 +55,7 @@ TEST(FinishingEntries, ParallelChecksRefuseSilentlyAndMakeNothing) {
 }
 
 TEST(FinishingEntries, ANullBoxOrLeadIsRefusedByEveryMethodEntryBeforeAnythingChanges) {
+  engine_parameters_guard parameters;
   kez_box box = piece_box();
   kez_lead lead;
   kez_param_set_int(&kez_params().cusp_control, 0);
@@ -80,11 +82,10 @@ TEST(FinishingEntries, ANullBoxOrLeadIsRefusedByEveryMethodEntryBeforeAnythingCh
   EXPECT_EQ(kez_param_get_int(kez_params().cusp_control), 0);
   EXPECT_EQ(kez_param_get_int(kez_params().milling_style), 5);
   EXPECT_EQ(lead.clearance_height, 0.0);
-  kez_param_set_int(&kez_params().milling_style, 0);
-  kez_param_set_int(&kez_params().cusp_control, 1);
 }
 
 TEST(FinishingEntries, TheScallopSwitchesCuspControlOnlyAfterEveryCheckPassed) {
+  engine_parameters_guard parameters;
   kez_box box = piece_box();
   kez_lead lead;
   method_var* out = nullptr;
@@ -99,10 +100,10 @@ TEST(FinishingEntries, TheScallopSwitchesCuspControlOnlyAfterEveryCheckPassed) {
   ASSERT_EQ(kez_set_waterline_method_var(&box, &lead, 30, 2, 0.01, 1, 0.5, 0.05, 0, 1, 0, 0, 1, 1, &out), 1);
   EXPECT_EQ(kez_param_get_int(kez_params().cusp_control), 1);
   delete out;
-  kez_param_set_int(&kez_params().cusp_control, 1);
 }
 
 TEST(FinishingEntries, SpiralRadialAndWaterlineRefuseWhatTheirPatternsCannotRun) {
+  engine_parameters_guard parameters;
   kez_box box = piece_box();
   kez_lead lead;
   method_var* out = nullptr;
@@ -127,10 +128,10 @@ TEST(FinishingEntries, SpiralRadialAndWaterlineRefuseWhatTheirPatternsCannotRun)
   EXPECT_EQ(out->step_over, 0.0);
   EXPECT_EQ(out->transition, 0);
   delete out;
-  kez_param_set_int(&kez_params().cusp_control, 1);
 }
 
 TEST(FinishingEntries, SpiralResetsAMillingStyleOutsideItsRangeForGood) {
+  engine_parameters_guard parameters;
   kez_box box = piece_box();
   kez_lead lead;
   method_var* out = nullptr;

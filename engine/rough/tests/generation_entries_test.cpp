@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/box.hpp"
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/kez_lead.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
+#include "engine/core/tests/support/test_meshes.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/finish/cutter_factory.hpp"
@@ -28,7 +31,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 // The frame's boundary hooks answering a rectangle's corners, the first repeated.
 class rectangle_points final : public boundary_point_source {
@@ -52,24 +55,6 @@ class rectangle_points final : public boundary_point_source {
   boundary_point_source* previous_;
 };
 
-// A hemisphere of radius r about (cx, cy, 0), wound outwards.
-std::vector<test_triangle> hemisphere_triangles(double cx, double cy, double r, int rings,
-                                                int sectors) {
-  auto p = [&](int i, int j) {
-    const double polar = 0.5 * pi * i / rings, az = 2 * pi * j / sectors;
-    return fm_position(cx + r * std::sin(polar) * std::cos(az), cy + r * std::sin(polar) * std::sin(az),
-                       r * std::cos(polar));
-  };
-  std::vector<test_triangle> out;
-  for (int i = 0; i < rings; ++i)
-    for (int j = 0; j < sectors; ++j) {
-      const fm_position a = p(i, j), b = p(i + 1, j), c = p(i + 1, j + 1), d = p(i, j + 1);
-      if (i > 0) out.push_back({a, b, d});
-      out.push_back({d, b, c});
-    }
-  return out;
-}
-
 bool cutting(const kez_cutter_tip* c) {
   const int k = c->point_class();
   return k == kez_class_cut || k == kez_class_before_retract || k == 8 || k == 9;
@@ -84,6 +69,7 @@ struct road_settings {
 
 class ParallelRoad : public testing::Test {
  protected:
+  engine_parameters_guard parameters;
   recording_frame frame;
   rectangle_points hooks{0, 0, 100, 60};
   kez_box box{fm_position(100, 60, 25), fm_position(0, 0, 0)};
@@ -93,7 +79,6 @@ class ParallelRoad : public testing::Test {
     kez_param_set_double(&kez_params().start_x, 0.0);
     kez_param_set_double(&kez_params().start_y, 0.0);
   }
-  void TearDown() override { kez_param_set_int(&kez_params().cusp_control, 1); }
 
   // Every entry in the frame's order; null when one of them failed.
   fm_toolpath* run(fm_grid* grid, const road_settings& s) {
@@ -247,9 +232,6 @@ TEST_F(ParallelRoad, TheStartPointComesFromTheParametersOnlyAsDoubles) {
   EXPECT_EQ(lead.start_point.y, -7.0);
   EXPECT_EQ(lead.start_point.z, 40.0);
   release(tp);
-  kez_param_set_double(&kez_params().start_x, 0.0);
-  kez_param_set_double(&kez_params().start_y, 0.0);
-  kez_param_set_double(&kez_params().start_z, 0.0);
 }
 
 TEST_F(ParallelRoad, AnIntegerSetOnTheDoubleStartXChangesNothing) {

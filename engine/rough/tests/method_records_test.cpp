@@ -3,6 +3,7 @@
 #include "engine/core/box.hpp"
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/kez_lead.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/rough/method_var.hpp"
 #include "engine/rough/rough_method_var.hpp"
 
@@ -172,6 +173,7 @@ TEST(RoughMethodVar, ScalesTheCallersBoxInPlaceEveryTime) {
 }
 
 TEST(RoughMethodVar, StoresScaledLengthsAndLeavesTheEngineTolerance) {
+  engine_parameters_guard parameters;
   kez_param_set_double(&kez_params().ftol, 0.05);
   kez_box box = piece_box();
   kez_rough_mthd_var* r = rough_spiral(&box, 2.0);

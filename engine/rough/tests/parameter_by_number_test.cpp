@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::vector<stored_value> all_stored() {
 }
 
 // Gives every numbered parameter a known accepted value, so each case starts from the same state
-// whatever ran before in this process.
+// whatever ran before in this process (each test's guard puts the values back afterwards).
 void set_known_values() {
   const double doubles[] = {3, 5, 8, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23};
   for (int id : doubles) ASSERT_EQ(kez_set_param_by_id(id, 1.5), 1) << id;
@@ -49,6 +50,7 @@ struct by_id_case {
 };
 
 TEST(ParameterByNumber, EveryNumberWithItsRangeCheck) {
+  engine_parameters_guard parameters;
   const double keep = 1.5;  // the known double value, kept on refusal
   const double keep_int = 1;
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -103,6 +105,7 @@ TEST(ParameterByNumber, EveryNumberWithItsRangeCheck) {
 }
 
 TEST(ParameterByNumber, DoublesStayDoublesAndIntsStayInts) {
+  engine_parameters_guard parameters;
   set_known_values();
   // An int given for a double parameter is stored through the double setter.
   ASSERT_EQ(kez_set_param_by_id(21, std::int32_t{12}), 1);
@@ -114,6 +117,7 @@ TEST(ParameterByNumber, DoublesStayDoublesAndIntsStayInts) {
 }
 
 TEST(ParameterByNumber, FlagGivenTwoBecomesAnIntegerThatFlagReadersReadAsZero) {
+  engine_parameters_guard parameters;
   set_known_values();
   ASSERT_EQ(kez_set_param_by_id(19, std::int32_t{2}), 1);
   const kez_param& p = kez_params().inter_entry_exit;
@@ -123,6 +127,7 @@ TEST(ParameterByNumber, FlagGivenTwoBecomesAnIntegerThatFlagReadersReadAsZero) {
 }
 
 TEST(ParameterByNumber, NumbersOutsideTheTableAnswerOneAndChangeNothing) {
+  engine_parameters_guard parameters;
   set_known_values();
   const std::vector<stored_value> before = all_stored();
   for (int id : {0, 25, -1, -24, 1000}) {
@@ -133,6 +138,7 @@ TEST(ParameterByNumber, NumbersOutsideTheTableAnswerOneAndChangeNothing) {
 }
 
 TEST(ParameterByNumber, ARefusalChangesOnlyItsOwnParameter) {
+  engine_parameters_guard parameters;
   set_known_values();
   std::vector<stored_value> expected = all_stored();
   ASSERT_EQ(kez_set_param_by_id(1, std::int32_t{9}), 0);

@@ -9,6 +9,7 @@
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/kez_lead.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/core/toolpath.hpp"
@@ -68,6 +69,7 @@ const kez_cutter_tip* last_cut_before(const fm_toolpath& tp, int segment) {
 
 class SpiralChainRoad : public testing::Test {
  protected:
+  engine_parameters_guard parameters;
   recording_frame frame;
   kez_box box{fm_position(70, 30, plate_z), fm_position(0, 0, plate_z)};
   kez_lead lead;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine_parameters.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/finish/spiral_stroke.hpp"

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/box.hpp"
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/kez_lead.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/core/toolpath.hpp"
@@ -25,7 +27,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 bool cutting(const kez_cutter_tip* c) {
   const int k = c->point_class();
@@ -67,6 +69,7 @@ cut_summary summarise(const fm_toolpath& tp, const std::vector<test_triangle>& t
 
 class PatternRoad : public testing::Test {
  protected:
+  engine_parameters_guard parameters;
   recording_frame frame;
   kez_box box{fm_position(60, 60, 13), fm_position(0, 0, 5)};
   kez_lead lead;

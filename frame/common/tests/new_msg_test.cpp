@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/tests/support/scratch_folder.hpp"
 #include "frame/common/new_msg.hpp"
 #include "frame/common/new_msg_format.hpp"
 
@@ -14,15 +15,7 @@ namespace fs = std::filesystem;
 // A message file written into a fresh folder; the table is freed after each case.
 class MessageFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("new_msg_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    msg_free(0);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { msg_free(0); }
   short load(const std::string& bytes) {
     std::ofstream(dir_ / "test.mes", std::ios::binary) << bytes;
     std::u16string dir;
@@ -33,7 +26,8 @@ class MessageFile : public ::testing::Test {
     const char16_t* t = msg_get(0, n);
     return t ? std::u16string(t) : u"<null>";
   }
-  fs::path dir_;
+  ScratchFolder folder_;
+  const fs::path dir_ = folder_.path;
 };
 
 constexpr char16_t missing[] = u"import/export message not available";

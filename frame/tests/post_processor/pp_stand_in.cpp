@@ -2,7 +2,7 @@
 // log, so a test can see what the extension called and in which order.
 #include <string>
 
-#include "frame/common/list.hpp"
+#include "platform/host/list.hpp"
 #include "platform/host/host_session.hpp"
 
 #define PP_EXPORT extern "C" __attribute__((visibility("default")))

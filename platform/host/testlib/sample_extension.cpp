@@ -1,8 +1,10 @@
 // A small extension for the host's smoke test: it exports the six entry points and answers a
-// few menu commands with the host's dialogs, boxes, drawing and escape poll.
+// few menu commands with the host's dialogs, status lines, drawing, escape poll and (for a
+// failure) an error box.
 #include <cstring>
 #include <stdexcept>
 
+#include "common/checked_format.hpp"
 #include "platform/host/host_api.hpp"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
@@ -33,14 +35,12 @@ EXPORT int KcExtExec() { return 1; }
 
 EXPORT int16_t KcExtMenuExec(int cmd) {
   try {
-    if (cmd == 1) {  // a dialog, then a box with what was typed
+    if (cmd == 1) {  // a dialog, then a status line with what was typed
       double value = 1.0;
       KuiWidget* root = kui_create_column(nullptr, 32);
       kui_create_double_field(root, u"Value", &value, 10);
-      if (kui_manage_dialog(root, 264, u"Sample") == 1) {
-        std::u16string text = host::checked_format16(u"Value %g", "%f", value);
-        kui_message_box(u"Sample", 2, text.c_str());
-      }
+      if (kui_manage_dialog(root, 264, u"Sample") == 1)
+        sb_draw_text(0, host::from_utf8(checked_string("Value %g", {value})).c_str());
     } else if (cmd == 2) {  // a square in the machining list
       List<K_POINT> points(4);
       for (K_POINT p : {K_POINT{0, 0, 0}, K_POINT{0.01, 0, 0}, K_POINT{0.01, 0.01, 0}, K_POINT{0, 0.01, 0}})
@@ -54,7 +54,7 @@ EXPORT int16_t KcExtMenuExec(int cmd) {
     } else if (cmd == 3) {  // polls the escape key until it is pressed
       int polls = 1;
       while (!kui_check_escape() && polls < 100) ++polls;
-      sb_draw_text(0, host::checked_format16(u"escape at poll %d", "%d", polls).c_str());
+      sb_draw_text(0, host::from_utf8(checked_string("escape at poll %d", {polls})).c_str());
     } else if (cmd == 4) {
       throw std::runtime_error("command failed");
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/host/host_api.hpp"
 #include "platform/host/testing/host_script.hpp"
 
@@ -104,6 +106,50 @@ TEST_F(Dialog, MismatchesAnswerCancelWithoutBlocking) {
     EXPECT_EQ(result, c.result) << c.script;
     EXPECT_DOUBLE_EQ(v.step, 1.0) << c.script;
   }
+}
+
+TEST_F(Dialog, UnderALimitEndlessUnansweredDialogsStopTheCommand) {
+  Values v;
+  session().unanswered_dialog_limit = 3;
+  EXPECT_EQ(run(v), 0);
+  EXPECT_EQ(run(v), 0);
+  EXPECT_THROW(run(v), HostAssertion);
+  ASSERT_EQ(session().script_errors.size(), 1u);
+  EXPECT_NE(session().script_errors[0].find("\"Parallel planes\" is shown again and again"), std::string::npos);
+  // Answered dialogs do not count; a fresh session has no limit.
+  queue_answers("dialog \"Parallel planes\"\nok\n");
+  EXPECT_EQ(run(v), 1);
+  host::reset_session();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(run(v), 0);
+  EXPECT_TRUE(session().script_errors.empty());
+}
+
+TEST_F(Dialog, NumberFieldsShowTheUnitsDecimalsAndKeepTheExactValue) {
+  struct Case {
+    int16_t unit;
+    double value;
+    const char* shown;
+  } cases[] = {
+      {0, 4.999999999999999, "5"},           {0, 10.000000000000002, "10"},
+      {unit_inch, 0.00039370078740157485, "0.00039"}, {unit_inch, 0.23622047244094488, "0.23622"},
+      {0, 1.0909, "1.0909"},                 {0, 0.00005, "0.0001"},
+      {0, -0.00001, "0"},                    {0, -2.5, "-2.5"},
+      {0, 0, "0"},                           {0, 1e20, "100000000000000000000"},
+  };
+  for (const Case& c : cases) {
+    host::reset_session();
+    cad_cfg.unit = c.unit;
+    double value = c.value;
+    KuiWidget* root = kui_create_column(nullptr, 0);
+    kui_create_double_field(root, u"Length", &value, 10);
+    queue_answers("dialog Shown\nok\n");
+    EXPECT_EQ(kui_manage_dialog(root, 264, u"Shown"), 1);
+    const std::string line = std::string("  field \"Length\" = ") + c.shown;
+    EXPECT_NE(std::find(session().log.begin(), session().log.end(), line), session().log.end())
+        << c.value << ": " << session().log.back();
+    EXPECT_EQ(value, c.value);  // confirmed unchanged: the exact value, not the one shown
+  }
+  cad_cfg.unit = 0;
 }
 
 TEST_F(Dialog, ListViewSelectionReachesColumns) {

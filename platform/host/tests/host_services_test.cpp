@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/checked_format.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 
@@ -59,34 +58,6 @@ TEST_F(HostServices, UnitsFollowTheUnitFlag) {
   cad_cfg.unit = 0;
   EXPECT_DOUBLE_EQ(rounds(1.23456, 3), 1.235);
   EXPECT_DOUBLE_EQ(rounds(-2.5, 0), -3);
-}
-
-TEST_F(HostServices, CheckedFormatUsesOnlyMatchingTexts) {
-  struct Case {
-    const char* text;
-    const char* expected;
-    const char* shown;
-  } cases[] = {
-      {"Pass %d", "%d", "Pass 7"},
-      {"Level %d of %d", "%d%d", "Level 7 of 8"},
-      {"100%% done %d", "%d", "100% done 7"},
-      {"Pass %s", "%d", "Pass %s 7"},
-      {"Pass %d %d", "%d", "Pass %d %d 7"},
-      {"Pass %n", "%d", "Pass %n 7"},
-      {"Pass %ld", "%d", "Pass %ld 7"},
-      {"Pass", "%d", "Pass 7"},
-      {"Time %5.2f", "%f", "Time  1.50"},
-  };
-  for (const Case& c : cases) {
-    std::string shown = std::string(c.expected) == "%f" ? host::checked_format(c.text, c.expected, 1.5)
-                        : std::string(c.expected) == "%d%d" ? host::checked_format(c.text, c.expected, 7, 8)
-                                                            : host::checked_format(c.text, c.expected, 7);
-    EXPECT_EQ(shown, c.shown) << c.text;
-  }
-  char small[8];
-  EXPECT_EQ(host::checked_snprintf(small, sizeof small, "Level %d", "%d", 123456), 7);
-  EXPECT_STREQ(small, "Level 1");
-  EXPECT_EQ(host::escape_percent("a%d"), "a%%d");
 }
 
 TEST_F(HostServices, BuildDirectoryIsBounded) {

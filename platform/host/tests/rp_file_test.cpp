@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/tests/support/scratch_folder.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 
@@ -13,17 +14,8 @@ namespace {
 
 class ParameterFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    host::reset_session();
-    char pattern[] = "/tmp/rpfileXXXXXX";
-    dir_ = mkdtemp(pattern);
-    path_ = dir_ + "/test.cfg";
-  }
-  void TearDown() override {
-    RP_free_file();
-    std::remove(path_.c_str());
-    rmdir(dir_.c_str());
-  }
+  void SetUp() override { host::reset_session(); }
+  void TearDown() override { RP_free_file(); }
   void write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
   std::string read() {
     std::ifstream in(path_, std::ios::binary);
@@ -32,7 +24,8 @@ class ParameterFile : public ::testing::Test {
     return s.str();
   }
   std::u16string wide_path() { return host::from_utf8(path_); }
-  std::string dir_, path_;
+  ScratchFolder folder_;
+  const std::string dir_ = folder_.path, path_ = folder_ / "test.cfg";
 };
 
 TEST_F(ParameterFile, ReadsKeysOfTheSelectedSection) {

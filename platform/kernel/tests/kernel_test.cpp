@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "common/tests/support/scratch_folder.hpp"
 #include "platform/kernel/mesh.hpp"
 
 namespace {
@@ -93,7 +95,7 @@ TEST_F(Kernel, CurvedFacesFollowTheChordTolerance) {
   EXPECT_GT(fine, coarse);
   // Every chord stays within the tolerance: n segments of radius r stray r(1 - cos(pi/n)).
   const int n = kernel::circle_segments(0.01, 1e-5, 0);
-  EXPECT_LE(0.01 * (1 - std::cos(M_PI / n)), 1e-5);
+  EXPECT_LE(0.01 * (1 - std::cos(std::numbers::pi / n)), 1e-5);
   EXPECT_GE(kernel::circle_segments(0.01, 1, 0.5), 13);  // the angle limit: 2 pi / 0.5
   const double centre[3] = {0, 0, 0.01};
   const uint32_t sphere = kernel_make_sphere_on_plate(centre, 0.01);
@@ -147,16 +149,8 @@ TEST_F(Kernel, AttributesOnFaces) {
 
 class StlFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kernel_reset();
-    char pattern[] = "/tmp/stlXXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-  std::string write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
-    return dir_ + "/" + name;
-  }
+  void SetUp() override { kernel_reset(); }
+  std::string write(const std::string& name, const std::string& bytes) { return folder_.file(name, bytes); }
   static std::string binary(uint32_t count, uint32_t declared) {
     std::string b(80, 's');  // a header that even starts with "solid"
     for (int i = 0; i < 4; ++i) b += char(declared >> (8 * i));
@@ -171,7 +165,8 @@ class StlFile : public ::testing::Test {
     }
     return b;
   }
-  std::string dir_;
+  ScratchFolder folder_;
+  const std::string dir_ = folder_.path;
 };
 
 TEST_F(StlFile, ReadsAsciiAndBinary) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/tests/support/scratch_folder.hpp"
 #include "platform/serial/pty_pair.hpp"
 #include "platform/serial/serial_codes.hpp"
 #include "platform/serial/termios_serial_driver.hpp"
@@ -88,11 +89,10 @@ TEST_F(TermiosDriverTest, OpenAndParameterErrors) {
   EXPECT_EQ(driver.take_byte(0), -1);
 
   // A path that is no terminal is refused.
-  const auto file = std::filesystem::temp_directory_path() / ("serial_not_a_tty_" + std::to_string(::getpid()));
-  std::ofstream(file) << "x";
-  platform::TermiosSerialDriver plain([&](int) { return file.string(); }, nullptr);
+  ScratchFolder folder;
+  const std::string file = folder.file("not_a_tty", "x");
+  platform::TermiosSerialDriver plain([&](int) { return file; }, nullptr);
   EXPECT_EQ(plain.open(0, 4096, 4096), platform::serial_result::not_a_terminal);
-  std::filesystem::remove(file);
 }
 
 TEST_F(TermiosDriverTest, SpeedIsSetAndGivenCodesAreKept) {
@@ -171,19 +171,20 @@ TEST(SerialDeviceSetting, PortIndexMapsToADevicePath) {
 }
 
 TEST(ModemLinesFile, ReadsBothLinesAndDefaultsToOn) {
-  const auto file = std::filesystem::temp_directory_path() / ("serial_lines_" + std::to_string(::getpid()));
+  ScratchFolder folder;
+  const std::string file = folder / "lines";
   const struct {
     const char* text;
     bool cts, dsr;
   } cases[] = {{"CTS=1 DSR=1", true, true}, {"CTS=0 DSR=1\n", false, true}, {"DSR=0", true, false}, {"", true, true}};
   for (const auto& c : cases) {
     std::ofstream(file) << c.text;
-    const auto lines = platform::modem_lines_from_file(file.string());
+    const auto lines = platform::modem_lines_from_file(file);
     EXPECT_EQ(lines.cts, c.cts) << c.text;
     EXPECT_EQ(lines.dsr, c.dsr) << c.text;
   }
   std::filesystem::remove(file);
-  const auto missing = platform::modem_lines_from_file(file.string());
+  const auto missing = platform::modem_lines_from_file(file);
   EXPECT_TRUE(missing.cts && missing.dsr);
 }
 
@@ -192,9 +193,8 @@ TEST(ModemLinesFile, ReadsBothLinesAndDefaultsToOn) {
 namespace {
 
 TEST(ModemLinesFile, IpcFolderHoldsTheLinesOfEachPort) {
-  char templ[] = "/tmp/serial_ipc_XXXXXX";
-  ASSERT_NE(::mkdtemp(templ), nullptr);  // mode 0700
-  const std::string dir = templ;
+  ScratchFolder folder;  // mode 0700
+  const std::string dir = folder.path;
   std::ofstream(dir + "/lines.1") << "CTS=0 DSR=1\n";
   const char* old = std::getenv("VELDO_IPC_DIR");
   const std::string saved = old ? old : "";
@@ -203,7 +203,6 @@ TEST(ModemLinesFile, IpcFolderHoldsTheLinesOfEachPort) {
   const auto port0 = platform::modem_lines_from_ipc(0);
   if (old) ::setenv("VELDO_IPC_DIR", saved.c_str(), 1);
   else ::unsetenv("VELDO_IPC_DIR");
-  std::filesystem::remove_all(dir);
   EXPECT_FALSE(port1.cts);
   EXPECT_TRUE(port1.dsr);
   EXPECT_TRUE(port0.cts && port0.dsr);  // no file: both on

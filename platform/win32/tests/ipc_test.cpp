@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/tests/support/scratch_folder.hpp"
 #include "platform/win32/ipc_dir.hpp"
 #include "platform/win32/ipc_mailslot.hpp"
 #include "platform/win32/ipc_mutex.hpp"
@@ -22,18 +23,15 @@ namespace fs = std::filesystem;
 class IpcFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ipcXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     ASSERT_TRUE(platform::ipc_create_directory(dir_));
     setenv(platform::ipc_dir_variable, dir_.c_str(), 1);
   }
   void TearDown() override {
     platform::NamedSemaphore::remove("ESCSEMPH");
     unsetenv(platform::ipc_dir_variable);
-    fs::remove_all(dir_);
   }
-  std::string dir_;
+  ScratchFolder folder_;
+  const std::string dir_ = folder_.path;
 };
 
 TEST_F(IpcFolder, FolderOpenToOthersHidesEveryObject) {

@@ -74,19 +74,12 @@ MachineFile standard_machine(const std::string& events) {
 }
 
 PostFixture::PostFixture() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir = fs::temp_directory_path() / ("postproc_" + std::string(info->test_suite_name()) + "_" + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
   load_messages(dir);
   pp.host = &host;
   pp.library_folder = dir.string();
 }
 
-PostFixture::~PostFixture() {
-  pp.nc.close();
-  fs::remove_all(dir);
-}
+PostFixture::~PostFixture() { pp.nc.close(); }
 
 short PostFixture::load(const MachineFile& mf) {
   std::vector<uint8_t> image = machine_file_image(mf);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tests/support/scratch_folder.hpp"
 #include "postproc/machine_file.hpp"
 #include "postproc/post_host.hpp"
 #include "postproc/post_state.hpp"
@@ -57,7 +58,8 @@ class PostFixture {
   // The codes of the error boxes shown so far (the number behind the message text).
   std::vector<int> error_codes() const;
 
-  std::filesystem::path dir;
+  ScratchFolder folder;
+  std::filesystem::path dir = folder.path;
   RecordingHost host;
   Post pp;
 };

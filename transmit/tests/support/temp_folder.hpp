@@ -1,22 +1,17 @@
 #pragma once
-// Test helpers: a temporary folder removed at the end, files written and read byte-exact, and the
+// Test helpers: the scratch folder, files written and read byte-exact, and the
 // worker's message log captured.
 #include <string>
 #include <vector>
 
+#include "common/tests/support/scratch_folder.hpp"
+
 namespace transmit::testing {
 
-class TempFolder {
+// The shared scratch folder under the name the worker's tests use.
+class TempFolder : public ScratchFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  const std::string& Path() const { return path; }
 };
 
 void WriteFile(const std::string& path, const std::string& bytes);

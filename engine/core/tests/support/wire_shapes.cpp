@@ -1,12 +1,19 @@
 #include "wire_shapes.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <sstream>
 
 kez_wire* make_wire(const std::vector<xyz>& points) {
   auto* wire = new kez_wire();
   fill_wire(*wire, points);
   return wire;
+}
+
+kez_profile* make_profile(const std::vector<xyz>& points) {
+  auto* profile = new kez_profile();
+  fill_wire(*profile, points);
+  return profile;
 }
 
 void fill_wire(kez_wire& into, const std::vector<xyz>& points) {
@@ -17,6 +24,15 @@ std::vector<xyz> square_points(double x0, double y0, double side, double z, bool
   std::vector<xyz> ccw = {{x0, y0, z}, {x0 + side, y0, z}, {x0 + side, y0 + side, z}, {x0, y0 + side, z}, {x0, y0, z}};
   if (clockwise) return {ccw[0], ccw[3], ccw[2], ccw[1], ccw[0]};
   return ccw;
+}
+
+std::vector<xyz> circle_points(double cx, double cy, double r, int n) {
+  std::vector<xyz> p;
+  for (int i = 0; i <= n; ++i) {
+    const double a = 2 * std::numbers::pi * (i % n) / n;
+    p.push_back({cx + r * std::cos(a), cy + r * std::sin(a), 0});
+  }
+  return p;
 }
 
 std::vector<xyz> wire_points(const kez_wire& wire) {

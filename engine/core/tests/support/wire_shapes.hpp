@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/position.hpp"
+#include "engine/core/profile.hpp"
 #include "engine/core/wire.hpp"
 
 struct xyz {
@@ -14,9 +15,14 @@ struct xyz {
 
 // A new wire (or fills `into`) through append_point.
 kez_wire* make_wire(const std::vector<xyz>& points);
+// The same as a new profile.
+kez_profile* make_profile(const std::vector<xyz>& points);
 void fill_wire(kez_wire& into, const std::vector<xyz>& points);
 // The closed square (x0, y0)-(x0 + side, y0 + side) at z, counter-clockwise unless clockwise.
 std::vector<xyz> square_points(double x0, double y0, double side, double z = 0.0, bool clockwise = false);
+// The closed circle of radius r about (cx, cy) at z 0 through n evenly spaced nodes from angle 0,
+// counter-clockwise; the first node is repeated last.
+std::vector<xyz> circle_points(double cx, double cy, double r, int n);
 
 // The nodes from head to tail.
 std::vector<xyz> wire_points(const kez_wire& wire);

@@ -1,0 +1,145 @@
+#pragma once
+// Numbers of the texts of the extension's message table ("Carvex.mes", table 0) that the frame
+// shows, named by the place they have. Families of consecutive texts are named by their first.
+
+// Piece, faceting and STL import.
+inline constexpr int msg_pick_piece_solids = 1;
+inline constexpr int msg_max_angle_error = 83;
+inline constexpr int msg_faceting_piece = 84;
+inline constexpr int msg_import_stl_title = 154;
+inline constexpr int msg_reading_stl = 187;
+inline constexpr int msg_machining_tolerance = 269;
+inline constexpr int msg_piece_parameters = 270;
+inline constexpr int msg_stl_file_kind = 271;
+inline constexpr int msg_stl_ascii = 272;
+inline constexpr int msg_stl_binary = 273;
+inline constexpr int msg_import_stl = 274;
+
+// Tool dialog and tool status.
+inline constexpr int msg_tool = 7;
+inline constexpr int msg_diameter = 8;
+inline constexpr int msg_usable_length = 9;
+inline constexpr int msg_more_settings = 10;
+inline constexpr int msg_length = 12;
+inline constexpr int msg_tool_kind = 13;
+inline constexpr int msg_more = 15;
+inline constexpr int msg_frustum_length = 16;
+inline constexpr int msg_taper_angle = 17;
+inline constexpr int msg_corner_radius = 21;
+inline constexpr int msg_feed_rate = 79;
+inline constexpr int msg_spindle_speed = 80;
+inline constexpr int msg_m_function = 103;
+inline constexpr int msg_tool_safety_distance = 104;
+inline constexpr int msg_tool_setting_1 = 105;
+inline constexpr int msg_tool_setting_2 = 106;
+inline constexpr int msg_first_tool_kind_name = 164;  // ball end, then flat end, taper, bull nose
+inline constexpr int msg_status_diameter = 189;
+
+// Operation dialogs.
+inline constexpr int msg_machining_limits = 18;
+inline constexpr int msg_one_way = 20;
+inline constexpr int msg_pick_start_point_box = 22;
+inline constexpr int msg_clearance_plane = 26;
+inline constexpr int msg_link_between_passes = 28;
+inline constexpr int msg_tolerance = 29;
+inline constexpr int msg_step_over = 30;
+inline constexpr int msg_stroke_angle = 31;
+inline constexpr int msg_stock_thickness = 33;
+inline constexpr int msg_zig_zag = 34;
+inline constexpr int msg_parallel_planes = 38;
+inline constexpr int msg_x_min = 39;
+inline constexpr int msg_x_max = 40;
+inline constexpr int msg_y_min = 41;
+inline constexpr int msg_y_max = 42;
+inline constexpr int msg_scallop_height = 43;
+inline constexpr int msg_limit_strokes = 48;
+inline constexpr int msg_safety_distance = 51;
+inline constexpr int msg_advanced = 53;
+inline constexpr int msg_change_tool = 54;
+inline constexpr int msg_pick_start_point = 62;
+inline constexpr int msg_lead_in_and_out = 63;
+inline constexpr int msg_boundary = 66;
+inline constexpr int msg_use_boundary = 91;
+inline constexpr int msg_first_boundary_mode = 107;  // tool outside, on, inside the boundary, along
+inline constexpr int msg_first_lead_kind = 113;      // tool axis, point to point, circular
+inline constexpr int msg_z_min = 140;
+inline constexpr int msg_z_max = 141;
+inline constexpr int msg_use_step = 199;
+inline constexpr int msg_use_scallop = 200;
+
+// Computation, conversion and errors.
+inline constexpr int msg_computation_error = 24;
+inline constexpr int msg_box_title = 76;
+inline constexpr int msg_out_of_memory = 87;
+inline constexpr int msg_unexpected_error = 90;
+inline constexpr int msg_computing_toolpath = 98;
+inline constexpr int msg_converting_toolpath = 99;
+inline constexpr int msg_converting_percent = 305;
+
+// Machining lists and the post-processor.
+inline constexpr int msg_select_machinings = 169;
+inline constexpr int msg_show_toolpaths = 171;
+inline constexpr int msg_tick_machinings = 172;
+inline constexpr int msg_post_select_machinings = 176;
+inline constexpr int msg_post_processor = 243;
+inline constexpr int msg_post_not_loaded = 244;
+
+// Toolpath display.
+inline constexpr int msg_level_of = 201;
+inline constexpr int msg_levels_prompt = 202;
+inline constexpr int msg_status_x = 203;
+inline constexpr int msg_status_y = 204;
+inline constexpr int msg_status_z = 205;
+inline constexpr int msg_all_levels = 306;
+
+// Toolpath editors: the point editor, its ranges, and the save question they share.
+inline constexpr int msg_pick_toolpath_point = 222;
+inline constexpr int msg_point_edited = 245;
+inline constexpr int msg_edit_points = 246;
+inline constexpr int msg_save_changes = 247;
+inline constexpr int msg_modify_prompt = 248;
+inline constexpr int msg_delete_prompt = 249;
+inline constexpr int msg_insert_before_prompt = 250;
+inline constexpr int msg_insert_after_prompt = 251;
+inline constexpr int msg_point = 252;
+inline constexpr int msg_point_x = 253;
+inline constexpr int msg_point_y = 254;
+inline constexpr int msg_point_z = 255;
+inline constexpr int msg_move_type = 256;
+inline constexpr int msg_first_move_type = 257;  // clearance, approach, lead in, feed, lift off, retract
+inline constexpr int msg_previous_point = 263;
+inline constexpr int msg_this_point = 266;
+inline constexpr int msg_next_point = 267;
+inline constexpr int msg_save_failed = 268;
+inline constexpr int msg_range_first = 275;
+inline constexpr int msg_range_last = 276;
+inline constexpr int msg_delete_range = 278;
+inline constexpr int msg_range_feed = 279;
+inline constexpr int msg_range_polyline = 280;
+inline constexpr int msg_edit_toolpath = 281;
+inline constexpr int msg_first_point_feed = 282;
+inline constexpr int msg_new_feed = 283;
+inline constexpr int msg_range_of_one_point = 284;
+inline constexpr int msg_cannot_delete = 285;
+
+// Clearance editor.
+inline constexpr int msg_old_height = 286;
+inline constexpr int msg_new_height = 287;
+inline constexpr int msg_height_absolute = 288;
+inline constexpr int msg_height_increment = 289;
+inline constexpr int msg_clearance_moves = 290;
+inline constexpr int msg_damaged_toolpath = 291;
+inline constexpr int msg_box_top = 294;
+inline constexpr int msg_heights = 295;
+inline constexpr int msg_clearance_height = 296;
+inline constexpr int msg_safety_distance_is = 297;
+inline constexpr int msg_new_height_in_box = 298;
+inline constexpr int msg_new_height_near_box = 299;
+inline constexpr int msg_moves_before_after = 300;
+inline constexpr int msg_moves_in_between = 301;
+inline constexpr int msg_moves_both = 302;
+inline constexpr int msg_no_point_at_height = 303;
+inline constexpr int msg_select_one_machining = 304;
+
+// Shown by commands whose work this build does not do yet.
+inline constexpr int msg_command_not_available = 900;
