@@ -50,29 +50,45 @@ double distance_to_segment(const mw_vector& p, const mw_vector& c0, const mw_vec
   const double len2 = u.x * u.x + u.y * u.y;
   double t = len2 > 0 ? ((p.x - c0.x) * u.x + (p.y - c0.y) * u.y) / len2 : 0.0;
   t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(c0.x + t * u.x - p.x, c0.y + t * u.y - p.y);
+  const double ex = c0.x + t * u.x - p.x, ey = c0.y + t * u.y - p.y;
+  return std::sqrt(ex * ex + ey * ey);
 }
 
-// Angles at which the circle (centre, radius) meets the circle (c, r).
-void circle_meets_circle(const mw_vector& centre, double radius, const mw_vector& c, double r,
-                         std::vector<double>& angles) {
-  const double v = std::hypot(c.x - centre.x, c.y - centre.y);
-  if (!(v > 0) || v > radius + r || v < std::fabs(radius - r)) return;
-  const double phi = std::atan2(c.y - centre.y, c.x - centre.x);
-  const double g = std::acos(std::clamp((radius * radius + v * v - r * r) / (2 * radius * v), -1.0, 1.0));
-  angles.push_back(phi + g);
-  angles.push_back(phi - g);
+// An angle-like measure of the direction (x, y) from 0 to 4 (a quarter turn each), rising as
+// the angle does: enough to order and compare positions along an arc without trigonometry.
+double turn_measure(double x, double y) {
+  if (x == 0.0 && y == 0.0) return 0.0;
+  if (y >= 0) return x >= 0 ? y / (x + y) : 1 - x / (y - x);
+  return x < 0 ? 2 - y / (-x - y) : 3 + x / (x - y);
 }
 
-// Angles at which the circle meets the line through q along e.
-void circle_meets_line(const mw_vector& centre, double radius, const mw_vector& q,
-                       const mw_vector& e, std::vector<double>& angles) {
-  const mw_vector n(-e.y, e.x, 0.0);
-  const double k = -(n.x * (centre.x - q.x) + n.y * (centre.y - q.y)) / radius;
-  if (k < -1.0 || k > 1.0) return;
-  const double psi = std::atan2(n.y, n.x), g = std::acos(k);
-  angles.push_back(psi + g);
-  angles.push_back(psi - g);
+// Points at which the circle (centre, radius) meets the circle (c, r), relative to the centre.
+int circle_meets_circle(const mw_vector& centre, double radius, const mw_vector& c, double r,
+                        mw_vector* out) {
+  const double dx = c.x - centre.x, dy = c.y - centre.y;
+  const double v = std::sqrt(dx * dx + dy * dy);
+  if (!(v > 0) || v > radius + r || v < std::fabs(radius - r)) return 0;
+  const double along = (radius * radius - r * r + v * v) / (2 * v);
+  const double across = std::sqrt(std::max(radius * radius - along * along, 0.0));
+  const double ux = dx / v, uy = dy / v;
+  out[0] = mw_vector(along * ux - across * uy, along * uy + across * ux, 0.0);
+  out[1] = mw_vector(along * ux + across * uy, along * uy - across * ux, 0.0);
+  return 2;
+}
+
+// Points at which the circle meets the line through q along the unit e, relative to the
+// centre.
+int circle_meets_line(const mw_vector& centre, double radius, const mw_vector& q,
+                      const mw_vector& e, mw_vector* out) {
+  const double fx = q.x - centre.x, fy = q.y - centre.y;
+  const double t = -(fx * e.x + fy * e.y);
+  const double hx = fx + t * e.x, hy = fy + t * e.y;
+  const double h2 = hx * hx + hy * hy;
+  if (h2 > radius * radius) return 0;
+  const double half = std::sqrt(radius * radius - h2);
+  out[0] = mw_vector(hx + half * e.x, hy + half * e.y, 0.0);
+  out[1] = mw_vector(hx - half * e.x, hy - half * e.y, 0.0);
+  return 2;
 }
 
 }  // namespace
@@ -86,7 +102,7 @@ bool capsule_interval(const mw_vector& p0, const mw_vector& p1, const mw_vector&
   if (disc_interval(p0, d, c1, r, &i)) add(parts, i);
   // The band along the segment: within r of its line and between the normals at its ends.
   const mw_vector u = c1 - c0;
-  const double len = std::hypot(u.x, u.y);
+  const double len = std::sqrt(u.x * u.x + u.y * u.y);
   if (len > 0.0) {
     const mw_vector e(u.x / len, u.y / len, 0.0), n(-e.y, e.x, 0.0);
     const mw_vector f = p0 - c0;
@@ -107,49 +123,98 @@ bool capsule_interval(const mw_vector& p0, const mw_vector& p1, const mw_vector&
   return true;
 }
 
-capsule_cover::capsule_cover(const PktCurve& piece, double r)
-    : piece_(piece), r_(r), extent_(piece.kind() == 1 ? arc_sweep(static_cast<const PktArc&>(piece)) : 1.0) {}
+capsule_cover::capsule_cover(const PktCurve& piece, double r) : piece_(piece), r_(r) {
+  extent_ = 1.0;
+  if (piece.kind() != 1) return;
+  const auto& arc = static_cast<const PktArc&>(piece);
+  s0_ = arc.start - arc.centre;
+  sense_ = arc.direction == 1 ? -1.0 : 1.0;
+  // Positions along an arc are turn measures from its start in its direction.
+  extent_ = arc_sweep(arc) >= 2 * pkt_pi ? 4.0 : along(arc.end - arc.centre);
+}
+
+double capsule_cover::along(const mw_vector& q) const {
+  return turn_measure(s0_.x * q.x + s0_.y * q.y, sense_ * (s0_.x * q.y - s0_.y * q.x));
+}
 
 void capsule_cover::add_stretch(double lo, double hi) {
-  if (covered_) return;
-  stretches_.push_back({lo, hi});
-  std::sort(stretches_.begin(), stretches_.end(), [](stretch a, stretch b) { return a.lo < b.lo; });
+  if (covered_ || lo > hi) return;
   // Gaps narrower than a rounding error of the parameters do not count.
   const double slack = 1e-12 * std::max(1.0, extent_);
-  double reached = 0.0;
-  for (const stretch& s : stretches_) {
-    if (s.lo > reached + slack) return;
-    reached = std::max(reached, s.hi);
+  // The stretches stay sorted and apart; the new one swallows those it reaches.
+  auto first = std::lower_bound(stretches_.begin(), stretches_.end(), lo - slack,
+                                [](const stretch& s, double v) { return s.hi < v; });
+  auto last = first;
+  while (last != stretches_.end() && last->lo <= hi + slack) {
+    lo = std::min(lo, last->lo);
+    hi = std::max(hi, last->hi);
+    ++last;
   }
-  covered_ = reached >= extent_ - slack;
+  first = stretches_.erase(first, last);
+  stretches_.insert(first, {lo, hi});
+  covered_ = stretches_.size() == 1 && stretches_[0].lo <= slack &&
+             stretches_[0].hi >= extent_ - slack;
 }
 
 void capsule_cover::add_arc_stretches(const mw_vector& c0, const mw_vector& c1) {
   const auto& arc = static_cast<const PktArc&>(piece_);
-  const double a0 = std::atan2(arc.start.y - arc.centre.y, arc.start.x - arc.centre.x);
-  const double sense = arc.direction == 1 ? -1.0 : 1.0;
-  // Where the arc's circle meets the capsule's outline, as positions along the arc.
-  std::vector<double> angles;
-  circle_meets_circle(arc.centre, arc.radius, c0, r_, angles);
-  circle_meets_circle(arc.centre, arc.radius, c1, r_, angles);
+  const mw_vector& centre = arc.centre;
+  const double R = arc.radius;
+  // A capsule that stays off the arc's circle adds nothing.
+  const mw_vector d0 = c0 - centre, d1 = c1 - centre;
+  const double far_centre = std::sqrt(std::max(d0.x * d0.x + d0.y * d0.y, d1.x * d1.x + d1.y * d1.y));
+  if (distance_to_segment(centre, c0, c1) > R + r_ || far_centre + r_ < R) return;
+  // An arc within the disc about either end lies in the capsule: its farthest point from the
+  // disc's centre is an end of the arc or the point of the arc's circle facing away.
+  for (const mw_vector* c : {&c0, &c1}) {
+    const mw_vector away = centre - *c;
+    const double reach = std::sqrt(away.x * away.x + away.y * away.y);
+    double farthest = std::max(distance_to_segment(arc.start, *c, *c), distance_to_segment(arc.end, *c, *c));
+    if (reach > 0 && along(away) < extent_) farthest = reach + R;
+    if (farthest <= r_) {
+      add_stretch(0.0, extent_);
+      return;
+    }
+  }
+  // Where the arc's circle meets the capsule's outline, as points about the centre and as
+  // positions along the arc.
+  struct cut {
+    double along;
+    mw_vector at;
+  };
+  mw_vector meet[8];
+  int n = circle_meets_circle(centre, R, c0, r_, meet);
+  n += circle_meets_circle(centre, R, c1, r_, meet + n);
   const mw_vector u = c1 - c0;
-  const double len = std::hypot(u.x, u.y);
+  const double len = std::sqrt(u.x * u.x + u.y * u.y);
   if (len > 0) {
-    const mw_vector e(u.x / len, u.y / len, 0.0), n(-e.y, e.x, 0.0);
-    circle_meets_line(arc.centre, arc.radius, c0 + n * r_, e, angles);
-    circle_meets_line(arc.centre, arc.radius, c0 - n * r_, e, angles);
+    const mw_vector e(u.x / len, u.y / len, 0.0), normal(-e.y, e.x, 0.0);
+    n += circle_meets_line(centre, R, c0 + normal * r_, e, meet + n);
+    n += circle_meets_line(centre, R, c0 - normal * r_, e, meet + n);
   }
-  std::vector<double> cuts = {0.0, extent_};
-  for (double a : angles) {
-    double along = std::fmod(sense * (a - a0), 2 * pkt_pi);
-    if (along < 0) along += 2 * pkt_pi;
-    if (along < extent_) cuts.push_back(along);
+  cut cuts[10];
+  int m = 0;
+  cuts[m++] = {0.0, s0_};
+  cuts[m++] = {extent_, arc.end - centre};
+  for (int k = 0; k < n; ++k) {
+    const double a = along(meet[k]);
+    if (a < extent_) cuts[m++] = {a, meet[k]};
   }
-  std::sort(cuts.begin(), cuts.end());
-  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-    const double mid = (cuts[k] + cuts[k + 1]) / 2, a = a0 + sense * mid;
-    const mw_vector p(arc.centre.x + arc.radius * std::cos(a), arc.centre.y + arc.radius * std::sin(a), 0.0);
-    if (distance_to_segment(p, c0, c1) <= r_) add_stretch(cuts[k], cuts[k + 1]);
+  for (int k = 1; k < m; ++k)  // a handful: put in order by insertion
+    for (int j = k; j > 0 && cuts[j].along < cuts[j - 1].along; --j) std::swap(cuts[j], cuts[j - 1]);
+  for (int k = 0; k + 1 < m; ++k) {
+    // The middle of the stretch: along the bisector of its ends, turned round for a stretch
+    // of more than half a turn.
+    mw_vector mid = cuts[k].at + cuts[k + 1].at;
+    double size = std::sqrt(mid.x * mid.x + mid.y * mid.y);
+    if (cuts[k + 1].along - cuts[k].along > 2.0) mid = mid * -1.0;
+    if (size < 1e-12 * R) {
+      const mw_vector& q = cuts[k].at;
+      mid = mw_vector(-sense_ * q.y, sense_ * q.x, 0.0);
+      size = R;
+    }
+    const mw_vector p = centre + mid * (R / size);
+    if (distance_to_segment(p, c0, c1) <= r_) add_stretch(cuts[k].along, cuts[k + 1].along);
   }
 }
 

@@ -28,10 +28,14 @@ class capsule_cover {
   };
   void add_stretch(double lo, double hi);
   void add_arc_stretches(const mw_vector& c0, const mw_vector& c1);
+  // Position along an arc of the direction q from its centre.
+  double along(const mw_vector& q) const;
 
   const PktCurve& piece_;
   double r_;
-  double extent_;  // 1 for a line, the sweep for an arc
+  double extent_;          // 1 for a line, the arc's end position for an arc
+  mw_vector s0_;           // an arc's start about its centre
+  double sense_ = 1.0;     // 1 counter-clockwise, -1 clockwise
   bool covered_ = false;
   std::vector<stretch> stretches_;
 };

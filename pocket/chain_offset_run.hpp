@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "pocket/offset_box_stack.hpp"
+#include "pocket/chain_box_tree.hpp"
 #include "pocket/pkt_chain.hpp"
 
 // Deletes an offset element and clears its input element's link when it points there.
@@ -32,12 +32,13 @@ struct offset_run {
   // The input elements an element keeps its distance from by construction: its own, or for a
   // corner piece the two meeting at its vertex.
   std::vector<std::pair<const PktSegment*, const PktSegment*>> laid_owners;
-  offset_box_stack boxes;
+  chain_box_tree boxes;
   std::vector<int> unmarked_arcs;
   // Input length before each input element, for the reach of the crossing search.
   std::vector<double> reach;
   std::vector<PktSegment*> inputs;
-  // Input elements that lately showed offsets to lie too close: tried first.
+  chain_box_tree input_boxes;
+  // Input elements that lately showed an offset to lie too close.
   std::vector<int> recent_covers;
 
   offset_run(PktChain& c, double distance, int offset_side);
@@ -52,12 +53,17 @@ struct offset_run {
   // the replacement of B' (possibly null).
   bool trim(PktSegment* B, PktSegment** Bp);
   // Whether the offsets a trim back to laid[j] would drop lie within the distance of other
-  // input elements, m the crossing of laid[j] with B'.
-  bool may_drop_back_to(int j, PktSegment* Bp, const mw_vector& m);
-  // Whether the piece lies within the distance of input elements other than its owners;
-  // index is the input element it was laid for, first the earliest one to look at.
-  bool too_close(const PktCurve& piece, std::pair<const PktSegment*, const PktSegment*> owners,
-                 int index, int first);
+  // input elements, m the crossing of laid[j] with N (whose part before m goes too; owners
+  // are the input elements N keeps its distance from).
+  bool may_drop_back_to(int j, PktSegment* N, const mw_vector& m,
+                        std::pair<const PktSegment*, const PktSegment*> owners);
+  // Whether the piece lies within the distance of input elements other than its owners.
+  bool too_close(const PktCurve& piece, std::pair<const PktSegment*, const PktSegment*> owners);
+  // Whether laid[j] lies within the reach of the search from the element being laid.
+  bool within_reach(int j) const;
+  // Cuts the latest element back to where it crosses an earlier one, dropping what lies
+  // between, as long as all of that lies within the distance of input elements.
+  void settle();
   // The corner between A and the next input element B, whose offset is Bp.
   void join(PktSegment* B, PktSegment* Bp);
   // The corner between the last input element and F.

@@ -19,12 +19,12 @@
 
 namespace {
 
-// How far back along the input the search goes: in input length, as many offset distances,
-// and in input elements.
-constexpr double search_reach_in_distances = 2 * pkt_pi;
+// How far back along the input the search goes: in input length, as many offset distances
+// (a stretch of input shorter than pi distances cannot ring round a point farther than the
+// distance from it, so what the dropped offsets enclose lies within the distance too), and in
+// input elements.
+constexpr double search_reach_in_distances = pkt_pi;
 constexpr int search_reach_in_elements = 512;
-// Input elements on either side of an element's own that may show it lies too close.
-constexpr int cover_window = 8;
 
 bool unmarked_arc(const PktSegment* s) { return s->curve->kind() == 1 && s->mark == 0; }
 // An unmarked arc that offsets an input arc; the arcs of corners have no input element.
@@ -42,7 +42,10 @@ offset_run::offset_run(PktChain& c, double distance, int offset_side)
     if (e->curve) sum += e->curve->length();
   }
   reach.push_back(sum);
-  for (int i = 0; i < c.input.count; ++i) inputs.push_back(lin_at<PktSegment>(c.input, i));
+  for (int i = 0; i < c.input.count; ++i) {
+    inputs.push_back(lin_at<PktSegment>(c.input, i));
+    input_boxes.push(flat_box::of(inputs.back()->box));
+  }
 }
 
 void offset_run::append(PktSegment* s) {
@@ -76,48 +79,71 @@ void offset_run::append_corner(PktSegment* piece) {
   append(piece);
 }
 
+namespace {
+
+double distance_to_line(const mw_vector& p, const PktCurve& line) {
+  mw_vector a, b;
+  line.start_point(&a);
+  line.end_point(&b);
+  const mw_vector u = b - a;
+  const double len2 = u.x * u.x + u.y * u.y;
+  const double t = len2 > 0 ? std::clamp(((p.x - a.x) * u.x + (p.y - a.y) * u.y) / len2, 0.0, 1.0) : 0.0;
+  const double ex = a.x + t * u.x - p.x, ey = a.y + t * u.y - p.y;
+  return std::sqrt(ex * ex + ey * ey);
+}
+
+}  // namespace
+
 bool offset_run::too_close(const PktCurve& piece,
-                           std::pair<const PktSegment*, const PktSegment*> owners, int index,
-                           int first) {
-  capsule_cover cover(piece, d + pkt_point_tol);
-  std::vector<int> tried;
+                           std::pair<const PktSegment*, const PktSegment*> owners) {
+  const double r = d + pkt_point_tol;
+  capsule_cover cover(piece, r);
+  const mw_vector middle = piece.point_at(0.5);
+  // No capsule reaches the piece whose line stays farther from its middle than this.
+  const double reach_of_piece = r + piece.length() / 2;
   auto tries = [&](int i) {
-    if (i < first || i > b_index || std::find(tried.begin(), tried.end(), i) != tried.end())
-      return false;
-    tried.push_back(i);
     const PktSegment* e = inputs[static_cast<std::size_t>(i)];
-    if (e == owners.first || e == owners.second || !e->curve || !cover.add(*e->curve))
+    if (e == owners.first || e == owners.second || !e->curve || e->curve->kind() != 0 ||
+        distance_to_line(middle, *e->curve) > reach_of_piece || !cover.add(*e->curve))
       return false;
+    // The element that just covered an offset likely covers the next ones too.
     recent_covers.erase(std::remove(recent_covers.begin(), recent_covers.end(), i),
                         recent_covers.end());
     recent_covers.insert(recent_covers.begin(), i);
-    if (recent_covers.size() > 4) recent_covers.pop_back();
+    if (recent_covers.size() > 8) recent_covers.pop_back();
     return true;
   };
   for (int i : std::vector<int>(recent_covers))
     if (tries(i)) return true;
-  for (int k = 0; k <= cover_window; ++k)
-    if (tries(index - k) || tries(index + k)) return true;
-  for (int i = b_index; i >= first; --i)
-    if (tries(i)) return true;
-  return false;
+  const flat_box around = flat_box::of(piece.box());
+  input_boxes.reaching_down(
+      0, input_boxes.size(), [&](const flat_box& b) { return b.distance_to(around) <= r; },
+      [&](int i) { return !tries(i); });
+  return cover.covered();
 }
 
-bool offset_run::may_drop_back_to(int j, PktSegment* Bp, const mw_vector& m) {
+bool offset_run::within_reach(int j) const {
+  const int origin = laid_for[static_cast<std::size_t>(j)];
+  return b_index - origin <= search_reach_in_elements &&
+         reach[static_cast<std::size_t>(b_index)] - reach[static_cast<std::size_t>(origin)] <=
+             search_reach_in_distances * std::fabs(d);
+}
+
+bool offset_run::may_drop_back_to(int j, PktSegment* N, const mw_vector& m,
+                                  std::pair<const PktSegment*, const PktSegment*> owners) {
   const std::size_t at = static_cast<std::size_t>(j);
-  const int first = std::max(0, laid_for[at] - 1);
   PktSegment* X = laid[at];
   if (!mw_vector::equals(m, X->end())) {
     PktCurve* rest = sub_curve(*X->curve, m, X->end());
-    const bool ok = too_close(*rest, laid_owners[at], laid_for[at], first);
+    const bool ok = too_close(*rest, laid_owners[at]);
     delete rest;
     if (!ok) return false;
   }
   for (std::size_t k = at + 1; k < laid.size(); ++k)
-    if (!too_close(*laid[k]->curve, laid_owners[k], laid_for[k], first)) return false;
-  if (mw_vector::equals(Bp->start(), m)) return true;
-  PktCurve* before = sub_curve(*Bp->curve, Bp->start(), m);
-  const bool ok = too_close(*before, {B, B}, b_index, first);
+    if (laid[k] != N && !too_close(*laid[k]->curve, laid_owners[k])) return false;
+  if (mw_vector::equals(N->start(), m)) return true;
+  PktCurve* before = sub_curve(*N->curve, N->start(), m);
+  const bool ok = too_close(*before, owners);
   delete before;
   return ok;
 }
@@ -127,17 +153,12 @@ bool offset_run::trim(PktSegment* B, PktSegment** Bp) {
   const int last = static_cast<int>(laid.size()) - 1;
   if (last < 0 || unmarked_arc(laid.back())) return false;
   const int floor = unmarked_arcs.empty() ? -1 : unmarked_arcs.back();  // offsets of arcs
-  const double reach_limit = search_reach_in_distances * std::fabs(d);
   int found = -1;
   int n = 0;
   mw_vector m0, m1;
   const flat_box q = flat_box::of((*Bp)->box).widened(1e-4);
   boxes.overlapping_down(floor + 1, last + 1, q, [&](int j) {
-    const int origin = laid_for[static_cast<std::size_t>(j)];
-    if (j < last && (b_index - origin > search_reach_in_elements ||
-                     reach[static_cast<std::size_t>(b_index)] -
-                             reach[static_cast<std::size_t>(origin)] > reach_limit))
-      return false;
+    if (j < last && !within_reach(j)) return false;
     PktSegment* S = laid[static_cast<std::size_t>(j)];
     // A crossing with a marked element counts as none.
     if (S->mark != 0 || (*Bp)->curve->intersect(*S->curve) != 1) return true;
@@ -152,7 +173,7 @@ bool offset_run::trim(PktSegment* B, PktSegment** Bp) {
     return false;
   });
   if (found < 0) return false;
-  if (found < last && (n != 1 || !may_drop_back_to(found, *Bp, m0))) return false;
+  if (found < last && (n != 1 || !may_drop_back_to(found, *Bp, m0, {B, B}))) return false;
 
   PktSegment* Xp = laid[static_cast<std::size_t>(found)];
   A = Xp->input_segment;  // null when the search went back onto a bridge or connector
@@ -194,4 +215,52 @@ bool offset_run::trim(PktSegment* B, PktSegment** Bp) {
   }
   B->offset_segment = *Bp;
   return true;
+}
+
+void offset_run::settle() {
+  for (;;) {
+    const int top = static_cast<int>(laid.size()) - 1;
+    if (top < 2) return;
+    PktSegment* N = laid.back();
+    if (N->mark != 0) return;
+    const int floor = unmarked_arcs.empty() ? -1 : unmarked_arcs.back();
+    int found = -1;
+    mw_vector m;
+    boxes.overlapping_down(floor + 1, top - 1, flat_box::of(N->box).widened(1e-4), [&](int j) {
+      if (!within_reach(j)) return false;
+      PktSegment* S = laid[static_cast<std::size_t>(j)];
+      if (S->mark != 0 || N->curve->intersect(*S->curve) != 1 || pkt_inter_count != 1) return true;
+      found = j;
+      m = mw_vector(pkt_inter_points[0].x, pkt_inter_points[0].y, 0);
+      return false;
+    });
+    if (found < 0 || !may_drop_back_to(found, N, m, laid_owners.back())) return;
+    const std::size_t at = static_cast<std::size_t>(found);
+    PktSegment* S = laid[at];
+    const auto s_owners = laid_owners[at], n_owners = laid_owners.back();
+    const int s_for = laid_for[at], n_for = laid_for.back();
+    const std::vector<PktSegment*> passed(laid.begin() + found + 1, laid.end() - 1);
+    PktCurve* s_part = mw_vector::equals(m, S->start()) ? nullptr : sub_curve(*S->curve, S->start(), m);
+    PktCurve* n_part = mw_vector::equals(m, N->end()) ? nullptr : sub_curve(*N->curve, m, N->end());
+    take_back_to(found);
+    for (PktSegment* p : passed) drop_offset(p);
+    auto lay = [&](PktCurve* c, PktSegment* old, int laid_for_index,
+                   std::pair<const PktSegment*, const PktSegment*> owners) {
+      PktSegment* input = old->input_segment;
+      drop_offset(old);
+      if (!c) return;
+      PktSegment* s = new PktSegment(c, 0, 0);
+      s->set_side(side);
+      s->input_segment = input;
+      if (input) input->offset_segment = s;
+      const int b = b_index;
+      b_index = laid_for_index;
+      append(s);
+      b_index = b;
+      laid_owners.back() = owners;
+    };
+    lay(s_part, S, s_for, s_owners);
+    lay(n_part, N, n_for, n_owners);
+    Ap = laid.empty() ? nullptr : laid.back();
+  }
 }

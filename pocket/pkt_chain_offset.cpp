@@ -115,11 +115,15 @@ void offset_run::join(PktSegment* B, PktSegment* Bp) {
   } else if (ct == 1 && !trim(B, &Bp)) {
     corner = connector(Ap->end(), Bp->start(), V);
   }
-  if (corner) append_corner(corner);
+  if (corner) {
+    append_corner(corner);
+    settle();
+  }
   if (Bp) {
     Bp->refresh_box();
     append(Bp);
-    Ap = Bp;
+    settle();
+    Ap = laid.back();
   }
   A = B;
 }

@@ -146,11 +146,13 @@ int intersect_line_line(const mw_vector& a0, const mw_vector& a1, const mw_vecto
 namespace {
 
 // The parameters along p0 + t d at which the line of the segment meets the circle, judged in
-// distance: the line touches (one double root) when the distance of the centre from the line
-// differs from r by less than the tolerance, and misses when it exceeds r by more.  Judging
-// the tangency in a scaled discriminant instead would call a long segment tangent although it
-// crosses with a chord of several hundredths.  Returns 0 (miss), 1 (two roots, t1 <= t2) or
-// 2 (touch, t1 = t2).
+// distance: the line touches the circle (one double root, at the foot of the perpendicular
+// from the centre) when it passes within the tolerance of it without entering it, or when its
+// two crossings lie within the tolerance of each other; it misses it when it passes farther
+// away, and crosses it otherwise.  Judging the tangency in a scaled discriminant instead
+// called a long segment tangent although it crossed with a chord of several hundredths, and
+// judging it by the distance alone called two crossings a hundredth apart one touch.
+// Returns 0 (miss), 1 (two roots, t1 <= t2) or 2 (touch, t1 = t2).
 int line_circle_roots(const mw_vector& p0, const mw_vector& d, const mw_vector& c, double r,
                       double* t1, double* t2) {
   const double len2 = d.x * d.x + d.y * d.y;
@@ -158,11 +160,12 @@ int line_circle_roots(const mw_vector& p0, const mw_vector& d, const mw_vector& 
   const double foot = ((c.x - p0.x) * d.x + (c.y - p0.y) * d.y) / len2;
   const double h = std::hypot(p0.x + foot * d.x - c.x, p0.y + foot * d.y - c.y);
   if (h > r + pkt_point_tol) return 0;
-  if (std::fabs(h - r) < pkt_point_tol) {
+  const double half_chord = h < r ? std::sqrt((r - h) * (r + h)) : 0.0;
+  if (2 * half_chord < pkt_point_tol) {
     *t1 = *t2 = foot;
     return 2;
   }
-  const double half = std::sqrt((r - h) * (r + h) / len2);
+  const double half = half_chord / std::sqrt(len2);
   *t1 = foot - half;
   *t2 = foot + half;
   return 1;
@@ -237,27 +240,24 @@ int intersect_circle_circle(const mw_vector& c1, double r1, const mw_vector& c2,
   const double v = std::hypot(L.x - S.x, L.y - S.y);
   *count = 0;
   if (v < R - rho - tol || v > R + rho + tol) return 0;
-  if (std::fabs(v - (R - rho)) < tol) {
-    if (v >= tol) {
-      const double a = std::atan2(S.y - L.y, S.x - L.x);
-      put(0, S.x + rho * std::cos(a), S.y + rho * std::sin(a));
-      *count = 1;
-    }
-    return 3;
-  }
-  if (std::fabs(v - (R + rho)) < tol) {
-    const double a = std::atan2(L.y - S.y, L.x - S.x);
-    put(0, S.x + rho * std::cos(a), S.y + rho * std::sin(a));
+  if (v < tol && std::fabs(R - rho) < tol) return 3;  // one circle twice
+  const double phi = std::atan2(L.y - S.y, L.x - S.x);
+  // Within the tolerance of touching from inside or outside: the circles meet on the line
+  // through their centres unless they cross with points apart by more than the tolerance.
+  auto touch = [&](double towards) {
+    put(0, S.x + rho * std::cos(towards), S.y + rho * std::sin(towards));
     *count = 1;
     return 3;
-  }
-  const double phi = std::atan2(L.y - S.y, L.x - S.x);
+  };
+  if (v <= R - rho) return touch(phi + pkt_pi);
+  if (v >= R + rho) return touch(phi);
   auto clamp = [](double x) { return std::clamp(x, -1.0, 1.0); };
   double gamma;
   if (R < std::sqrt(rho * rho + v * v) - tol)
     gamma = std::acos(clamp((v * v + rho * rho - R * R) / (2 * v * rho)));
   else
     gamma = pkt_pi - std::acos(clamp((R * R - v * v - rho * rho) / (2 * v * rho)));
+  if (2 * rho * std::sin(gamma) < tol) return touch(gamma < pkt_half_pi ? phi : phi + pkt_pi);
   put(0, S.x + rho * std::cos(phi + gamma), S.y + rho * std::sin(phi + gamma));
   put(1, S.x + rho * std::cos(phi - gamma), S.y + rho * std::sin(phi - gamma));
   *count = 2;

@@ -1,10 +1,17 @@
-#include "pocket/offset_box_stack.hpp"
+#include "pocket/chain_box_tree.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 flat_box flat_box::of(const mw_box& b) {
   if (b.x.high < b.x.low || b.y.high < b.y.low) return empty();
   return {b.x.low, b.y.low, b.x.high, b.y.high};
+}
+
+double flat_box::distance_to(const flat_box& o) const {
+  const double dx = std::max({0.0, o.lx - hx, lx - o.hx});
+  const double dy = std::max({0.0, o.ly - hy, ly - o.hy});
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 void flat_box::extend(const flat_box& o) {
@@ -19,7 +26,7 @@ void flat_box::extend(const flat_box& o) {
   hy = std::max(hy, o.hy);
 }
 
-void offset_box_stack::push(const flat_box& b) {
+void chain_box_tree::push(const flat_box& b) {
   if (levels_.empty()) levels_.emplace_back();
   levels_[0].push_back(b);
   const std::size_t n = levels_[0].size();
@@ -38,7 +45,7 @@ void offset_box_stack::push(const flat_box& b) {
   }
 }
 
-void offset_box_stack::truncate(int n) {
+void chain_box_tree::truncate(int n) {
   if (levels_.empty() || n >= size()) return;
   levels_[0].resize(static_cast<std::size_t>(n));
   for (int level = 1; level < static_cast<int>(levels_.size()); ++level) {
@@ -48,13 +55,13 @@ void offset_box_stack::truncate(int n) {
   }
 }
 
-void offset_box_stack::rebuild(int level) {
+void chain_box_tree::rebuild(int level) {
   const std::size_t below = levels_[level - 1].size();
   levels_[level].resize((below + fan - 1) / fan);
   for (std::size_t i = 0; i < levels_[level].size(); ++i) levels_[level][i] = union_of(level, i);
 }
 
-flat_box offset_box_stack::union_of(int level, std::size_t i) const {
+flat_box chain_box_tree::union_of(int level, std::size_t i) const {
   const std::vector<flat_box>& below = levels_[level - 1];
   flat_box u = flat_box::empty();
   for (std::size_t c = i * fan; c < below.size() && c < (i + 1) * fan; ++c) u.extend(below[c]);

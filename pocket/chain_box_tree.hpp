@@ -1,11 +1,9 @@
 #pragma once
-// The boxes of a chain's offset elements as the offset lays them down, so that the crossing
-// search at a corner visits only the earlier elements whose boxes reach the new one.
-//
-// Elements are added and taken away at the end only (a trim takes back the elements it
-// skipped).  Above the boxes sit levels of unions over 16 consecutive entries each; a search
-// descends only into unions that overlap the box it looks for, so a chain whose elements lie
-// near their neighbours costs a few unions per search however long it is.
+// The boxes of a chain's elements in chain order, under levels of unions over 16 consecutive
+// entries each, so that a search for the elements whose boxes reach a box descends only into
+// unions that overlap it: a chain whose elements lie near their neighbours costs a few unions
+// per search however long it is.  Entries are added and taken away at the end only, which is
+// how a chain offset lays its elements down and how a trim takes them back.
 #include <vector>
 
 #include "pocket/mw_types.hpp"
@@ -20,9 +18,11 @@ struct flat_box {
     return lx <= o.hx && o.lx <= hx && ly <= o.hy && o.ly <= hy;
   }
   flat_box widened(double by) const { return {lx - by, ly - by, hx + by, hy + by}; }
+  // Distance between the nearest points of two boxes (0 when they overlap).
+  double distance_to(const flat_box& o) const;
 };
 
-class offset_box_stack {
+class chain_box_tree {
  public:
   void push(const flat_box& b);
   // Keeps the first n entries.
@@ -33,24 +33,30 @@ class offset_box_stack {
   // until visit returns false.  Returns false when a visit stopped it.
   template <class Visit>
   bool overlapping_down(int lo, int hi, const flat_box& q, Visit visit) const {
+    return reaching_down(lo, hi, [&](const flat_box& b) { return b.overlaps(q); }, visit);
+  }
+  // The same with any test of the boxes that holds for a union whenever it holds for one of
+  // the boxes under it (such as coming within some distance of a box).
+  template <class Reaches, class Visit>
+  bool reaching_down(int lo, int hi, Reaches reaches, Visit visit) const {
     if (levels_.empty() || lo >= hi) return true;
     const int top = static_cast<int>(levels_.size()) - 1;
     for (int i = static_cast<int>(levels_[top].size()) - 1; i >= 0; --i)
-      if (!down(top, i, lo, hi, q, visit)) return false;
+      if (!down(top, i, lo, hi, reaches, visit)) return false;
     return true;
   }
 
  private:
   static constexpr int fan = 16;
   static int span(int level) { return 1 << (4 * level); }
-  template <class Visit>
-  bool down(int level, int i, int lo, int hi, const flat_box& q, Visit& visit) const {
+  template <class Reaches, class Visit>
+  bool down(int level, int i, int lo, int hi, Reaches& reaches, Visit& visit) const {
     const int first = i * span(level), end = first + span(level);
-    if (end <= lo || first >= hi || !levels_[level][i].overlaps(q)) return true;
+    if (end <= lo || first >= hi || !reaches(levels_[level][i])) return true;
     if (level == 0) return visit(i);
     const int children = static_cast<int>(levels_[level - 1].size());
     for (int c = (i + 1) * fan - 1; c >= i * fan; --c)
-      if (c < children && !down(level - 1, c, lo, hi, q, visit)) return false;
+      if (c < children && !down(level - 1, c, lo, hi, reaches, visit)) return false;
     return true;
   }
   void rebuild(int level);
