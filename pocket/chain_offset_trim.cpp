@@ -11,6 +11,7 @@
 // nor trims an arc it meets first.  When it may not drop what it passed, it gives up and the
 // corner gets its marked connector; loop assembly then sorts the crossings out.
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 #include "pocket/capsule_cover.hpp"
@@ -96,16 +97,23 @@ double distance_to_line(const mw_vector& p, const PktCurve& line) {
 
 bool offset_run::too_close(const PktCurve& piece,
                            std::pair<const PktSegment*, const PktSegment*> owners) {
-  const double r = d + pkt_point_tol;
-  capsule_cover cover(piece, r);
-  const mw_vector middle = piece.point_at(0.5);
+  // The whole piece within the distance (its ends may lie at it, where it crosses into the
+  // band), and its middle half deeper than the tolerance: two offsets that run within the
+  // tolerance of each other would otherwise each prove the other too close, and both go.
+  const double outer = d + pkt_point_tol, inner = d - pkt_point_tol;
+  PktCurve* middle_half = sub_curve(piece, piece.point_at(0.25), piece.point_at(0.75));
+  capsule_cover whole(piece, outer), middle(*middle_half, inner);
+  const mw_vector middle_point = piece.point_at(0.5);
   // No capsule reaches the piece whose line stays farther from its middle than this.
-  const double reach_of_piece = r + piece.length() / 2;
+  const double reach_of_piece = outer + piece.length() / 2;
   auto tries = [&](int i) {
     const PktSegment* e = inputs[static_cast<std::size_t>(i)];
     if (e == owners.first || e == owners.second || !e->curve || e->curve->kind() != 0 ||
-        distance_to_line(middle, *e->curve) > reach_of_piece || !cover.add(*e->curve))
+        distance_to_line(middle_point, *e->curve) > reach_of_piece)
       return false;
+    whole.add(*e->curve);
+    middle.add(*e->curve);
+    if (!whole.covered() || !middle.covered()) return false;
     // The element that just covered an offset likely covers the next ones too.
     recent_covers.erase(std::remove(recent_covers.begin(), recent_covers.end(), i),
                         recent_covers.end());
@@ -113,13 +121,17 @@ bool offset_run::too_close(const PktCurve& piece,
     if (recent_covers.size() > 8) recent_covers.pop_back();
     return true;
   };
+  bool covered = false;
   for (int i : std::vector<int>(recent_covers))
-    if (tries(i)) return true;
-  const flat_box around = flat_box::of(piece.box());
-  input_boxes.reaching_down(
-      0, input_boxes.size(), [&](const flat_box& b) { return b.distance_to(around) <= r; },
-      [&](int i) { return !tries(i); });
-  return cover.covered();
+    if ((covered = tries(i))) break;
+  if (!covered) {
+    const flat_box around = flat_box::of(piece.box());
+    input_boxes.reaching_down(
+        0, input_boxes.size(), [&](const flat_box& b) { return b.distance_to(around) <= outer; },
+        [&](int i) { return !(covered = tries(i)); });
+  }
+  delete middle_half;
+  return covered;
 }
 
 bool offset_run::within_reach(int j) const {
@@ -181,7 +193,10 @@ bool offset_run::trim(PktSegment* B, PktSegment** Bp) {
   PktCurve* new_a = nullptr;
   PktCurve* new_b = nullptr;
   if (n == 1) {
+    // A crossing at A''s start drops A' whole; B' then starts where A' did, so that no gap
+    // of the tolerance opens between the elements.
     if (!mw_vector::equals(m0, Xp->start())) new_a = sub_curve(*Xp->curve, Xp->start(), m0);
+    else m0 = Xp->start();
     if (!mw_vector::equals(m0, (*Bp)->end())) new_b = sub_curve(*(*Bp)->curve, m0, (*Bp)->end());
   } else if (n == 2 && chain.input.count == 2) {
     new_a = sub_curve(*Xp->curve, m1, m0);
@@ -218,6 +233,7 @@ bool offset_run::trim(PktSegment* B, PktSegment** Bp) {
 }
 
 void offset_run::settle() {
+  if (std::getenv("NOSETTLE")) return;
   for (;;) {
     const int top = static_cast<int>(laid.size()) - 1;
     if (top < 2) return;
@@ -240,7 +256,11 @@ void offset_run::settle() {
     const auto s_owners = laid_owners[at], n_owners = laid_owners.back();
     const int s_for = laid_for[at], n_for = laid_for.back();
     const std::vector<PktSegment*> passed(laid.begin() + found + 1, laid.end() - 1);
-    PktCurve* s_part = mw_vector::equals(m, S->start()) ? nullptr : sub_curve(*S->curve, S->start(), m);
+    PktCurve* s_part = nullptr;
+    if (mw_vector::equals(m, S->start()))
+      m = S->start();  // S goes whole; N then starts where S did
+    else
+      s_part = sub_curve(*S->curve, S->start(), m);
     PktCurve* n_part = mw_vector::equals(m, N->end()) ? nullptr : sub_curve(*N->curve, m, N->end());
     take_back_to(found);
     for (PktSegment* p : passed) drop_offset(p);

@@ -132,11 +132,15 @@ void offset_run::trim_closing(PktSegment* H, PktSegment* G) {
   MFR_Lin_List& offsets = chain.offsets;
   const int n = pkt_inter_count;
   if (n <= 0) return;
-  const mw_vector m0(pkt_inter_points[0].x, pkt_inter_points[0].y, 0);
+  mw_vector m0(pkt_inter_points[0].x, pkt_inter_points[0].y, 0);
   const mw_vector m1(pkt_inter_points[1].x, pkt_inter_points[1].y, 0);
   PktCurve* new_h = nullptr;
   PktCurve* new_g = nullptr;
   if (n == 1) {
+    // A crossing at an end of the pair drops that element whole; the other then meets its
+    // neighbour exactly rather than within the tolerance.
+    if (mw_vector::equals(m0, H->start())) m0 = H->start();
+    else if (mw_vector::equals(m0, G->end())) m0 = G->end();
     if (!mw_vector::equals(m0, H->start())) new_h = sub_curve(*H->curve, H->start(), m0);
     if (!mw_vector::equals(m0, G->end())) new_g = sub_curve(*G->curve, m0, G->end());
   } else if (chain.input.count == 2) {
