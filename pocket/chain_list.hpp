@@ -53,6 +53,9 @@ struct ChainList {
   std::unordered_set<std::pair<PktSegment*, IntersectionPoint*>, link_hash> linked;
   // Neighbours of the working chains' offset elements while the crossings are counted.
   offset_neighbours around;
+  // Pieces of the offset of the last step that close no loop: left over by the loop walk
+  // (old assembly method), or with an end that no other piece starts from (new method).
+  int open_pieces = 0;
 
   void intersect_chains();
   void find_box_overlaps(MFR_Lin_List& segments);
@@ -69,6 +72,9 @@ struct ChainList {
   // The change of the running count where piece p follows piece previous at node x.
   void count_at_node(PktSegment* p, PktSegment* previous, IntersectionPoint* x, int* v);
   int select_kept_segments();
+  // Counts the pieces of the offset (counter and mark 0) that no loop can close: an end
+  // that no such piece starts at, or a start that none ends at.
+  int count_open_pieces();
   void assemble_loops();
   void close_loops();
   // The walk of close_loops over the kept pieces (old assembly method).

@@ -106,14 +106,24 @@ bool offset_run::too_close(const PktCurve& piece,
   const mw_vector middle_point = piece.point_at(0.5);
   // No capsule reaches the piece whose line stays farther from its middle than this.
   const double reach_of_piece = outer + piece.length() / 2;
+  // The middle half is looked at only once the whole is covered, with the elements that
+  // covered it first.
+  std::vector<int> used;
   auto tries = [&](int i) {
     const PktSegment* e = inputs[static_cast<std::size_t>(i)];
     if (e == owners.first || e == owners.second || !e->curve || e->curve->kind() != 0 ||
         distance_to_line(middle_point, *e->curve) > reach_of_piece)
       return false;
-    whole.add(*e->curve);
-    middle.add(*e->curve);
-    if (!whole.covered() || !middle.covered()) return false;
+    if (!whole.covered()) {
+      whole.add(*e->curve);
+      used.push_back(i);
+      if (!whole.covered()) return false;
+      for (int u : used)
+        if (middle.add(*inputs[static_cast<std::size_t>(u)]->curve)) break;
+    } else {
+      middle.add(*e->curve);
+    }
+    if (!middle.covered()) return false;
     // The element that just covered an offset likely covers the next ones too.
     recent_covers.erase(std::remove(recent_covers.begin(), recent_covers.end(), i),
                         recent_covers.end());
@@ -125,10 +135,21 @@ bool offset_run::too_close(const PktCurve& piece,
   for (int i : std::vector<int>(recent_covers))
     if ((covered = tries(i))) break;
   if (!covered) {
+    // The others that reach it, nearest to its middle first: the one that covers it is
+    // usually among the first few.
+    std::vector<std::pair<double, int>> near;
     const flat_box around = flat_box::of(piece.box());
     input_boxes.reaching_down(
         0, input_boxes.size(), [&](const flat_box& b) { return b.distance_to(around) <= outer; },
-        [&](int i) { return !(covered = tries(i)); });
+        [&](int i) {
+          const PktSegment* e = inputs[static_cast<std::size_t>(i)];
+          if (e->curve && e->curve->kind() == 0)
+            near.emplace_back(distance_to_line(middle_point, *e->curve), i);
+          return true;
+        });
+    std::sort(near.begin(), near.end());
+    for (const auto& [distance, i] : near)
+      if (distance > reach_of_piece || (covered = tries(i))) break;
   }
   delete middle_half;
   return covered;

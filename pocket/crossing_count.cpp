@@ -189,9 +189,12 @@ int ChainList::count_crossings() {
     chain->calibrate_counters();
   }
   int result = 1;
+  open_pieces = 0;
   if (pkt_param_get_flag("new_assembly_method") == 0) {
     result = select_kept_segments();
     if (result == 1) assemble_loops();
+  } else {
+    open_pieces = count_open_pieces();
   }
   return result;
 }

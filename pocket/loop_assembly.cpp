@@ -16,6 +16,9 @@
 
 namespace {
 
+// The point tolerance while loops are closed.
+constexpr double loop_tolerance = 1e-4;
+
 // The chain a piece was cut from; a bridging line names its chain directly.
 PktChain* source_chain(const PktSegment* p) {
   return p->source_segment ? p->source_segment->chain : p->chain;
@@ -60,6 +63,26 @@ int ChainList::select_kept_segments() {
     }
   }
   return kept.count > 0 ? 1 : 0;
+}
+
+int ChainList::count_open_pieces() {
+  std::vector<PktSegment*> kept_pieces;
+  for (int c = 0; c < working.count; ++c) {
+    MFR_Lin_List& pieces = lin_at<PktChain>(working, c)->pieces;
+    for (int i = 0; i < pieces.count; ++i) {
+      PktSegment* p = lin_at<PktSegment>(pieces, i);
+      if (p->counter == 0 && p->mark == 0) kept_pieces.push_back(p);
+    }
+  }
+  const start_grid starts(kept_pieces, start_grid::by::start);
+  const start_grid ends(kept_pieces, start_grid::by::end);
+  int open = 0;
+  for (PktSegment* p : kept_pieces)
+    if (p->curve->length() > loop_tolerance &&
+        (starts.starting_at(p->end(), kept_pieces).empty() ||
+         ends.starting_at(p->start(), kept_pieces).empty()))
+      ++open;
+  return open;
 }
 
 void ChainList::assemble_loops() {
@@ -138,7 +161,7 @@ void ChainList::close_loops() {
   }
 
   const double saved_tol = pkt_point_tol;
-  pkt_point_tol = 1e-4;
+  pkt_point_tol = loop_tolerance;
   if (!pkt_param_get_flag("new_assembly_method")) walk_loops();
   pkt_point_tol = saved_tol;
 }
@@ -180,6 +203,10 @@ void ChainList::walk_loops() {
     }
     int taken = 0;
     if (!closed) {
+      // A leftover shorter than the loop tolerance loses nothing of the outline.
+      double length = 0.0;
+      for (PktSegment* p : candidate) length += p->curve->length();
+      if (length > pkt_point_tol) open_pieces += static_cast<int>(candidate.size());
       for (PktSegment* p : candidate) {
         append_once(discarded, p);
         consumed.insert(p);
