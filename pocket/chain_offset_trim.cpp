@@ -11,7 +11,6 @@
 // nor trims an arc it meets first.  When it may not drop what it passed, it gives up and the
 // corner gets its marked connector; loop assembly then sorts the crossings out.
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 
 #include "pocket/capsule_cover.hpp"
@@ -254,7 +253,6 @@ bool offset_run::trim(PktSegment* B, PktSegment** Bp) {
 }
 
 void offset_run::settle() {
-  if (std::getenv("NOSETTLE")) return;
   for (;;) {
     const int top = static_cast<int>(laid.size()) - 1;
     if (top < 2) return;

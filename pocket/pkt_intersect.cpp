@@ -42,6 +42,18 @@ bool put_shared_end(const mw_vector& p0, const mw_vector& p1, const mw_vector& q
   return false;
 }
 
+// The end of p that lies on an end of q (p0 tried first), if any.
+bool shared_end(const mw_vector& p0, const mw_vector& p1, const mw_vector& q0, const mw_vector& q1,
+                mw_vector* at) {
+  for (const mw_vector* p : {&p0, &p1}) {
+    if (near(*p, q0) || near(*p, q1)) {
+      *at = *p;
+      return true;
+    }
+  }
+  return false;
+}
+
 // Keeps the buffered points that pass the test, in order.
 template <class Keep>
 int retain(int n, Keep keep) {
@@ -264,9 +276,12 @@ int intersect_circle_circle(const mw_vector& c1, double r1, const mw_vector& c2,
   return 1;
 }
 
-int intersect_line_arc(const mw_vector& l0, const mw_vector& l1, const mw_vector& a,
-                       const mw_vector& b, const mw_vector& c, int direction, int* count) {
-  if (put_shared_end(l0, l1, a, b, count)) return 2;
+namespace {
+
+// Where the segment crosses or touches the arc, ends aside: the line-circle code with the
+// points on the arc.
+int line_arc_apart(const mw_vector& l0, const mw_vector& l1, const mw_vector& a,
+                   const mw_vector& b, const mw_vector& c, int direction, int* count) {
   int n = 0;
   const int code = intersect_line_circle(l0, l1, c, std::hypot(a.x - c.x, a.y - c.y), &n);
   *count = 0;
@@ -274,6 +289,31 @@ int intersect_line_arc(const mw_vector& l0, const mw_vector& l1, const mw_vector
   n = retain(n, [&](const mw_vector& p) { return point_in_arc_sweep(p, a, b, c, direction); });
   *count = n;
   return n ? code : 0;
+}
+
+// Curves whose ends lie within the tolerance of each other meet there (code 2), unless they
+// also cross elsewhere: a crossing a hair from the shared end would be lost to it.
+int shared_end_or_crossing(int code, int* count, const mw_vector& shared) {
+  if (code == 1) {
+    const int far = retain(*count, [&](const mw_vector& p) { return !near(p, shared); });
+    if (far > 0) {
+      *count = far;
+      return 1;
+    }
+  }
+  put(0, shared.x, shared.y);
+  *count = 1;
+  return 2;
+}
+
+}  // namespace
+
+int intersect_line_arc(const mw_vector& l0, const mw_vector& l1, const mw_vector& a,
+                       const mw_vector& b, const mw_vector& c, int direction, int* count) {
+  mw_vector shared;
+  const bool ends_meet = shared_end(l0, l1, a, b, &shared);
+  const int code = line_arc_apart(l0, l1, a, b, c, direction, count);
+  return ends_meet ? shared_end_or_crossing(code, count, shared) : code;
 }
 
 int intersect_arc_circle(const mw_vector& a, const mw_vector& b, const mw_vector& c,
@@ -302,10 +342,11 @@ int intersect_arc_circle(const mw_vector& a, const mw_vector& b, const mw_vector
   return 0;
 }
 
-int intersect_arc_arc(const mw_vector& a0, const mw_vector& a1, const mw_vector& ca, int da,
-                      const mw_vector& b0, const mw_vector& b1, const mw_vector& cb, int db,
-                      int* count) {
-  if (put_shared_end(a0, a1, b0, b1, count)) return 2;
+namespace {
+
+int arc_arc_apart(const mw_vector& a0, const mw_vector& a1, const mw_vector& ca, int da,
+                  const mw_vector& b0, const mw_vector& b1, const mw_vector& cb, int db,
+                  int* count) {
   int n = 0;
   const int code = intersect_circle_circle(ca, std::hypot(a0.x - ca.x, a0.y - ca.y), cb,
                                            std::hypot(b0.x - cb.x, b0.y - cb.y), &n);
@@ -333,6 +374,17 @@ int intersect_arc_arc(const mw_vector& a0, const mw_vector& a1, const mw_vector&
     return n ? 3 : 0;
   }
   return 0;
+}
+
+}  // namespace
+
+int intersect_arc_arc(const mw_vector& a0, const mw_vector& a1, const mw_vector& ca, int da,
+                      const mw_vector& b0, const mw_vector& b1, const mw_vector& cb, int db,
+                      int* count) {
+  mw_vector shared;
+  const bool ends_meet = shared_end(a0, a1, b0, b1, &shared);
+  const int code = arc_arc_apart(a0, a1, ca, da, b0, b1, cb, db, count);
+  return ends_meet ? shared_end_or_crossing(code, count, shared) : code;
 }
 
 int pkt_intersect_curves(const PktCurve& self, const PktCurve& other) {
