@@ -15,6 +15,13 @@ inline constexpr int msg_stl_ascii = 272;
 inline constexpr int msg_stl_binary = 273;
 inline constexpr int msg_import_stl = 274;
 
+// Refusals of the STL import and of model building.
+inline constexpr int msg_file_not_opened = 930;  // followed by the path
+inline constexpr int msg_no_facets = 931;
+inline constexpr int msg_model_too_large = 932;  // the grid refused the model's box or facets
+inline constexpr int msg_no_memory = 933;
+inline constexpr int msg_file_not_read = 934;
+
 // Tool dialog and tool status.
 inline constexpr int msg_tool = 7;
 inline constexpr int msg_diameter = 8;
@@ -34,6 +41,8 @@ inline constexpr int msg_tool_setting_1 = 105;
 inline constexpr int msg_tool_setting_2 = 106;
 inline constexpr int msg_first_tool_kind_name = 164;  // ball end, then flat end, taper, bull nose
 inline constexpr int msg_status_diameter = 189;
+inline constexpr int msg_tool_diameter_refused = 935;  // a diameter that makes no tool
+inline constexpr int msg_tool_value_refused = 936;     // another value that is no number or absurd
 
 // Operation dialogs.
 inline constexpr int msg_machining_limits = 18;
@@ -84,6 +93,60 @@ inline constexpr int msg_post_select_machinings = 176;
 inline constexpr int msg_post_processor = 243;
 inline constexpr int msg_post_not_loaded = 244;
 
+// The machining browser: headers, node texts and the labels and values of its listing.
+inline constexpr int msg_z_step = 2;
+inline constexpr int msg_first_tool_kind = 3;  // ball, then flat, taper, bull nose
+inline constexpr int msg_single_drive_curve = 27;
+inline constexpr int msg_direct = 35;
+inline constexpr int msg_constant_z = 52;
+inline constexpr int msg_operation_safety_distance = 61;
+inline constexpr int msg_angle_step = 67;
+inline constexpr int msg_radial = 68;
+inline constexpr int msg_start_angle = 69;
+inline constexpr int msg_end_angle = 70;
+inline constexpr int msg_lowest_z = 71;
+inline constexpr int msg_highest_z = 72;
+inline constexpr int msg_spiral = 89;
+inline constexpr int msg_along_surface = 110;
+inline constexpr int msg_at_clearance_plane = 111;
+inline constexpr int msg_along_boundary = 116;
+inline constexpr int msg_climb_milling = 120;
+inline constexpr int msg_conventional_milling = 121;
+inline constexpr int msg_forward = 127;
+inline constexpr int msg_reverse = 128;
+inline constexpr int msg_spiral_roughing = 137;
+inline constexpr int msg_profile_cut = 138;
+inline constexpr int msg_both_ways = 139;
+inline constexpr int msg_flipped_triangles = 142;
+inline constexpr int msg_operations = 143;
+inline constexpr int msg_tool_label = 168;
+inline constexpr int msg_island_offset = 145;
+inline constexpr int msg_single_surface = 207;
+inline constexpr int msg_parameter = 210;
+inline constexpr int msg_value = 211;
+inline constexpr int msg_milling_tool = 212;
+inline constexpr int msg_browser_tool_kind = 213;
+inline constexpr int msg_machining_browser = 214;
+inline constexpr int msg_rough_spiral = 217;
+inline constexpr int msg_rough_zig_zag = 218;
+inline constexpr int msg_operation_kind = 219;
+inline constexpr int msg_operation_number = 220;
+inline constexpr int msg_lead_kind = 221;
+inline constexpr int msg_switch_on = 224;
+inline constexpr int msg_switch_off = 225;
+inline constexpr int msg_strokes = 226;
+inline constexpr int msg_direction = 227;
+inline constexpr int msg_pattern = 228;
+inline constexpr int msg_remachining = 230;
+inline constexpr int msg_ramp = 237;
+
+// Project export and the verification program.
+inline constexpr int msg_save_project = 74;
+inline constexpr int msg_project_files = 77;
+inline constexpr int msg_all_files = 78;
+inline constexpr int msg_verifier_missing = 155;
+inline constexpr int msg_project_select_machinings = 173;
+inline constexpr int msg_verify_select_machinings = 174;
 // Toolpath display.
 inline constexpr int msg_level_of = 201;
 inline constexpr int msg_levels_prompt = 202;
