@@ -68,13 +68,18 @@ double positive_angle(const mw_vector& p, const mw_vector& c) {
   return a;
 }
 
+// The slack is the point tolerance along the arc, not an angle: a hit the arc takes beyond
+// its end must lie within the tolerance of that end, where the neighbour's hit merges with it
+// and the end test sees it.  An angular slack on a large radius let a hit a few tolerances
+// past the end count on both the arc and its neighbour.
 bool on_arc(const mw_vector& p, const PktArc& a) {
+  const double slack = a.radius > tol() ? tol() / a.radius : tol();
   const double alpha = positive_angle(p, a.centre);
   const double as = positive_angle(a.start, a.centre), ae = positive_angle(a.end, a.centre);
   const double u = into_0_2pi(alpha - as), w = into_0_2pi(ae - as);
-  if (std::fabs(u) < tol()) return true;
-  if (a.direction == 2) return u > -tol() && u < w + tol();
-  if (a.direction == 1) return u > w - tol();
+  if (std::fabs(u) < slack || std::fabs(u - zz_two_pi) < slack) return true;
+  if (a.direction == 2) return u < w + slack;
+  if (a.direction == 1) return u > w - slack;
   return false;
 }
 
