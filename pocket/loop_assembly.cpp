@@ -74,13 +74,26 @@ int ChainList::count_open_pieces() {
       if (p->counter == 0 && p->mark == 0) kept_pieces.push_back(p);
     }
   }
-  const start_grid starts(kept_pieces, start_grid::by::start);
-  const start_grid ends(kept_pieces, start_grid::by::end);
+  // Pieces lie in chain order, so a piece's end is nearly always the next one's start: the
+  // grids (whose look-ups cost most of the count on dense outlines) are made only for the
+  // few that are not.
+  std::unique_ptr<start_grid> starts, ends;
+  const std::size_t n = kept_pieces.size();
+  auto has_next = [&](std::size_t k) {
+    const mw_vector e = kept_pieces[k]->end();
+    if (n > 1 && mw_vector::equals(e, kept_pieces[(k + 1) % n]->start())) return true;
+    if (!starts) starts = std::make_unique<start_grid>(kept_pieces, start_grid::by::start);
+    return !starts->starting_at(e, kept_pieces).empty();
+  };
+  auto has_previous = [&](std::size_t k) {
+    const mw_vector s = kept_pieces[k]->start();
+    if (n > 1 && mw_vector::equals(s, kept_pieces[(k + n - 1) % n]->end())) return true;
+    if (!ends) ends = std::make_unique<start_grid>(kept_pieces, start_grid::by::end);
+    return !ends->starting_at(s, kept_pieces).empty();
+  };
   int open = 0;
-  for (PktSegment* p : kept_pieces)
-    if (p->curve->length() > loop_tolerance &&
-        (starts.starting_at(p->end(), kept_pieces).empty() ||
-         ends.starting_at(p->start(), kept_pieces).empty()))
+  for (std::size_t k = 0; k < n; ++k)
+    if (kept_pieces[k]->curve->length() > loop_tolerance && (!has_next(k) || !has_previous(k)))
       ++open;
   return open;
 }
