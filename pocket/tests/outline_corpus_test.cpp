@@ -59,24 +59,15 @@ bool within_clear_stretch(const outline_case& c, const mw_vector& origin, const 
   return false;
 }
 
-class OutlineCorpus : public testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override {
-    pkt_param_reset_defaults();
-    c = read_outline_case(GetParam());
-  }
-  void TearDown() override {
-    pkt_free_all(1);
-    pkt_param_reset_defaults();
-  }
+// The checks of one case's results.
+struct case_checks {
+  const outline_case& c;
 
-  void check_offset(double d, int method);
-  void check_zigzag(double degrees);
-
-  outline_case c;
+  void check_offset(double d, int method) const;
+  void check_zigzag(double degrees) const;
 };
 
-void OutlineCorpus::check_offset(double d, int method) {
+void case_checks::check_offset(double d, int method) const {
   SCOPED_TRACE(testing::Message() << "distance " << d << (method ? ", new" : ", old")
                                   << " assembly method");
   pkt_param_set_int("new_assembly_method", method);
@@ -112,7 +103,7 @@ void OutlineCorpus::check_offset(double d, int method) {
   pkt_free_all(1);
 }
 
-void OutlineCorpus::check_zigzag(double degrees) {
+void case_checks::check_zigzag(double degrees) const {
   SCOPED_TRACE(testing::Message() << "passes at " << degrees << " degrees");
   const double angle = degrees * pkt_pi * (1.0 / 180);
   const int corner = (degrees >= 90 && degrees <= 180) || degrees >= 270 ? 1 : 2;
@@ -175,12 +166,40 @@ void OutlineCorpus::check_zigzag(double degrees) {
   pkt_free_all(0);
 }
 
-TEST_P(OutlineCorpus, ResultsHoldAgainstTheInput) {
-  for (double d : c.distances) {
-    check_offset(d, 1);
-    if (c.boundary.size() <= 5000) check_offset(d, 0);
+class OutlineCorpus : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override { pkt_param_reset_defaults(); }
+  void TearDown() override {
+    pkt_free_all(1);
+    pkt_param_reset_defaults();
   }
-  for (double degrees : c.angles) check_zigzag(degrees);
+};
+
+TEST_P(OutlineCorpus, ResultsHoldAgainstTheInput) {
+  const outline_case c = read_outline_case(GetParam());
+  const case_checks checks{c};
+  for (double d : c.distances) {
+    checks.check_offset(d, 1);
+    if (c.boundary.size() <= 5000) checks.check_offset(d, 0);
+  }
+  for (double degrees : c.angles) checks.check_zigzag(degrees);
+}
+
+// Zig-zag pockets round a square island whose bottom edge carries a bump 1e-4 wide, for every
+// cutter radius, bump height and bump position of a table: each a case a mesh slice may give.
+TEST_F(OutlineCorpus, ZigzagPocketsWithABumpAnywhere) {
+  for (double radius : {2.5, 3.0, 3.5, 4.0})
+    for (double height : {1e-5, 1e-4, 1e-3, 1e-2})
+      for (double x : {20.0, 35.0, 50.0, 65.0, 70.0, 85.0}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius << ", bump " << height << " at " << x);
+        outline_case c;
+        c.boundary = {{0, 0}, {x, 0}, {x, height}, {x + 1e-4, height}, {x + 1e-4, 0}, {100, 0}, {100, 60}, {0, 60}};
+        c.islands = {{{40, 25}, {55, 25}, {55, 40}, {40, 40}}};
+        c.radius = radius;
+        c.step = 1.0;
+        const case_checks checks{c};
+        for (double degrees : {0.0, 45.0, 135.0}) checks.check_zigzag(degrees);
+      }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutlineCorpus, testing::ValuesIn(corpus()), [](const auto& info) {
