@@ -126,8 +126,12 @@ int zz_intersect_line(const zzline& l, PktLine s, int side, zz_hit_result* out) 
   double d = std::fabs(phi - a);
   while (d > zz_two_pi) d -= zz_two_pi;
   if (near_multiple_of_pi(d)) {
-    const double psi = std::fabs(std::atan2(S.y - b.y, S.x - b.x) - a);
-    if (!near_multiple_of_pi(psi)) return out->status = 0;
+    // On the line when its ends lie within the tolerance of it.  The angle under which the
+    // base point sees the element is no measure: from 65 away, 1e-6 of it is 6.5e-5, and a
+    // bump's flat top that far above a scan line was taken to lie on it.
+    const double sa = std::sin(a), ca = std::cos(a);
+    auto across = [&](const mw_vector& p) { return std::fabs((p.y - b.y) * ca - (p.x - b.x) * sa); };
+    if (across(S) >= tol() || across(T) >= tol()) return out->status = 0;
     out->first = mw_vector(S.x, S.y, 0);
     out->second = mw_vector(T.x, T.y, 0);
     out->first_kind = out->second_kind = 3;
