@@ -76,4 +76,8 @@ struct offset_run {
   // the vertex when "insert_arc" is set, else a line.
   PktSegment* connector(const mw_vector& from, const mw_vector& to, const mw_vector& V) const;
   PktSegment* replacement(PktCurve* c, PktSegment* input);
+  // Lays a trimmed part anew at the end of the list, linked to its input element, as laid for
+  // that input index and keeping its distance from the given owners.
+  PktSegment* relay(PktCurve* c, PktSegment* input, int laid_for_index,
+                    std::pair<const PktSegment*, const PktSegment*> owners);
 };

@@ -180,6 +180,20 @@ bool offset_run::may_drop_back_to(int j, PktSegment* N, const mw_vector& m,
   return ok;
 }
 
+PktSegment* offset_run::relay(PktCurve* c, PktSegment* input, int laid_for_index,
+                              std::pair<const PktSegment*, const PktSegment*> owners) {
+  PktSegment* s = new PktSegment(c, 0, 0);
+  s->set_side(side);
+  s->input_segment = input;
+  if (input) input->offset_segment = s;
+  const int b = b_index;
+  b_index = laid_for_index;
+  append(s);
+  b_index = b;
+  laid_owners.back() = owners;
+  return s;
+}
+
 bool offset_run::trim(PktSegment* B, PktSegment** Bp) {
   const double tol = pkt_point_tol;
   const int last = static_cast<int>(laid.size()) - 1;
@@ -230,15 +244,7 @@ bool offset_run::trim(PktSegment* B, PktSegment** Bp) {
   drop_offset(*Bp);
   Ap = nullptr;
   if (new_a) {
-    Ap = new PktSegment(new_a, 0, 0);
-    Ap->set_side(side);
-    Ap->input_segment = A;
-    if (A) A->offset_segment = Ap;
-    const int b = b_index;
-    b_index = origin;
-    append(Ap);
-    b_index = b;
-    laid_owners.back() = owners;
+    Ap = relay(new_a, A, origin, owners);
   } else if (A) {
     A->offset_segment = nullptr;
   }
@@ -287,16 +293,7 @@ void offset_run::settle() {
                    std::pair<const PktSegment*, const PktSegment*> owners) {
       PktSegment* input = old->input_segment;
       drop_offset(old);
-      if (!c) return;
-      PktSegment* s = new PktSegment(c, 0, 0);
-      s->set_side(side);
-      s->input_segment = input;
-      if (input) input->offset_segment = s;
-      const int b = b_index;
-      b_index = laid_for_index;
-      append(s);
-      b_index = b;
-      laid_owners.back() = owners;
+      if (c) relay(c, input, laid_for_index, owners);
     };
     lay(s_part, S, s_for, s_owners);
     lay(n_part, N, n_for, n_owners);
