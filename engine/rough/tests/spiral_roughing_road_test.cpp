@@ -41,14 +41,12 @@ void PrintTo(const road_case& c, std::ostream* os) { *os << c.model->name << ": 
 
 class SpiralRoughingRoad : public testing::TestWithParam<road_case> {};
 
-TEST_P(SpiralRoughingRoad, HoldsToTheModelLeavesNoReachableMaterialAndKeepsItsStructure) {
-  const engine_parameters_guard parameters;
-  const road_case& c = GetParam();
-  const test_solid solid = c.model->solid();
+// Every check of a run: the moves, the structure, the drill points, and with a flat cutter the
+// material left.
+void check_road(const test_solid& solid, const roughing_road_settings& s) {
   const std::vector<test_triangle> triangles = all_triangles(solid.faces);
-  const roughing_road_settings& s = c.settings;
   const roughing_road_run run = run_roughing_road(solid, s);
-  ASSERT_EQ(run.result, 1);
+  ASSERT_EQ(run.result, 1) << describe(s);
   ASSERT_NE(run.toolpath, nullptr);
   const gouge_report moves = check_gouges(gouge_mesh(triangles), road_gouge_cutter(s), *run.toolpath,
                                           road_gouge_options(s));
@@ -57,10 +55,42 @@ TEST_P(SpiralRoughingRoad, HoldsToTheModelLeavesNoReachableMaterialAndKeepsItsSt
   EXPECT_EQ(structure_faults(path, run.levels, run.start, s.ramp), std::vector<std::string>{});
   EXPECT_EQ(drill_faults(run.drills, path, run.levels), std::vector<std::string>{});
   if (s.cutter == road_cutter::flat) {
-    EXPECT_EQ(material_faults(triangles, run.stock, run.levels, path, s.diameter, s.allowance, s.step_over),
+    EXPECT_EQ(material_faults(triangles, run.stock_outline, run.levels, path, s.diameter, s.allowance, s.step_over),
               std::vector<std::string>{});
   }
   release_road_toolpath(run.toolpath);
+}
+
+TEST_P(SpiralRoughingRoad, HoldsToTheModelLeavesNoReachableMaterialAndKeepsItsStructure) {
+  const engine_parameters_guard parameters;
+  check_road(GetParam().model->solid(), GetParam().settings);
+}
+
+// A U-shaped stock whose notch runs across a pocket cuts the pocket's cutter-centre contour in two:
+// both pieces are cleared, around the pocket's island and in a hole without one.
+TEST(SpiralRoughingRoadStock, BothPiecesOfAPocketSplitByAUShapedStockAreCleared) {
+  struct row {
+    const char* name;
+    test_solid (*solid)();
+    double notch_from, notch_to, top;  // the notch in x, from below the model up to y = top
+  } rows[] = {
+      {"pocket with an island", pocket_island_solid, 29, 31, 40},
+      {"through hole", through_hole_solid, 19, 21, 30},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const engine_parameters_guard parameters;
+    const test_solid solid = r.solid();
+    roughing_road_settings s;
+    s.stock_margin = 5;
+    s.stock_outline = {{-5, -5, 0},         {r.notch_from, -5, 0}, {r.notch_from, r.top, 0}, {r.notch_to, r.top, 0},
+                       {r.notch_to, -5, 0}, {65, -5, 0},           {65, r.top + 5, 0},       {-5, r.top + 5, 0},
+                       {-5, -5, 0}};
+    for (int island_offset : {0, 1}) {
+      s.island_offset = island_offset;
+      check_road(solid, s);
+    }
+  }
 }
 
 // The settings of one row: ramp entry, island offset, milling style, entry from outside, a stock

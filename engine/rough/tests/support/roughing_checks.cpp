@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/tests/support/gouge_check.hpp"
+#include "engine/core/tests/support/mesh_truth.hpp"
 
 namespace {
 
@@ -21,6 +22,27 @@ std::string point_text(const fm_position& p) {
 }
 
 bool is_cut(int point_class) { return point_class == 0 || point_class == 5; }
+
+kez_box outline_box(const std::vector<fm_position>& outline) {
+  kez_box b(fm_position(-1e300, -1e300, 0), fm_position(1e300, 1e300, 0));
+  for (const fm_position& p : outline) {
+    b.max_x = std::max(b.max_x, p.x), b.max_y = std::max(b.max_y, p.y);
+    b.min_x = std::min(b.min_x, p.x), b.min_y = std::min(b.min_y, p.y);
+  }
+  return b;
+}
+
+double segment_distance_xy(const fm_position& a, const fm_position& b, double x, double y) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  const double t = len2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+  return std::hypot(a.x + t * dx - x, a.y + t * dy - y);
+}
+
+// Inside by the even-odd rule and not within 1e-6 of the outline.
+bool strictly_inside(const std::vector<fm_position>& outline, double x, double y) {
+  return distance_to_polyline_xy(outline, x, y) >= same && inside_polygon_xy(outline, x, y);
+}
+
 
 // The cutting moves at one level, bucketed by XY cell for the coverage search.
 class level_moves {
@@ -41,19 +63,13 @@ class level_moves {
         auto it = cells_.find({cx, cy});
         if (it == cells_.end()) continue;
         for (int k : it->second)
-          if (distance_xy(moves_[k], x, y) <= r + same) return true;
+          if (segment_distance_xy(moves_[k].first, moves_[k].second, x, y) <= r + same) return true;
       }
     return false;
   }
 
  private:
   int key(double v) const { return static_cast<int>(std::floor(v / cell_)); }
-  static double distance_xy(const std::pair<fm_position, fm_position>& m, double x, double y) {
-    const double dx = m.second.x - m.first.x, dy = m.second.y - m.first.y, len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((x - m.first.x) * dx + (y - m.first.y) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(m.first.x + t * dx - x, m.first.y + t * dy - y);
-  }
   double cell_;
   std::vector<std::pair<fm_position, fm_position>> moves_;
   std::map<std::pair<int, int>, std::vector<int>> cells_;
@@ -75,17 +91,21 @@ int level_index(const std::vector<double>& levels, double z) {
   return -1;
 }
 
-std::vector<std::string> material_faults(const std::vector<test_triangle>& triangles, const kez_box& stock,
+std::vector<std::string> material_faults(const std::vector<test_triangle>& triangles,
+                                         const std::vector<fm_position>& stock_outline,
                                          const std::vector<double>& levels, const std::vector<road_point>& path,
                                          double diameter, double allowance, double step_over, int most) {
   std::vector<std::string> faults;
   const gouge_mesh mesh(triangles);
   const gouge_cutter grown = gouge_cutter::flat(diameter + 2 * (allowance + material_margin));
+  const kez_box stock = outline_box(stock_outline);
   const std::vector<double> xs = inner_grid(stock.min_x, stock.max_x, step_over / 2);
   const std::vector<double> ys = inner_grid(stock.min_y, stock.max_y, step_over / 2);
+  // Points off the stock (or on its contour) ask for nothing: their drop is taken as out of reach.
   std::vector<double> drops;
   for (double y : ys)
-    for (double x : xs) drops.push_back(exact_tip_drop(mesh, grown, x, y));
+    for (double x : xs)
+      drops.push_back(strictly_inside(stock_outline, x, y) ? exact_tip_drop(mesh, grown, x, y) : 1e300);
   double lowest = 1e300;
   for (const test_triangle& t : triangles) lowest = std::min({lowest, t.a.z, t.b.z, t.c.z});
   int count = 0;

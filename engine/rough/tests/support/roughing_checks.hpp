@@ -12,12 +12,13 @@
 #include "engine/rough/tests/support/roughing_road.hpp"
 
 // At every level above the lowest (which lies within a z step of the level above it), every grid
-// point strictly inside the stock box, at most half the step over apart, where the flat cutter
+// point strictly inside the stock contour (a closed outline), at most half the step over apart, where the flat cutter
 // grown sideways by the allowance plus 0.05 can stand with its tip at the level (its drop on the
 // triangles, brute force, no more than 1e-6 above it) lies within the cutter radius of a cutting
 // move at the level (both ends at the level, the end in class 0 or 5). Faults name the level
 // and the point; at most `most` are listed.
-std::vector<std::string> material_faults(const std::vector<test_triangle>& triangles, const kez_box& stock,
+std::vector<std::string> material_faults(const std::vector<test_triangle>& triangles,
+                                         const std::vector<fm_position>& stock_outline,
                                          const std::vector<double>& levels, const std::vector<road_point>& path,
                                          double diameter, double allowance, double step_over, int most = 10);
 

@@ -36,13 +36,15 @@ test_faces scaled(const test_faces& faces, double s) {
   return out;
 }
 
-kez_wire* stock_contour(const kez_box& b, double s) {
+std::vector<fm_position> box_outline(const kez_box& b) {
+  return {fm_position(b.min_x, b.min_y, 0), fm_position(b.max_x, b.min_y, 0), fm_position(b.max_x, b.max_y, 0),
+          fm_position(b.min_x, b.max_y, 0), fm_position(b.min_x, b.min_y, 0)};
+}
+
+// In engine units at the stock's top.
+kez_wire* stock_contour(const std::vector<fm_position>& outline, double top, double s) {
   auto* w = new kez_wire();
-  const double z = b.max_z * s;
-  for (const fm_position& p : {fm_position(b.min_x, b.min_y, 0), fm_position(b.max_x, b.min_y, 0),
-                               fm_position(b.max_x, b.max_y, 0), fm_position(b.min_x, b.max_y, 0),
-                               fm_position(b.min_x, b.min_y, 0)})
-    w->append_point(fm_position(p.x * s, p.y * s, z));
+  for (const fm_position& p : outline) w->append_point(fm_position(p.x * s, p.y * s, top * s));
   return w;
 }
 
@@ -98,6 +100,7 @@ roughing_road_run run_roughing_road(const test_solid& solid, const roughing_road
   const kez_box model = model_box(triangles);
   run.stock = kez_box(fm_position(model.max_x + s.stock_margin, model.max_y + s.stock_margin, model.max_z + s.stock_above),
                       fm_position(model.min_x - s.stock_margin, model.min_y - s.stock_margin, model.min_z));
+  run.stock_outline = s.stock_outline.empty() ? box_outline(run.stock) : s.stock_outline;
   run.start = fm_position(run.stock.min_x - 5, run.stock.min_y - 5, run.stock.max_z + s.clearance_above);
   run.levels = level_sequence(s, run.stock);
   set_parameters(s, run.start);
@@ -118,7 +121,7 @@ roughing_road_run run_roughing_road(const test_solid& solid, const roughing_road
     delete record;
     return run;
   }
-  kez_wire* stock = stock_contour(run.stock, s.scale);
+  kez_wire* stock = stock_contour(run.stock_outline, run.stock.max_z, s.scale);
   auto* drills = new MCX_Lin_List();
   const auto entry = s.spiral ? kez_gen_rough_spiral_toolpath : kez_gen_rough_zigzag_toolpath;
   run.result = entry(stock, run.stock.min_z, run.stock.max_z, built.grid(), cutter, nullptr, record, drills,

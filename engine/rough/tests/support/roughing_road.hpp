@@ -25,8 +25,10 @@ struct roughing_road_settings {
   int milling_style = 0;
   bool entry_from_outside = true;
   // The stock box: the model's, widened by the margin on every side in x and y and raised by
-  // `above` at the top.
+  // `above` at the top. Its contour is the box's rectangle, or the outline when one is given
+  // (closed, x and y in the caller's units).
   double stock_margin = 0.0, stock_above = 0.0;
+  std::vector<fm_position> stock_outline;
   double scale = 1.0;
   double cell = 5.0;     // caller's units
   double ftol = 0.01;    // the engine's chord tolerance, which the offsets use
@@ -42,6 +44,7 @@ struct roughing_road_run {
   std::vector<std::string> lines;
   std::vector<double> levels;  // the z of every level of the run's sequence, top first
   kez_box stock;               // caller's units
+  std::vector<fm_position> stock_outline;  // the stock contour, closed, caller's units
   fm_position start;           // the start point given to the run
 };
 
