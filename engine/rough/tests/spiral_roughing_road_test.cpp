@@ -13,6 +13,7 @@
 #include "engine/core/tests/support/solid_fixtures.hpp"
 #include "engine/rough/tests/support/roughing_checks.hpp"
 #include "engine/rough/tests/support/roughing_road.hpp"
+#include "engine/rough/tests/support/rough_run_support.hpp"
 
 namespace {
 
@@ -91,6 +92,19 @@ TEST(SpiralRoughingRoadStock, BothPiecesOfAPocketSplitByAUShapedStockAreCleared)
       check_road(solid, s);
     }
   }
+}
+
+// The stock is the cube's outline, its top below the cube's: every level lies in the material and
+// nothing is cut. No toolpath comes back (as written, a lone lift from (0, 0, 0)).
+TEST(SpiralRoughingRoadStock, ARunWithNoRegionAnswersNoToolpath) {
+  const engine_parameters_guard parameters;
+  roughing_road_settings s;
+  s.stock_above = -1;
+  const roughing_road_run run = run_roughing_road(cube_solid(), s);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.toolpath, nullptr);
+  EXPECT_TRUE(run.drills.empty());
+  EXPECT_EQ(level_numbers(run.lines).size(), run.levels.size());  // every level was looked at
 }
 
 // The settings of one row: ramp entry, island offset, milling style, entry from outside, a stock
