@@ -21,12 +21,13 @@ class ExampleJob : public ::testing::Test {
     write_file(dir_ + "/block.stl", read_file(std::string(CARVEX_SOURCE_DIR) + "/examples/block.stl"));
   }
 
-  // Runs `script` in the job folder; returns morlan's exit status, the log in `log`. The picture
-  // goes to job.svg.
-  int run(const std::string& script, std::string& log) {
+  // Runs `script` in the job folder, with `environment` ("NAME=value ...") set for morlan;
+  // returns morlan's exit status, the log in `log`. The picture goes to job.svg.
+  int run(const std::string& script, std::string& log, const std::string& environment = "") {
     const std::string bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
     write_file(dir_ + "/job.script", script);
-    const std::string command = "cd '" + dir_ + "' && " + bin + "morlan --home . --log job.log --svg job.svg " + bin +
+    const std::string command = "cd '" + dir_ + "' && " + environment + " " + bin +
+                                "morlan --home . --log job.log --svg job.svg " + bin +
                                 "libCarvex.so job.script >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     log = read_file(dir_ + "/job.log");

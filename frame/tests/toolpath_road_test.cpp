@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,30 +75,39 @@ std::vector<std::pair<double, double>> polyline_points(const std::string& attrib
   return out;
 }
 
+// The value of attribute `name` in the tag that starts at `at`; nullopt when the tag has none.
+std::optional<std::string> attribute(const std::string& svg, size_t at, const std::string& name) {
+  const size_t close = svg.find('>', at);
+  const size_t key = svg.find(" " + name + "=\"", at);
+  if (key == std::string::npos || key > close) return std::nullopt;
+  const size_t begin = key + name.size() + 3;
+  return svg.substr(begin, svg.find('"', begin) - begin);
+}
+
+// The points of every polyline in svg[begin, end).
+std::vector<std::vector<std::pair<double, double>>> polylines(const std::string& svg, size_t begin, size_t end) {
+  std::vector<std::vector<std::pair<double, double>>> out;
+  for (size_t at = svg.find("<polyline", begin); at < end; at = svg.find("<polyline", at + 1))
+    if (const auto points = attribute(svg, at, "points")) out.push_back(polyline_points(*points));
+  return out;
+}
+
 std::vector<SvgFrame> svg_frames(const std::string& svg) {
   std::vector<SvgFrame> frames;
-  const std::regex frame_start("<g id=\"frame-[0-9]+\" class=\"frame\" data-event=\"([^\"]*)\"( data-dialog=\"[^\"]*\")? "
-                               "data-cleared=\"([01])\"");
-  const std::regex polyline("<polyline[^>]* points=\"([^\"]*)\"");
   size_t at = svg.find("<g id=\"frames\"");
   while (at != std::string::npos) {
-    std::smatch m;
-    const std::string rest = svg.substr(at);
-    if (!std::regex_search(rest, m, frame_start)) break;
-    const size_t begin = at + size_t(m.position(0));
+    const size_t begin = svg.find("<g id=\"frame-", at);
+    if (begin == std::string::npos) break;
     const size_t tool = svg.find("<g class=\"tool\">", begin), end = svg.find("</g>\n</g>\n", tool);
     SvgFrame f;
-    f.event = m[1];
-    f.dialog = m[2].matched;
-    f.cleared = m[3] == "1";
-    const std::string drawn = svg.substr(begin, tool - begin), outline = svg.substr(tool, end - tool);
-    for (std::sregex_iterator i(drawn.begin(), drawn.end(), polyline), e; i != e; ++i)
-      f.drawn.push_back(polyline_points((*i)[1]));
-    std::smatch first;
-    if (std::regex_search(outline, first, polyline)) {
-      const auto tip = polyline_points(first[1]);
-      f.tool = !tip.empty();
-      if (f.tool) f.tip_x = tip[0].first, f.tip_y = tip[0].second;
+    f.event = attribute(svg, begin, "data-event").value_or("");
+    f.dialog = attribute(svg, begin, "data-dialog").has_value();
+    f.cleared = attribute(svg, begin, "data-cleared") == "1";
+    f.drawn = polylines(svg, begin, tool);
+    const auto outline = polylines(svg, tool, end);
+    if (!outline.empty()) {
+      f.tool = !outline[0].empty();
+      if (f.tool) f.tip_x = outline[0][0].first, f.tip_y = outline[0][0].second;
     }
     frames.push_back(f);
     at = end + 1;

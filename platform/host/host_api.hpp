@@ -98,6 +98,27 @@ HOSTAPI int kui_li_get_first_setted(KUI_LIST* list);
 HOSTAPI int kui_li_get_next_setted(KUI_LIST* list);
 HOSTAPI void kui_li_free(KUI_LIST* list);
 HOSTAPI KuiWidget* kui_create_listview(KuiWidget* parent, KUI_LIST* const* columns, int count, int rows_high);
+// A column of `rows` empty rows (style code and width are how the host draws it).
+HOSTAPI KUI_LIST* kui_li_init_rows(const char16_t* heading, int style, int width, int rows);
+// Sets the text of row `row` (from 0). 0 when the column has no such row.
+HOSTAPI int16_t kui_li_set_text(KUI_LIST* list, int row, const char16_t* text);
+// Shows the rows of an open dialog's list view again, after its columns changed.
+HOSTAPI void kui_redraw_listview(KuiWidget* view);
+
+// ---- Tree views: nodes with a text and a tag, one of them current ----
+struct KUI_TREE;
+struct KUI_TREE_NODE;
+HOSTAPI KUI_TREE* kui_tree_init();
+// Frees the tree and all its nodes.
+HOSTAPI void kui_tree_free(KUI_TREE* tree);
+// Appends a node under `parent` (null: at the top); null when it cannot be made.
+HOSTAPI KUI_TREE_NODE* kui_tree_append(KUI_TREE* tree, KUI_TREE_NODE* parent, const char16_t* text, int32_t tag);
+HOSTAPI void kui_tree_set_current(KUI_TREE* tree, KUI_TREE_NODE* node);
+HOSTAPI KUI_TREE_NODE* kui_tree_get_current(const KUI_TREE* tree);
+HOSTAPI int32_t kui_tree_get_tag(const KUI_TREE_NODE* node);
+// A view of `tree` (owned by the caller) in a dialog. When the user makes another node current,
+// its hook (kui_set_hook) and the dialog's hook 10 are called.
+HOSTAPI KuiWidget* kui_create_treeview(KuiWidget* parent, KUI_TREE* tree, int width, int height);
 
 // ---- File dialogs and temporary names ----
 // `filters` holds `pairs` pairs of (description, pattern). The chosen name goes to `out`.
@@ -149,8 +170,8 @@ HOSTAPI void kui_post_event(const KUI_EVENT* event);
 HOSTAPI void kui_handle_event(const KUI_EVENT* event);
 
 // Hooks of the open dialog, installed for the next dialogs until removed: 4 a mouse button in
-// the drawing, 9 an icon pressed, 10 a field of the dialog edited (`widget` the field), 17 the
-// dialog made (`widget` its handle). A hook may end the dialog by posting an event of kind 6;
+// the drawing, 9 an icon pressed, 10 a field of the dialog edited or another node of a tree view
+// made current (`widget` the field or the tree view), 17 the dialog made (`widget` its handle). A hook may end the dialog by posting an event of kind 6;
 // the dialog then answers cancel and takes that event.
 inline constexpr int kui_hook_mouse = 4, kui_hook_icon = 9, kui_hook_field = 10, kui_hook_created = 17;
 using KuiDialogHook = void (*)(int hook, KuiWidget* widget, const KUI_EVENT* event, void* data);
@@ -161,6 +182,7 @@ HOSTAPI void kui_remove_dialog_hook(int hook);
 HOSTAPI int16_t pick_solid(PICK_PAR* pick, const char16_t* prompt);
 HOSTAPI int16_t pick_element_ext(PICK_PAR* pick, const char16_t* prompt);
 HOSTAPI int16_t pick_point(PICK_PAR* pick, const char16_t* prompt, K_POINT* out);
+// A face of a solid: `parent` the solid, `id` the kernel's tag of the face.
 HOSTAPI int16_t pick_face(PICK_PAR* pick, const char16_t* prompt);
 
 // ---- Machining database ----
@@ -246,3 +268,10 @@ HOSTAPI int16_t plane_PPP(const K_POINT* a, const K_POINT* b, const K_POINT* c, 
 HOSTAPI uint32_t DB_add_curve(const List<K_POINT>* points, bool closed);
 // The curve `id` as a polyline (B-spline conversion of the host). 0 when there is no such curve.
 HOSTAPI int16_t convert_E_Bsp(uint32_t id, Spline* out);
+// The interval of kernel curve `curve`'s parameter over which it lies on kernel face `face`.
+HOSTAPI int16_t trim_curve_to_a_face(uint32_t curve, uint32_t face, double interval[2]);
+// Kernel curve `curve` as a B-spline within `tolerance` (metres) of it; the two options are the
+// kernel's conversion options. 0 when the kernel cannot give the curve.
+HOSTAPI int16_t ps_curve_to_bspline(uint32_t curve, int16_t option_a, int16_t option_b, double tolerance, Spline* out);
+// The angle (radians, 0 to 2 pi) that turns direction `from` into direction `to` about `normal`.
+HOSTAPI double vector_angle(const K_POINT* from, const K_POINT* to, const K_POINT* normal);

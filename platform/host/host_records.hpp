@@ -81,8 +81,23 @@ class HOSTAPI Polyline {
   int16_t create(const List<K_POINT>* source, bool closed_flag = false);
 };
 
-// Composite curve of the host: the polyline it is drawn as.
-using Spline = Polyline;
+// A curve of the host as a B-spline. The stand-in keeps it as the dense polyline of its points,
+// close enough to stand for the curve itself.
+class HOSTAPI Spline : public Polyline {
+ public:
+  Spline() = default;
+  Spline(const Spline&) = default;
+  Spline& operator=(const Spline&) = default;
+  virtual ~Spline();
+  // Writes `text` and the number of points to the host's debug output.
+  virtual void DebugOutput(const char* text) const;
+  // Appends to `out` the points of a polyline that strays at most `chord` from the curve and
+  // whose segments turn at most `angle` (radians; 0: no limit) from the curve's own direction.
+  // The other three limits are the host's and not used here. 1 when it gave two points or more.
+  int16_t polygonise(double chord, double angle, double, double, double, List<K_POINT>* out) const;
+  // The curve runs the other way.
+  void reverse();
+};
 
 // Machining record (element kind 23).
 struct K_MACHINING {
@@ -168,6 +183,7 @@ class HOSTAPI K_SINGLEDRIVEOP : public K_MILL3D {
 class HOSTAPI K_SINGLESURFOP : public K_MILL3D {
  public:
   HOST_OPERATION_KIND(106)
+  int16_t zig_zag = 0;
 };
 class HOSTAPI K_REMACHININGOP : public K_MILL3D {
  public:

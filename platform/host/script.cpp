@@ -14,6 +14,7 @@ const char* step_name(StepKind kind) {
     case StepKind::radio: return "radio";
     case StepKind::press: return "press";
     case StepKind::select: return "select";
+    case StepKind::node: return "node";
     case StepKind::end: return "end";
     case StepKind::answer: return "answer";
     case StepKind::file: return "file";
@@ -152,6 +153,14 @@ bool parse_step(const std::string& line, int line_number, ScriptStep& step, std:
         error = "select: rows are whole numbers from 1";
         return false;
       }
+    return true;
+  }
+  if (k == "node") {
+    step.kind = StepKind::node;
+    if (!parse_numbers(w, 1, 1, step.numbers) || step.numbers[0] < 1 || step.numbers[0] != double(int(step.numbers[0]))) {
+      error = "node: expected a node number from 1";
+      return false;
+    }
     return true;
   }
   if (k == "ok" || k == "cancel" || k == "yes" || k == "no") {

@@ -18,6 +18,7 @@ enum class StepKind {
   radio,    // radio button `label` is chosen
   press,    // push button `label` is pressed (its action may show nested dialogs)
   select,   // list rows (numbers, from 1) are chosen
+  node,     // tree node `numbers[0]` (from 1, in the order the tree shows its nodes) is chosen
   end,      // the dialog ends: `value` "ok", "cancel", "yes" or "no"
   answer,   // a question box is answered: `value` "yes", "no" or "ok"
   file,     // a file dialog answers `value` (empty: cancel)

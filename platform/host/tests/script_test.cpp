@@ -32,6 +32,7 @@ TEST_F(Script, ParsesEveryStepKind) {
       {"radio \"Zig \"\"zag\"\"\"", host::StepKind::radio, "Zig \"zag\"", "", 0},
       {"press Advanced", host::StepKind::press, "Advanced", "", 0},
       {"select 1 3", host::StepKind::select, "", "", 2},
+      {"node 4", host::StepKind::node, "", "", 1},
       {"cancel", host::StepKind::end, "", "cancel", 0},
       {"answer yes", host::StepKind::answer, "", "yes", 0},
       {"file /tmp/a.stl", host::StepKind::file, "", "/tmp/a.stl", 0},
@@ -65,7 +66,7 @@ TEST_F(Script, ParsesEveryStepKind) {
 
 TEST_F(Script, RefusesMalformedSteps) {
   for (const char* line : {"set \"Step over\"", "check Boundary maybe", "select 0", "select x", "answer perhaps",
-                           "pick point 1 2", "pick wheel 1", "event key",
+                           "pick point 1 2", "pick wheel 1", "event key", "node 0", "node 1.5", "node 2 3",
                            "event icon", "event icon 99999", "event command 50 ctrl", "event menu now", "event wheel 1",
                            "event button 1 2", "event button 1 2 3 4 5 6", "pause", "pause 0", "pause 1.5", "dialog \"open", "jump 3", "ok now", "edit a b"}) {
     host::ScriptStep step;
