@@ -122,8 +122,13 @@ class kez_wire {
   // or the tail). Count unchanged; cursor to the head.
   void start_at_nearest(const fm_position& p);
   // Drops each middle node q of consecutive p, q, r with |(p - q) x (p - r)| below 0.01, except
-  // nodes of kind 11 and 22. Head and tail stay; the box is left as it was.
+  // nodes of kind 11 and 22 and the nodes of an arc (kinds 1 to 3). Head and tail stay; the box is
+  // left as it was. Between short segments the test drops nodes far off the line through their
+  // neighbours: the outline moves (by up to 0.01 / |p - r|).
   void remove_collinear();
+  // Drops each middle node that lies within 1e-6 of the line through its neighbours (the same walk,
+  // the same marks kept): the outline stays where it is.
+  void remove_straight_nodes();
 
   // Overlay of two closed, counter-clockwise, differently numbered wires in XY (profile_overlay.cpp).
   // Both wires change: the crossing points become nodes of both, boxes are cached and same_as may
@@ -157,4 +162,7 @@ class kez_wire {
   // Links a new node after the tail and makes it tail and cursor.
   void link_at_tail(kez_coords* node);
   void cursor_to_head();
+  // Removes each unmarked middle node for which drop(p, q, r) holds, p staying after a removal.
+  template <class Test>
+  void remove_middle_nodes(Test drop);
 };
