@@ -152,8 +152,9 @@ class kez_wire {
   int collect_crossings(kez_wire& other, std::vector<fm_position>& points, int* overlap);
   // 1 when the left side of segment a-b lies inside the wire (its midpoint, cast to the left).
   static int segment_side_inside(const fm_position& a, const fm_position& b, const kez_wire& wire);
-  // Removes the collinear points of a profile of more than three nodes and appends it to list
-  // when more than three remain; otherwise destroys it.
+  // Appends a profile to list when more than three of its nodes remain once its collinear points
+  // are gone (remove_collinear); it loses only its nodes on the line through their neighbours
+  // (remove_straight_nodes). Otherwise destroys it.
   static void finish_loop(kez_profile* profile, MCX_Lin_List* list);
 
   KEZ_POOLED(kez_wire)
