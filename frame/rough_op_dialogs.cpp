@@ -12,10 +12,12 @@ struct RoughDialog : MainDialog {
   KuiWidget* angle = nullptr;
   KuiWidget* milling[2] = {};
   KuiWidget* z_limits[2] = {};
+  int16_t pattern_now = 2;  // the pattern chosen so far, before the dialog is confirmed
 };
 
 // Spiral roughing has no stroke angle; zig-zag roughing keeps no milling choice.
 void show_pattern(RoughDialog& d, bool spiral) {
+  d.pattern_now = spiral ? 1 : 2;
   kui_enable(d.angle, !spiral);
   for (KuiWidget* w : d.milling) kui_enable(w, spiral);
 }
@@ -90,7 +92,7 @@ int16_t RoughMethod::edit_parameters(ToolShape* shape) {
   add_boundary_box(root, d, 91, &boundary_box);
   kui_create_check_box(root, frame_msg(22), &start_box);
   add_advanced_and_tool_buttons(root, d);
-  open_pattern_choice = &pattern;
+  open_pattern_choice = &d.pattern_now;
   const int16_t answer = kui_manage_dialog(root, 264, frame_msg(95));
   open_pattern_choice = nullptr;
   if (answer != 1) return 0;
