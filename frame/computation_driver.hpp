@@ -24,5 +24,10 @@ class RoughMethod;
 // group in the drawing, conversion and the host records. 1 when a machining was created and drawn.
 int16_t compute_rough(const ToolShape* shape, RoughMethod& op);
 
+class RemachiningMethod;
+// Remachining: the engine box (message 46), the rest-machining parameters and the engine's
+// left-over entry (50), conversion and the host records. 1 when a machining was created and drawn.
+int16_t compute_remachining(const ToolShape* shape, RemachiningMethod& op);
+
 // The conversion settings of an operation (or none) and its tool.
 ConversionSettings conversion_settings(const MachiningMethod* op, const ToolShape* shape);

@@ -14,6 +14,7 @@
 #include "frame/piece_pick.hpp"
 #include "frame/pplane_op.hpp"
 #include "frame/radial_op.hpp"
+#include "frame/remachining_op.hpp"
 #include "frame/rough_op.hpp"
 #include "frame/single_surface.hpp"
 #include "frame/spiral_op.hpp"
@@ -67,9 +68,9 @@ int16_t pick_point_position(const char16_t* prompt, K_POINT& out) {
 
 bool operation_kind_built(unsigned cmd) {
   switch (cmd) {
-    case 3: case 4: case 5: case 7: case 8: case 9: return true;
+    case 3: case 4: case 5: case 7: case 8: case 9: case 10: return true;
     case 6: return operation_context().waterline_toolpath != nullptr;
-    default: return false;  // remachining is not in this build
+    default: return false;
   }
 }
 
@@ -82,6 +83,7 @@ MachiningMethod* make_operation(unsigned cmd) {
     case 7: return new (std::nothrow) RoughMethod;
     case 8: return new (std::nothrow) DriveCurveMethod;
     case 9: return new (std::nothrow) SingleSurfaceMethod;
+    case 10: return new (std::nothrow) RemachiningMethod;
     default: return nullptr;
   }
 }
@@ -231,6 +233,7 @@ void run_driver(unsigned cmd, ToolShape* shape, MachiningMethod& op, const Picke
   switch (cmd) {
     case 6: compute_waterline(shape, static_cast<ConstantZMethod&>(op)); break;
     case 7: compute_rough(shape, static_cast<RoughMethod&>(op)); break;
+    case 10: compute_remachining(shape, static_cast<RemachiningMethod&>(op)); break;
     case 8: compute_operation(shape, op, &curve.polyline); break;
     case 9:
       compute_single_surface(shape, static_cast<SingleSurfaceMethod&>(op), outline);
@@ -269,7 +272,7 @@ int16_t define_operation(unsigned cmd) {
   }
   bool boundary_picked = false;
   if (!pick_kind_curve(cmd, op, curve, boundary_picked)) return 0;
-  fix_box(op, boundary_picked ? &curve : nullptr);
+  if (cmd != 10) fix_box(op, boundary_picked ? &curve : nullptr);  // the remachining box stays
   if (cmd == 5 && !pick_radial_curve_and_centre(static_cast<RadialMethod&>(op))) return 0;
   if (op.use_start_point == 1 && op.pick_start_point() != 1) return 0;
   if (!pick_after_start(cmd, op)) return 0;
