@@ -10,7 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <ostream>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +82,26 @@ std::string case_name(const testing::TestParamInfo<road_case>& info) {
 
 void PrintTo(const road_case& c, std::ostream* os) { *os << fixtures()[c.fixture].name << ", style " << c.style; }
 
+// Segment kinds (toolpath_structure) as corners that follow each other: every corner "I C",
+// with linked passes "I C L C ..." (at least one link), then "O"; nothing else.
+bool corners_follow_each_other(const std::string& kinds, bool linked) {
+  std::istringstream in(kinds);
+  std::vector<std::string> k;
+  for (std::string word; in >> word;) k.push_back(word);
+  std::size_t i = 0;
+  auto take = [&](const char* kind) { return i < k.size() && k[i] == kind ? (++i, true) : false; };
+  do {
+    if (!take("I") || !take("C")) return false;
+    int links = 0;
+    while (take("L")) {
+      if (!take("C")) return false;
+      ++links;
+    }
+    if (linked != (links > 0) || !take("O")) return false;
+  } while (i < k.size());
+  return true;
+}
+
 class RestMachiningRoad : public testing::TestWithParam<road_case> {
  protected:
   engine_parameters_guard parameters_;
@@ -109,6 +129,7 @@ TEST_P(RestMachiningRoad, TheToolpathStaysOutOfTheModelAndCleansItsCorners) {
   options.tolerance = tolerance;
   const gouge_report gouges = check_gouges(mesh, gouge_cutter::ball(rest_diameter), *path, options);
   EXPECT_TRUE(gouges.clean()) << gouges.describe();
+  RecordProperty("moves", gouges.describe());  // the figures, in the XML output
 
   // The first corner's paths begin with a lead-in alone, every later corner with the lead-out
   // of the one before and its own lead-in; one lead-out ends the toolpath. Along-corner passes
@@ -116,8 +137,7 @@ TEST_P(RestMachiningRoad, TheToolpathStaysOutOfTheModelAndCleansItsCorners) {
   std::string fault;
   const std::string kinds = toolpath_structure(*path, fault);
   EXPECT_EQ(fault, "");
-  const std::string corner = style == 0 ? "I C( L C)+" : "I C";
-  EXPECT_TRUE(std::regex_match(kinds, std::regex(corner + "( O " + corner + ")* O"))) << kinds;
+  EXPECT_TRUE(corners_follow_each_other(kinds, style == 0)) << kinds;
   int corners = 0;
   for (const std::string& line : frame_.lines) corners += line == "corner" ? 1 : 0;
   EXPECT_EQ(corners, static_cast<int>(f.corners.size()));
@@ -132,13 +152,16 @@ TEST_P(RestMachiningRoad, TheToolpathStaysOutOfTheModelAndCleansItsCorners) {
     settings.tolerance = tolerance;
     settings.measure_spacing = style == 0;  // along: as the passes cross each section
     settings.spacing = step;                // across: the legs lie a step apart
+    std::string material;
     for (const fixture_corner& c : f.corners) {
       material_corner section{c.line, 2.0, c.end_margin};
       const material_report report = check_corner_material(mesh, *path, section, settings);
       EXPECT_GT(report.samples, 0);
       EXPECT_TRUE(report.clean()) << report.describe();
       EXPECT_LE(report.widest_spacing, 2 * step + 1e-6) << report.describe();
+      material += report.describe() + "; ";
     }
+    RecordProperty("material", material);
   } else {
     std::vector<touch_corner> corners_touched;
     for (const fixture_corner& c : f.corners)
@@ -146,6 +169,7 @@ TEST_P(RestMachiningRoad, TheToolpathStaysOutOfTheModelAndCleansItsCorners) {
     const touch_report touch = check_pencil_touch(*path, rest_diameter / 2, corners_touched);
     EXPECT_GT(touch.locations, 0);
     EXPECT_LE(touch.worst, tolerance) << touch.describe();
+    RecordProperty("touch", touch.describe());
   }
   path->free_segments();
   delete path;

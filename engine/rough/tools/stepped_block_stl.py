@@ -8,6 +8,8 @@ y 40, 3 .. S + 3 the walls from x 0 to x 20S, then the tops of the steps.
 """
 import sys
 
+from ascii_stl import write_ascii_stl
+
 
 def main():
     out = sys.argv[1]
@@ -53,15 +55,7 @@ def main():
             for j in range(ny):
                 quad((xs[i], ys[j], z), (xs[i + 1], ys[j], z), (xs[i + 1], ys[j + 1], z), (xs[i], ys[j + 1], z),
                      4 + steps + s)
-    with open(out, "w") as f:
-        f.write("solid steps\n")
-        for a, b, c, face in facets:
-            f.write(" facet normal 0 0 0\n  outer loop\n")
-            for v in (a, b, c):
-                f.write("   vertex %.6f %.6f %.6f\n" % v)
-            f.write("  endloop\n endfacet %d\n" % face)
-        f.write("endsolid steps\n")
-    print("%d triangles" % len(facets))
+    write_ascii_stl(out, "steps", facets)
 
 
 main()
