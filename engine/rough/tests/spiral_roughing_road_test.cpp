@@ -30,6 +30,7 @@ const fixture fixtures[] = {
     {"stepped_block", stepped_block_solid},
     {"t_block", t_block_solid},
     {"tower_moat", tower_moat_solid},
+    {"thin_post", [] { return post_plate_solid(); }},
 };
 
 struct road_case {
