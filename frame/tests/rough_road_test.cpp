@@ -5,7 +5,9 @@
 // clearing against the stock contour and every move against the piece's triangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -30,6 +32,7 @@ struct RoughCase {
   gouge_cutter cutter;
   double z_step;         // millimetres
   bool bounded;          // the stock contour is the boundary 5..55 x 4..36
+  double strokes = -1;   // zig-zag: the strokes' angle in degrees
 };
 
 const char* const flat_6 = "dialog \"Tool\"\nradio \"Flat\"\nset \"Diameter\" 6\nok\n";
@@ -46,6 +49,16 @@ const RoughCase rough_cases[] = {
      "dialog \"3D roughing\"\nradio \"Spiral roughing\"\nset \"Z step\" 4\nset \"Step over\" 3\n"
      "check \"Use a boundary\" on\nok\npick curve %B\n",
      gouge_cutter::bull_nose(8, 1), 4, true},
+    {"zig-zag, plunge", flat_6, "dialog \"3D roughing\"\nradio \"Zig-zag\"\nset \"Z step\" 3\nok\n",
+     gouge_cutter::flat(6), 3, false, 0},
+    {"zig-zag at 30 degrees, ramp", flat_6,
+     "dialog \"3D roughing\"\nradio \"Zig-zag\"\nset \"Z step\" 3\nset \"Stroke angle (degrees)\" 30\n"
+     "press \"Advanced...\"\ndialog \"3D roughing\"\nradio \"Ramp\"\nset \"Ramp angle (degrees)\" 10\nok\nok\n",
+     gouge_cutter::flat(6), 3, false, 30},
+    {"zig-zag, bull nose in a boundary", bull_8,
+     "dialog \"3D roughing\"\nradio \"Zig-zag\"\nset \"Z step\" 4\nset \"Step over\" 3\n"
+     "check \"Use a boundary\" on\nok\npick curve %B\n",
+     gouge_cutter::bull_nose(8, 1), 4, true, 0},
 };
 
 void PrintTo(const RoughCase& c, std::ostream* out) { *out << c.name; }
@@ -93,6 +106,18 @@ TEST_P(RoughKinds, LevelsStepDownInsideTheStockAndNoMoveCutsThePiece) {
     EXPECT_LE(g.x * 1000, hi_x + 1e-6) << p;
     EXPECT_GE(g.y * 1000, lo_y - 1e-6) << p;
     EXPECT_LE(g.y * 1000, hi_y + 1e-6) << p;
+  }
+  if (c.strokes >= 0) {  // the long cutting moves within a level run most often along the strokes
+    std::map<long, int> directions;  // whole degrees, 0 to 179
+    for (size_t i = 1; i < moves.size(); ++i) {
+      const double dx = moves[i].x - moves[i - 1].x, dy = moves[i].y - moves[i - 1].y;
+      if (moves[i].z != moves[i - 1].z || std::hypot(dx, dy) < 5) continue;
+      ++directions[std::lround(std::fmod(std::atan2(dy, dx) * 180 / M_PI + 360, 180)) % 180];
+    }
+    const auto most = std::max_element(directions.begin(), directions.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    ASSERT_NE(most, directions.end());
+    EXPECT_EQ(most->first, std::lround(c.strokes)) << most->second << " moves";
   }
   std::set<long> expected;
   for (long k = 0; top_z - k * c.z_step >= floor_z - 1e-9; ++k) expected.insert(k);
