@@ -5,43 +5,31 @@
 // the model's triangles.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "common/tests/support/scratch_folder.hpp"
 #include "engine/core/tests/support/gouge_check.hpp"
 #include "engine/core/tests/support/stl_triangles.hpp"
-#include "frame/tests/carvex_session.hpp"
+#include "frame/tests/example_job.hpp"
 #include "platform/host/testing/rs274.hpp"
 
 namespace {
 
+using carvex_test::count_of;
 using carvex_test::read_file;
 using carvex_test::write_file;
 
-int count_of(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+class ExampleRoughing : public carvex_test::ExampleJob {};
 
-TEST(ExampleRoughing, RoughThenFinishInOneProgramWithAToolChange) {
-  ScratchFolder job;
-  const std::string user = std::string(CARVEX_BINARY_DIR) + "/example/USER";
-  ASSERT_EQ(std::system(("ln -s '" + user + "' '" + job.path + "/USER'").c_str()), 0);
+TEST_F(ExampleRoughing, RoughThenFinishInOneProgramWithAToolChange) {
   const std::string model = std::string(CARVEX_SOURCE_DIR) + "/examples/pocket.stl";
-  write_file(job / "pocket.stl", read_file(model));
-  const std::string bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
-  const std::string command = "cd '" + job.path + "' && " + bin + "morlan --home . --log job.log " + bin +
-                              "libCarvex.so '" + CARVEX_SOURCE_DIR + "/examples/roughing.script' >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  const std::string log = read_file(job / "job.log");
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+  write_file(dir_ + "/pocket.stl", read_file(model));
+  std::string log;
+  ASSERT_EQ(run(read_file(std::string(CARVEX_SOURCE_DIR) + "/examples/roughing.script"), log), 0) << log;
   EXPECT_EQ(log.find("Computation error"), std::string::npos) << log;
   EXPECT_EQ(log.find("script error"), std::string::npos) << log;
   EXPECT_NE(log.find("row 1: | 1 | 3D roughing | Flat end | 6"), std::string::npos) << log;
   EXPECT_NE(log.find("row 2: | 2 | Parallel planes | Ball end | 4"), std::string::npos) << log;
-  const std::string nc = job / "roughing.nc";
+  const std::string nc = dir_ + "/roughing.nc";
   const std::string program = read_file(nc);
   ASSERT_FALSE(program.empty());
   EXPECT_EQ(count_of(program, "M6"), 2);  // the flat end mill, then the ball-end tool
@@ -50,7 +38,7 @@ TEST(ExampleRoughing, RoughThenFinishInOneProgramWithAToolChange) {
   const std::string rs274 = host::testing::find_rs274();
   if (rs274.empty()) GTEST_SKIP() << "rs274 (LinuxCNC) is not installed; set CARVEX_RS274";
   std::string canon;
-  ASSERT_EQ(host::testing::run_rs274(rs274, job.path, nc, canon, 100.0), 0) << canon;
+  ASSERT_EQ(host::testing::run_rs274(rs274, dir_, nc, canon, 100.0), 0) << canon;
   const host::testing::CanonProgram read = host::testing::read_canon(canon);
   EXPECT_TRUE(read.ended) << canon;
   std::vector<test_triangle> triangles;

@@ -163,16 +163,8 @@ TEST_F(Remachining, HostOperationRecordsTheBoxAsMachined) {
   op.use_boundary = 1;
   op.left_mach_style = 2;
   op.reference_kind = tool_flat;
-  K_TOOLPATH path;
-  path.New(2);
-  path.AppendGoto(K_GOTO{0, 0, 0, 0, 0});
-  uint32_t id = 0;
-  ASSERT_EQ(op.create_machining_element(id, ball, path), 1);
-  uint32_t operation_id = 0;
-  ASSERT_EQ(DB_get_machining_operation(id, &operation_id), 1);
   K_MACH_ELEM stored;
-  ASSERT_EQ(DB_attribute_get_mach_element(operation_id, nullptr, &stored), 1);
-  auto* h = dynamic_cast<K_REMACHININGOP*>(stored.operation());
+  auto* h = dynamic_cast<K_REMACHININGOP*>(operation_test::stored_host_operation(op, ball, stored));
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->id, 1);  // the second group's counter
   EXPECT_EQ(std::u16string(h->name), u"Remachining");

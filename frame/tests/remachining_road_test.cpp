@@ -16,6 +16,7 @@
 namespace {
 
 using host::testing::queue_answers;
+using stored_machinings::machining_count;
 
 class RemachiningRoad : public pocket_road::PocketRoad {
  protected:
@@ -26,16 +27,6 @@ class RemachiningRoad : public pocket_road::PocketRoad {
         "set \"Step over\" 2\nok\n");
     ASSERT_EQ(define_operation(3), 1);
     ASSERT_EQ(machining_count(), 1u);
-  }
-  // The rest machining's stored toolpath (the second machining) and its host operation.
-  static void rest_machining(K_TOOLPATH& path, K_MACH_ELEM& operation) {
-    List<uint32_t> ids(4);
-    DB_attribute_get_machining_list(&ids);
-    ASSERT_EQ(ids.positions(), 2u);
-    ASSERT_EQ(DB_get_toolpath(*ids.get(2), &path), 1);
-    uint32_t operation_id = 0;
-    DB_get_machining_operation(*ids.get(2), &operation_id);
-    DB_attribute_get_mach_element(operation_id, nullptr, &operation);
   }
 };
 
@@ -80,8 +71,8 @@ TEST_F(RemachiningRoad, RestCutsOnlyWhereTheLargerBallCouldNotReach) {
     ASSERT_EQ(define_operation(10), 1);
     ASSERT_EQ(machining_count(), 2u) << host::session().log.back();
     K_TOOLPATH path;
-    K_MACH_ELEM operation;
-    ASSERT_NO_FATAL_FAILURE(rest_machining(path, operation));
+    K_MACH_ELEM operation, tool;
+    ASSERT_NO_FATAL_FAILURE(stored_machinings::stored(path, operation, tool, 2, 2));  // after the finish
     const auto& h = dynamic_cast<const K_REMACHININGOP&>(*operation.operation());
     EXPECT_EQ(h.left_mach_style, s.style);
     EXPECT_EQ(h.reference_kind, tool_ball);

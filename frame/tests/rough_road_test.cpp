@@ -20,6 +20,10 @@ namespace {
 using host::testing::queue_answers;
 
 using pocket_road::floor_z;
+using stored_machinings::machining_count;
+using stored_machinings::no_errors;
+using stored_machinings::rectangle;
+using stored_machinings::stored;
 using pocket_road::island_z;
 using pocket_road::top_z;
 
