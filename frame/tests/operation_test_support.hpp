@@ -175,6 +175,13 @@ class OperationSession : public frame_test::FrameSession {
     return "";
   }
 
+  // The log line of the widget labelled `label` (a field, button or check box), or "".
+  static std::string line_of(const std::string& label) {
+    for (const std::string& line : host::session().log)
+      if (line.find("\"" + label + "\"") != std::string::npos) return line;
+    return "";
+  }
+
   ToolShape* ball = nullptr;
 };
 

@@ -43,11 +43,6 @@ class Remachining : public operation_test::OperationSession {
     static ToolShape* shape = nullptr;
     return shape;
   }
-  static std::string line_of(const std::string& label) {
-    for (const std::string& line : host::session().log)
-      if (line.find("\"" + label + "\"") != std::string::npos) return line;
-    return "";
-  }
   RemachiningMethod op;
 };
 

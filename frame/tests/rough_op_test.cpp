@@ -47,11 +47,6 @@ class RoughOperation : public operation_test::OperationSession {
       return 1;
     };
   }
-  static std::string line_of(const std::string& label) {
-    for (const std::string& line : host::session().log)
-      if (line.find("\"" + label + "\"") != std::string::npos) return line;
-    return "";
-  }
   RoughMethod op;
 };
 
