@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int lead_samples = 10;
+
 bool on(const kez_coords* node, const kez_wire& boundary) {
   return node != nullptr && point_on_wire(boundary, node->point()) != 0;
 }
@@ -47,9 +49,30 @@ struct lead_builder {
     append_toolpath_point({x.x, x.y, x.z + rough->feed_distance}, kez_class_plunge, segment);
   }
 
-  // The lead at P onto the node when the cutter stands clear at P, else the approach above it.
+  // Whether the cutter stands clear at P and on the way from P to the node (at every tenth of it,
+  // short of the node): the move runs at depth beside the material. The roughing cutter leaves
+  // the allowance a only under its rounded edge; the way is tested for the cutter grown sideways
+  // by a as well, by the cutter a to each side of it.
+  bool clear_way(const fm_position& p, const kez_coords& onto) const {
+    const fm_position u = unit_from(onto, kez_coords(p));
+    const double a = rough->min_rough_all;
+    const double sides[] = {0.0, a, -a};
+    const int side_count = a > 0.0 ? 3 : 1;
+    for (int i = 0; i < lead_samples; ++i) {
+      const double t = static_cast<double>(i) / lead_samples;
+      for (int k = 0; k < side_count; ++k) {
+        const double side = sides[k];
+        const fm_position at(p.x + t * (onto.x - p.x) - side * u.y, p.y + t * (onto.y - p.y) + side * u.x,
+                             p.z + t * (onto.z - p.z));
+        if (!cutter_clear_at(cutter, rough_context.grid, at)) return false;
+      }
+    }
+    return true;
+  }
+
+  // The lead at P onto the node when the way is clear, else the approach above the node.
   void lead(const fm_position& p, const kez_coords& onto) const {
-    if (!cutter_clear_at(cutter, rough_context.grid, p)) {
+    if (!clear_way(p, onto)) {
       approach(onto.point());
       return;
     }

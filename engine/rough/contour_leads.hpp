@@ -28,8 +28,10 @@ contour_touch contour_touch_codes(const kez_wire& contour, const kez_wire& bound
 // lead at P is (P at the clearance plane) class 3, (P + f) class 4, P class 4, and an approach at
 // X is (X at the clearance plane) class 3, (X + f) class 4:
 //   type 1 (q touches): P = q + (R + f) along q - s; lead at P then q class 0 when the cutter
-//     stands clear at P (cutter_clear_at on the run's grid), else the approach at q;
-//   type 2 (s touches): P = s + (R + f) along s - q; lead at P then s class 0, else approach at s;
+//     stands clear at P and along the way from P to q (cutter_clear_at on the run's grid at every
+//     tenth of it: that move runs at depth beside the material), else the approach at q;
+//   type 2 (s touches): P = s + (R + f) along s - q; lead at P then s class 0 (the way to s
+//     clear), else approach at s;
 //   type 3 (the first segment runs along the boundary): P as for type 1, moved to the left of the
 //     first segment when it lies inside or on the boundary, and to the right when that does too
 //     (without a further test); lead at P then q class 0, else approach at q.

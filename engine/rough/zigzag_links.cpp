@@ -74,27 +74,29 @@ fm_position find_stroke_drill_point(MCX_Lin_List* drill_points, int k, const kez
     if (d == nullptr || d->z > z + kez_zero_length) continue;
     const fm_position at_z(d->x, d->y, z);
     const double distance = fm_position::distance(at_z, reference);
+    // The cut from the drill point to the stroke runs at depth: only through the pocket.
+    if (distance >= kez_zero_length && !stays_in_pocket(at_z, reference, contour->container)) continue;
     if (!found || distance < best_distance) best = at_z, best_distance = distance, found = true;
     if (distance < kez_zero_length) break;
   }
   return best;
 }
 
-void add_stroke_approach(const zigzag_output_context& c, kez_profile* contour, toolpath_seg* segment) {
+void add_stroke_approach(const zigzag_output_context& c, kez_profile* contour, bool closed, toolpath_seg* segment) {
   fm_position p = contour->head->point();
-  if (c.drill_points != nullptr && contour->is_closed() == 0)
+  if (c.drill_points != nullptr && !closed)
     p = find_stroke_drill_point(c.drill_points, contour_index(c), c.region);
   add_approach(c.rough, p, c.rough->feed_distance, segment);
 }
 
-void add_first_stroke_entry(const zigzag_output_context& c, kez_profile* contour, fm_position& entry,
+void add_first_stroke_entry(const zigzag_output_context& c, kez_profile* contour, bool closed, fm_position& entry,
                             toolpath_seg* segment) {
   const fm_position start(c.rough->start_x, c.rough->start_y, c.rough->start_z);
   if (profile_entered(*contour)) {
     build_contour_leads(contour, c.level, c.rough, c.cutter, start, segment);
     return;
   }
-  if (c.ramp == 0 && contour->is_closed() == 0)
+  if (c.ramp == 0 && !closed)
     entry = c.drill_points != nullptr ? find_stroke_drill_point(c.drill_points, contour_index(c), c.region)
                                       : contour->head->point();
   append_toolpath_point(start, kez_class_clearance, segment);
@@ -102,7 +104,7 @@ void add_first_stroke_entry(const zigzag_output_context& c, kez_profile* contour
 }
 
 void link_to_stroke(const zigzag_output_context& c, const rough_output_state& state, fm_toolpath* toolpath,
-                    kez_profile* contour, fm_position& entry, toolpath_seg* segment) {
+                    kez_profile* contour, bool closed, fm_position& entry, toolpath_seg* segment) {
   const double d = fm_position::distance(state.current, entry);
   const bool in_level = c.g != 0 || c.k != 0;
   const kez_profile* own = c.region->contour_at(c.k);
@@ -115,17 +117,17 @@ void link_to_stroke(const zigzag_output_context& c, const rough_output_state& st
   add_lift_moves(state.current, c.rough, segment);
   if (profile_entered(*contour)) {
     build_contour_leads(contour, c.level, c.rough, c.cutter, state.current, segment);
-  } else if (c.ramp != 0 || contour->is_closed() != 0) {
+  } else if (c.ramp != 0 || closed) {
     add_approach(c.rough, entry, c.rough->current_z_step + c.rough->feed_distance, segment);
   } else {
-    add_stroke_approach(c, contour, segment);
+    add_stroke_approach(c, contour, closed, segment);
   }
 }
 
 void add_stroke_link(const zigzag_output_context& c, const rough_output_state& state, fm_toolpath* toolpath,
-                     kez_profile* contour, fm_position& entry, toolpath_seg* segment) {
+                     kez_profile* contour, bool closed, fm_position& entry, toolpath_seg* segment) {
   if (!state.region_output)
-    add_first_stroke_entry(c, contour, entry, segment);
+    add_first_stroke_entry(c, contour, closed, entry, segment);
   else
-    link_to_stroke(c, state, toolpath, contour, entry, segment);
+    link_to_stroke(c, state, toolpath, contour, closed, entry, segment);
 }

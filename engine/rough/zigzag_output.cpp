@@ -182,7 +182,7 @@ void output_zigzag_tree(const zigzag_output_context& c, rough_output_state& stat
   if (made) {
     auto* link = new toolpath_seg();
     number_stroke_segment(c.r, c.g, c.k, link);
-    add_stroke_link(c, state, toolpath, entered, entry, link);
+    add_stroke_link(c, state, toolpath, entered, closed, entry, link);
     if (link->count() > 0) {
       toolpath->add_segment(link);
     } else {

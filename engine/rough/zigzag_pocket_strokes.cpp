@@ -51,7 +51,8 @@ void chain_stroke(kez_profile* stroke, kez_profile*& current, MCX_Lin_List* stro
   current = static_cast<kez_profile*>(wire);
 }
 
-// The strokes of the run just made, chained into W.
+}  // namespace
+
 void read_run_strokes(int count, double z, MCX_Lin_List* strokes) {
   kez_profile* current = nullptr;
   for (int i = 0; i < count; ++i) {
@@ -62,6 +63,8 @@ void read_run_strokes(int count, double z, MCX_Lin_List* strokes) {
   }
   if (current != nullptr) lin_append(strokes, current);
 }
+
+namespace {
 
 // The strips of the piece that its strokes miss, as strokes of their own.
 void add_piece_bands(const kez_profile& piece, double step, fm_grid* grid, double z, MCX_Lin_List* strokes) {

@@ -46,6 +46,11 @@ int pocket_zigzag_strokes(const kez_profile& piece, double a, double b, double s
 // the library's link elements; -9999 for a curve of fewer than two points (nothing made).
 int read_stroke(int i, kez_profile** stroke);
 
+// The strokes of the first count elements of zigzag_results() at z into W: each stroke continues
+// the wire before when it starts where that one ends (within 1e-6 in x, y and z), else starts a
+// new one; link elements and degenerate curves are skipped.
+void read_run_strokes(int count, double z, MCX_Lin_List* strokes);
+
 // The strokes of sub-profile k of the pocket (the current pocket) at z into W: every piece of the
 // contour inside the stock is pocketed on its own; the strokes of a run that follow each other end
 // to start are one wire, and wires whose ends meet are joined. Without a profile cut the strips of
