@@ -31,7 +31,10 @@ class factory_state_guard {
 
 tool* made(const tool& c, double d, double shank) {
   switch (c.type_code) {
-    case tool_ball: return make_ball_tool(d, shank, c.clearance_height, c.feed_distance, 0.0, 0.0, 1.0);
+    // A ball grown sideways is a bull-nose whose corner is the ball: a larger ball would be
+    // narrower than it near the tip.
+    case tool_ball:
+      return make_bull_tool(d, shank, c.diameter * 0.5, c.clearance_height, c.feed_distance, 0.0, 1.0);
     case tool_bull: {
       const auto& bull = static_cast<const fillet&>(c);
       return make_bull_tool(d, shank, bull.corner_radius, c.clearance_height, c.feed_distance, 0.0, 1.0);
