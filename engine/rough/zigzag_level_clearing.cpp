@@ -19,26 +19,21 @@
 
 namespace {
 
-struct level_clearing {
+// What the clearing of one level carries from pocket to pocket: the level, its grid and record,
+// ramp entry, and the extra pockets of the pocket level in work.
+struct zigzag_level_work {
   kez_stack_level* level;
-  kez_profile_tree* tree;
   fm_grid* grid;
   const kez_rough_mthd_var* rough;
   bool ramp;
   MCX_Lin_List* extras;
 };
 
-int position_of(const kez_stack& stack, const kez_stack_level* level) {
-  for (int i = 1; i <= stack.level_count; ++i)
-    if (stack.level_at(i) == level) return i;
-  return 0;
-}
-
 // The full start point (z included) for the first level and below a level without regions, else
 // where the last region of the level above ended.
 fm_position level_start(const kez_stack& stack, const kez_stack_level* level, const kez_rough_mthd_var* rough) {
   const fm_position s(rough->start_x, rough->start_y, rough->start_z);
-  const kez_stack_level* above = stack.level_at(position_of(stack, level) - 1);
+  const kez_stack_level* above = stack.level_above(level);
   if (above == nullptr || above->regions == nullptr || above->regions->count == 0) return s;
   auto* last = static_cast<kez_toolpath_region*>(lin_item_at(above->regions, above->regions->count - 1));
   fm_position end;
@@ -51,7 +46,7 @@ bool is_listed(MCX_Lin_List* list, void* item) {
 }
 
 // Sub-profile k of the pocket into one region; a region left without contours is not stored.
-void clear_sub_profile(level_clearing& c, kez_profile* pocket, int tree_level, int k, fm_position& s) {
+void clear_sub_profile(zigzag_level_work& c, kez_profile* pocket, int tree_level, int k, fm_position& s) {
   auto* strokes = new MCX_Lin_List();
   const int ok = clear_pocket_zigzag(pocket, k, c.rough, c.grid, c.level->z, strokes);
   if (!ok) reset_zigzag_results(zigzag_results(), 0);
@@ -65,7 +60,7 @@ void clear_sub_profile(level_clearing& c, kez_profile* pocket, int tree_level, i
   if (ok) assign_strokes(parent, strokes, c.level, k, region);
   delete_profile_list(strokes);
   if (c.rough->profile_cut != 0)
-    profile_pass_contours(pocket, parent, c.tree, tree_level - 1, k, c.level->z, extra, c.rough, c.grid, region);
+    profile_pass_contours(pocket, parent, c.level->tree, tree_level - 1, k, c.level->z, extra, c.rough, c.grid, region);
   fm_position end = s;
   region->order_region_profiles(s, end, pocket, c.ramp ? 1 : 0);
   if (region->contour_count() == 0) {
@@ -77,7 +72,7 @@ void clear_sub_profile(level_clearing& c, kez_profile* pocket, int tree_level, i
   if (!c.ramp) reuse_drill_points(pocket);
 }
 
-void clear_pocket(level_clearing& c, kez_profile* pocket, int tree_level, fm_position& s) {
+void clear_pocket(zigzag_level_work& c, kez_profile* pocket, int tree_level, fm_position& s) {
   current_pocket = pocket;
   if (skip_pocket(pocket, c.grid)) return;
   for (int k = 0; k < pocket->sub_profile_count(); ++k) clear_sub_profile(c, pocket, tree_level, k, s);
@@ -151,12 +146,12 @@ void kez_stack::cut_level_zigzag(int n, fm_grid* grid, fm_grid* offset_grid, kez
   kez_stack_level* level = find_level(n);
   if (level == nullptr || level->tree == nullptr || record == nullptr || cutter == nullptr) return;
   if (level->regions == nullptr) level->regions = new MCX_Lin_List();
-  level_clearing c{level, level->tree, grid, record, ramp_entry_on(), nullptr};
+  zigzag_level_work c{level, grid, record, ramp_entry_on(), nullptr};
   fm_position s = level_start(*this, level, record);
-  for (int j = 1; j <= c.tree->level_count; j += 2) {
-    MCX_Lin_List* pockets = c.tree->level_list(j);
+  for (int j = 1; j <= level->tree->level_count; j += 2) {
+    MCX_Lin_List* pockets = level->tree->level_list(j);
     c.extras = new MCX_Lin_List();
-    offset_level_profiles(c.tree, pockets, grid, offset_grid, cutter, record, c.extras, j);
+    offset_level_profiles(c.level->tree, pockets, grid, offset_grid, cutter, record, c.extras, j);
     for (int i = 0; i < pockets->count; ++i) clear_pocket(c, profile_at(pockets, i), j, s);
     remove_extra_profiles(c.extras, pockets);
     lin_destroy(c.extras);

@@ -18,6 +18,7 @@
 #include "engine/rough/roughing_state.hpp"
 #include "engine/rough/tests/support/clearing_fixture.hpp"
 #include "engine/rough/tests/support/region_walk.hpp"
+#include "engine/rough/tests/support/stock_level.hpp"
 #include "engine/rough/tests/support/toolpath_text.hpp"
 
 namespace {
@@ -35,19 +36,8 @@ struct segment_holder {
 // beyond its node.
 class ContourLeads : public ::testing::Test {
  protected:
-  void SetUp() override {
-    level_ = new kez_stack_level(1, 10.0, tree_);
-    auto* list = new MCX_Lin_List();
-    build_profile_tree(tree_, list);
-    lin_destroy(list);
-    tree_->wrap_with_stock(make_profile(square_points(-20, -20, 80, 10)));
-    rough_->clearance_pln = 50;
-  }
-  void TearDown() override {
-    delete tree_;
-    delete level_;
-    rough_context = kez_rough_context();
-  }
+  void SetUp() override { rough_->clearance_pln = 50; }
+  void TearDown() override { rough_context = kez_rough_context(); }
   // The leads into the contour with a block standing from lo to hi; the contour afterwards in out.
   std::string lead(const std::vector<xyz>& contour_points, const fm_position& lo, const fm_position& hi,
                    const fm_position& current, std::vector<xyz>* out = nullptr) {
@@ -62,8 +52,8 @@ class ContourLeads : public ::testing::Test {
     for (const kez_coords* n = contour->head; n != nullptr && out != nullptr; n = n->next) out->push_back({n->x, n->y, n->z});
     return segment_text(*s.segment);
   }
-  kez_profile_tree* tree_ = new kez_profile_tree();
-  kez_stack_level* level_ = nullptr;
+  stock_level stock_{-20, -20, 80, 10};
+  kez_stack_level* level_ = stock_.level();
   std::unique_ptr<kez_rough_mthd_var> rough_{clearing_record()};
 };
 

@@ -14,6 +14,7 @@
 #include "engine/rough/roughing_state.hpp"
 #include "engine/rough/tests/support/clearing_fixture.hpp"
 #include "engine/rough/tests/support/region_walk.hpp"
+#include "engine/rough/tests/support/stock_level.hpp"
 #include "engine/rough/tests/support/toolpath_text.hpp"
 #include "engine/rough/toolpath_region.hpp"
 #include "engine/rough/zigzag_links.hpp"
@@ -38,11 +39,6 @@ TEST(ZigzagOutput, TheSegmentIntoAContourIsNumberedByLevelRegionAndContour) {
 class ZigzagOutputRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    level_ = new kez_stack_level(1, 10.0, tree_);
-    auto* list = new MCX_Lin_List();
-    build_profile_tree(tree_, list);
-    lin_destroy(list);
-    tree_->wrap_with_stock(make_profile(square_points(-20, -20, 80, 10)));
     pocket_->add_sub_profile(make_profile(square_points(0, 0, 30, 10)));
     island_->add_sub_profile(make_profile(square_points(10, 10, 10, 10)));
     pocket_->add_child(island_.get());
@@ -55,8 +51,6 @@ class ZigzagOutputRun : public ::testing::Test {
     toolpath_->free_segments();
     delete toolpath_;
     delete region_;
-    delete tree_;
-    delete level_;
   }
   // Adds a contour of the pocket to the region.
   kez_profile* add(const std::vector<xyz>& points) {
@@ -73,8 +67,8 @@ class ZigzagOutputRun : public ::testing::Test {
     for (int k = 0; k < region_->contour_count(); ++k)
       output_zigzag_tree(context(k, stock, ramp), state_, toolpath_, region_->contour_at(k));
   }
-  kez_profile_tree* tree_ = new kez_profile_tree();
-  kez_stack_level* level_ = nullptr;
+  stock_level stock_{-20, -20, 80, 10};
+  kez_stack_level* level_ = stock_.level();
   std::unique_ptr<kez_profile> pocket_{new kez_profile()};
   std::unique_ptr<kez_profile> island_{new kez_profile()};
   kez_zigzag_toolpath_region* region_ = new kez_zigzag_toolpath_region();

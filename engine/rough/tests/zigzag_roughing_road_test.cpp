@@ -13,6 +13,7 @@
 #include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/solid_fixtures.hpp"
 #include "engine/rough/engine_lifecycle.hpp"
+#include "engine/rough/tests/support/road_fixtures.hpp"
 #include "engine/rough/tests/support/roughing_checks.hpp"
 #include "engine/rough/tests/support/roughing_road.hpp"
 #include "engine/rough/tests/support/rough_run_support.hpp"
@@ -20,30 +21,7 @@
 
 namespace {
 
-struct fixture {
-  const char* name;
-  test_solid (*solid)();
-};
-
-const fixture fixtures[] = {
-    {"cube", cube_solid},
-    {"through_hole", through_hole_solid},
-    {"pocket_island", pocket_island_solid},
-    {"hemisphere", [] { return hemisphere_plate_solid(); }},
-    {"stepped_block", stepped_block_solid},
-    {"t_block", t_block_solid},
-    {"tower_moat", tower_moat_solid},
-};
-
-struct road_case {
-  const fixture* model;
-  roughing_road_settings settings;
-  std::string name;
-};
-
-void PrintTo(const road_case& c, std::ostream* os) { *os << c.model->name << ": " << describe(c.settings); }
-
-class ZigzagRoughingRoad : public testing::TestWithParam<road_case> {};
+class ZigzagRoughingRoad : public testing::TestWithParam<road_row> {};
 
 void check_road(const test_solid& solid, const roughing_road_settings& s) {
   const std::vector<test_triangle> triangles = all_triangles(solid.faces);
@@ -90,14 +68,15 @@ roughing_road_settings row(road_cutter cutter, int k) {
   return s;
 }
 
-std::string row_name(const fixture& f, const roughing_road_settings& s, int k) {
+std::string row_name(const road_fixture& f, const roughing_road_settings& s, int k) {
   const char* cutter = s.cutter == road_cutter::flat ? "flat" : s.cutter == road_cutter::ball ? "ball" : "bull";
   return std::string(f.name) + "_" + cutter + "_" + std::to_string(k);
 }
 
-std::vector<road_case> every_case() {
-  std::vector<road_case> out;
-  for (const fixture& f : fixtures) {
+std::vector<road_row> every_case() {
+  const std::vector<road_fixture>& fixtures = road_fixtures();
+  std::vector<road_row> out;
+  for (const road_fixture& f : fixtures) {
     for (int k = 0; k < 8; ++k) {
       const roughing_road_settings s = row(road_cutter::flat, k);
       out.push_back({&f, s, row_name(f, s, k)});
@@ -115,7 +94,7 @@ std::vector<road_case> every_case() {
 }
 
 INSTANTIATE_TEST_SUITE_P(FixturesAndSettings, ZigzagRoughingRoad, testing::ValuesIn(every_case()),
-                         [](const testing::TestParamInfo<road_case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<road_row>& info) { return info.param.name; });
 
 }  // namespace
 
