@@ -164,6 +164,29 @@ TEST_F(RoughRoad, LevelsBelowTheIslandTopGoAroundIt) {
   EXPECT_GT(around, 0);  // and some of them run along it
 }
 
+// A z range picked with two points, the lower one first: the levels run from the higher down to
+// the lower, a z step apart, and nothing is cut outside them.
+TEST_F(RoughRoad, PickedZRangeBoundsTheLevels) {
+  queue_answers(std::string(flat_6) +
+                "dialog \"3D roughing\"\nradio \"Spiral roughing\"\nset \"Z step\" 3\n"
+                "check \"Pick the Z range\" on\nok\npick point 30 4 11\npick point 30 4 17\n");
+  ASSERT_EQ(define_operation(7), 1);
+  ASSERT_TRUE(no_errors());
+  K_TOOLPATH path;
+  K_MACH_ELEM operation, tool;
+  ASSERT_NO_FATAL_FAILURE(stored(path, operation, tool));
+  const auto& h = dynamic_cast<const K_3DROUGHOP&>(*operation.operation());
+  EXPECT_DOUBLE_EQ(h.min_z, 0.011);
+  EXPECT_DOUBLE_EQ(h.max_z, 0.017);
+  EXPECT_EQ(h.pick_z_range, 1);
+  std::set<long> levels;
+  for (uint32_t p = 1; p <= path.points->positions(); ++p) {
+    const K_GOTO& g = *path.points->get(p);
+    if (g.type() == 0x01) levels.insert(std::lround(g.z * 1000));
+  }
+  EXPECT_EQ(levels, (std::set<long>{11, 14, 17}));
+}
+
 // An escape during the roughing: "no toolpath", and nothing stored.
 TEST_F(RoughRoad, EscapeLeavesNoMachining) {
   queue_answers(std::string(flat_6) + "dialog \"3D roughing\"\nradio \"Spiral roughing\"\nset \"Z step\" 3\nok\n");
