@@ -129,10 +129,15 @@ void tool::cell_range_pushed() {
 
 void tool::cell_range_wire(const driver* pattern) {
   const double half = diameter / 2.0 + stock_thickness;
-  const double shift = wire_push_reach();
+  const double shift = 25.0 / 48.0 * (diameter + 2.0 * stock_thickness);
   const double cx = pattern->current.x + shift * push.x;
   const double cy = pattern->current.y + shift * push.y;
   set_cell_range(cx - half, cy - half, cx + half, cy + half);
+}
+
+void tool::widen_cell_range(double x, double y, double half) {
+  set_cell_range(std::min(footprint_min_x, x - half), std::min(footprint_min_y, y - half),
+                 std::max(footprint_max_x, x + half), std::max(footprint_max_y, y + half));
 }
 
 template <class each_cell>

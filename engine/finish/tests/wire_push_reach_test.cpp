@@ -1,7 +1,7 @@
-// A wire-drive push looks only at the cells a little ahead of the cutter; a contact farther along
+// A wire-drive push looks first at the cells a little ahead of the cutter; a contact farther along
 // would put the cutter where it never looked. Beside a wall that lies just beyond those cells and
-// the corner of a block that reaches into them, the ball stays off both: a push that would carry
-// it past the wall to the block's corner counts as no contact.
+// the corner of a block that reaches into them, the ball stays off both: the wall, not the
+// block's corner behind it, stops the push.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +40,7 @@ double distance_to_block(const fm_position& c, const block& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-TEST(WirePushReach, AContactBeyondTheCellsLookedAtIsNoContact) {
+TEST(WirePushReach, AWallJustBeyondTheCellsLookedAtFirstStopsThePush) {
   // The wall 7 ahead of the contour at x -7: beyond the 25/48 x 6 = 3.125 that a push may carry
   // the ball. The other block's corner, 6 ahead and 2.9 to the side, lies within the cells looked
   // at; pushed on to it the ball would stand 1.7 deep in the wall.
