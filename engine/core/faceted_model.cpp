@@ -12,19 +12,6 @@
 
 namespace {
 
-// Shared by every cell's sort; grows by doubling and never shrinks.
-struct facet_sort_buffer {
-  PFACET** entries;
-  int capacity;
-  facet_sort_buffer()
-      : entries(static_cast<PFACET**>(kez_system_alloc(5000 * sizeof(PFACET*)))), capacity(5000) {}
-};
-
-facet_sort_buffer& sort_buffer() {
-  static facet_sort_buffer buffer;
-  return buffer;
-}
-
 // The truncated quotient as an int; values beyond the int range (or NaN) are held at its ends.
 int truncated_index(double q) {
   if (!(q >= -2.0e9)) return -2000000000;
@@ -67,7 +54,7 @@ PVERTEX* find_or_create_vertex(fm_grid* grid, const kez_transf* transform, fm_po
   existed = false;
   auto* vertex = new PVERTEX(point, model_vertex_list->count);
   cell.add_vertex(vertex);
-  lin_append(model_vertex_list, vertex);
+  model_vertex_list->append(vertex);
   return vertex;
 }
 
@@ -220,49 +207,34 @@ const PVERTEX* PFACET::corner(int k) const {
 }
 
 PVERTEX* fm_cell::find_vertex(const fm_position& p) const {
-  if (vertices == nullptr) return nullptr;
-  for (int i = 0; i < vertices->count; ++i) {
-    auto* v = static_cast<PVERTEX*>(lin_item_at(vertices, i));
+  for (int i = 0; i < vertices.count; ++i) {
+    PVERTEX* v = vertices.at(i);
     if (std::fabs(v->x - p.x) < kez_coordinate_tolerance && std::fabs(v->y - p.y) < kez_coordinate_tolerance && std::fabs(v->z - p.z) < kez_coordinate_tolerance) return v;
   }
   return nullptr;
 }
 
-void fm_cell::add_vertex(PVERTEX* vertex) {
-  if (vertices == nullptr) vertices = new MCX_Lin_List();
-  lin_append(vertices, vertex);
-}
+void fm_cell::add_vertex(PVERTEX* vertex) { vertices.append(vertex); }
 
-void fm_cell::add_facet(PFACET* facet) {
-  if (facets == nullptr) facets = new MCX_Lin_List();
-  lin_append(facets, facet);
-}
+void fm_cell::add_facet(PFACET* facet) { facets.append(facet); }
 
 PFACET* fm_cell::facet_at(int i) const {
-  if (facets == nullptr || i >= facets->count) return nullptr;
-  return static_cast<PFACET*>(lin_item_at(facets, i));
+  if (i < 0 || i >= facets.count) return nullptr;
+  return facets.at(i);
 }
 
+// Highest first; facets of equal height keep the order they were listed in.
 void fm_cell::sort_facets() {
-  const int n = facet_count();
-  if (n == 0) return;
-  facet_sort_buffer& buffer = sort_buffer();
-  while (buffer.capacity < n) {
-    kez_system_free(buffer.entries);
-    buffer.capacity *= 2;
-    buffer.entries = static_cast<PFACET**>(kez_system_alloc(static_cast<std::size_t>(buffer.capacity) * sizeof(PFACET*)));
-  }
-  for (int k = n - 1; k >= 0; --k) buffer.entries[k] = static_cast<PFACET*>(lin_pop(facets));
-  std::stable_sort(buffer.entries, buffer.entries + n,
+  std::stable_sort(facets.items, facets.items + facets.count,
                    [](const PFACET* a, const PFACET* b) { return a->max_z() > b->max_z(); });
-  for (int k = 0; k < n; ++k) lin_append(facets, buffer.entries[k]);
+  facets.fit();
 }
 
 void fm_cell::release() {
-  lin_destroy(facets);
+  facets.release();
   lin_destroy(second);
-  lin_destroy(vertices);
-  facets = second = vertices = nullptr;
+  second = nullptr;
+  vertices.release();
 }
 
 fm_grid::fm_grid(std::int32_t columns, std::int32_t rows, const fm_position& grid_origin, double size)
@@ -280,16 +252,13 @@ fm_grid::~fm_grid() {
   cells = nullptr;
   while (faces->count > 0) {
     auto* face = static_cast<FM_FACE*>(lin_pop(faces));
-    while (face->facets->count > 0) delete static_cast<PFACET*>(lin_pop(face->facets));
-    lin_destroy(face->facets);
+    while (face->facets.count > 0) delete face->facets.pop();
+    face->facets.release();
     delete face;
   }
   lin_destroy(faces);
   faces = nullptr;
-  if (model_vertex_list != nullptr) {
-    lin_destroy(model_vertex_list);
-    model_vertex_list = nullptr;
-  }
+  drop_model_vertex_list();
   if (kez_current_grid == this) kez_current_grid = nullptr;
 }
 
@@ -319,8 +288,7 @@ FM_FACE* fm_grid::face_at(int face) const {
 void fm_grid::finish() {
   for (long k = 0; k < static_cast<long>(nx) * ny; ++k) {
     cells[k].sort_facets();
-    lin_destroy(cells[k].vertices);
-    cells[k].vertices = nullptr;
+    cells[k].vertices.release();
   }
 }
 
@@ -352,7 +320,7 @@ int grid_facet_insert(fm_grid* grid, const kez_transf* transform, fm_position c1
                    find_or_create_vertex(grid, transform, c3, existed[2])};
   if (!is_proper_triangle(v[0], v[1], v[2])) return 0;
   auto* facet = new PFACET(face);
-  lin_append(owner->facets, facet);
+  owner->facets.append(facet);
   PEDGE* edges[3];
   for (int k = 0; k < 3; ++k) {
     PVERTEX* a = v[k];

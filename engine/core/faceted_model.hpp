@@ -13,6 +13,7 @@
 #include "engine/core/engine_list.hpp"
 #include "engine/core/named_pool.hpp"
 #include "engine/core/position.hpp"
+#include "engine/core/record_array.hpp"
 #include "engine/core/straight_line.hpp"
 #include "engine/core/transform.hpp"
 
@@ -124,19 +125,22 @@ class PFACET : public plane_surface {
 };
 
 struct FM_FACE {
-  MCX_Lin_List* facets;
+  kez_record_array<PFACET> facets;  // in the order they were added
   std::uint8_t avoid = 0;
 
-  FM_FACE() : facets(new MCX_Lin_List()) {}
+  FM_FACE() = default;
   FM_FACE(const FM_FACE&) = delete;
   FM_FACE& operator=(const FM_FACE&) = delete;
+  PFACET* facet_at(int i) const { return facets.at(i); }
+  int facet_count() const { return facets.count; }
   KEZ_POOLED(FM_FACE)
 };
 
+// The model's lists are arrays: a cell lists a facet in 8 bytes, where a list node took 24.
 struct fm_cell {
-  MCX_Lin_List* facets = nullptr;    // PFACET, highest max z first after fm_grid::finish
-  MCX_Lin_List* second = nullptr;    // unused by the model; released with the cell
-  MCX_Lin_List* vertices = nullptr;  // PVERTEX lookup while the model is built
+  kez_record_array<PFACET> facets;     // highest max z first after fm_grid::finish
+  MCX_Lin_List* second = nullptr;      // unused by the model; released with the cell
+  kez_record_array<PVERTEX> vertices;  // lookup while the model is built
 
   // The first vertex of the lookup list within 1e-6 of p in x, y and z, or null.
   PVERTEX* find_vertex(const fm_position& p) const;
@@ -144,7 +148,7 @@ struct fm_cell {
   void add_facet(PFACET* facet);
   // The facet at i, or null.
   PFACET* facet_at(int i) const;
-  int facet_count() const { return facets != nullptr ? facets->count : 0; }
+  int facet_count() const { return facets.count; }
   void sort_facets();
   void release();
 };

@@ -171,7 +171,7 @@ void kez_free_all_pools() {
     named_pool_release(handle);
   }
   kez_current_grid = nullptr;
-  model_vertex_list = nullptr;
+  drop_model_vertex_list();
   ++free_all_generation;
 }
 

@@ -63,8 +63,8 @@ named_pool_registry& kez_engine_pool_registry();
 // earlier binding.
 named_pool& kez_engine_pool(const char* name, int element_size);
 
-// Releases every block of every engine pool, newest first, and forgets the process-wide pointers
-// into pool memory (kez_current_grid, model_vertex_list). Parameters and their values stay.
+// Releases every block of every engine pool, newest first, forgets kez_current_grid and frees
+// model_vertex_list, which point into pool memory. Parameters and their values stay.
 void kez_free_all_pools();
 
 // Counts the free-alls so far. A record made once and kept process-wide compares this with the

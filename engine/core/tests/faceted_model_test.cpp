@@ -32,8 +32,8 @@ struct building : ::testing::Test {
   int add(fm_position a, fm_position b, fm_position c, int face = 0) {
     return kez_model_add_triangle(grid, face, &a, &b, &c, nullptr, 1.0);
   }
-  int facets() const { return grid->face_at(0)->facets->count; }
-  PFACET* facet(int k) const { return static_cast<PFACET*>(lin_item_at(grid->face_at(0)->facets, k)); }
+  int facets() const { return grid->face_at(0)->facet_count(); }
+  PFACET* facet(int k) const { return grid->face_at(0)->facet_at(k); }
   ~building() override { delete grid; }
 };
 
@@ -114,7 +114,7 @@ TEST_F(building, CornersMergeWithin1e6InsideOneCell) {
   ASSERT_EQ(add({5 + 2e-6, 1, 0}, {5, 8, 0}, {8, 8, 0}), 1);  // 2e-6 apart: a new vertex
   EXPECT_EQ(model_vertex_list->count, 7);
   for (int k = 0; k < model_vertex_list->count; ++k)
-    EXPECT_EQ(static_cast<PVERTEX*>(lin_item_at(model_vertex_list, k))->index, k);
+    EXPECT_EQ(model_vertex_list->at(k)->index, k);
 }
 
 TEST_F(building, CornersOnTheTwoSidesOfACellBorderStaySeparate) {
@@ -216,7 +216,7 @@ TEST(FacetOrder, CellsListTheHighestFacetFirstAfterFinish) {
   ASSERT_EQ(cell.facet_count(), 5);
   EXPECT_FLOAT_EQ(cell.facet_at(0)->max_z(), static_cast<float>(9 + 0.0001));
   for (int k = 1; k < 5; ++k) EXPECT_GE(cell.facet_at(k - 1)->max_z(), cell.facet_at(k)->max_z());
-  EXPECT_EQ(cell.vertices, nullptr);  // the lookup lists are gone
+  EXPECT_EQ(cell.vertices.items, nullptr);  // the lookup lists are gone
   EXPECT_EQ(model_vertex_list, nullptr);
 }
 
@@ -256,8 +256,8 @@ TEST(ModelLifetime, DestroyingTheGridReturnsFacetsEdgesAndVertices) {
 
 TEST(ModelLifetime, ClosedBoxSharesEveryEdgeTwice) {
   test_model model(box_triangles({0, 0, 0}, {20, 10, 5}), 7);
-  for (int k = 0; k < model.grid()->face_at(0)->facets->count; ++k) {
-    auto* f = static_cast<PFACET*>(lin_item_at(model.grid()->face_at(0)->facets, k));
+  for (int k = 0; k < model.grid()->face_at(0)->facet_count(); ++k) {
+    auto* f = model.grid()->face_at(0)->facet_at(k);
     for (const PEDGE* e : f->edge) EXPECT_EQ(e->use_count, 2);
   }
 }
@@ -266,9 +266,9 @@ TEST(ModelLifetime, PlaneSharesInnerEdgesAndKeepsItsBorderEdgesSingle) {
   test_model model(plane_triangles(0, 0, 40, 30, 2, 4, 3), 10);
   ASSERT_EQ(model.facet_count(), 24);
   int single = 0, shared = 0;
-  MCX_Lin_List* facets = model.grid()->face_at(0)->facets;
-  for (int k = 0; k < facets->count; ++k) {
-    auto* f = static_cast<PFACET*>(lin_item_at(facets, k));
+  const FM_FACE* face = model.grid()->face_at(0);
+  for (int k = 0; k < face->facet_count(); ++k) {
+    const PFACET* f = face->facet_at(k);
     EXPECT_NEAR(f->normal.z, 1.0, 1e-12);
     for (const PEDGE* e : f->edge) (e->use_count == 1 ? single : shared) += 1;
   }

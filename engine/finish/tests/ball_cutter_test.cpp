@@ -285,8 +285,8 @@ TEST(BallCutter, PushMeetsTheFrontOfAWallButNotTheBackOfAFacet) {
   b.x = 5.2;
   b.best_depth = 99999.0;
   PFACET* far_wall = nullptr;
-  for (int i = 0; i < model.grid()->face_at(0)->facets->count; ++i) {
-    auto* f = static_cast<PFACET*>(lin_item_at(model.grid()->face_at(0)->facets, i));
+  for (int i = 0; i < model.grid()->face_at(0)->facet_count(); ++i) {
+    auto* f = model.grid()->face_at(0)->facet_at(i);
     if (f->normal.x > 0.5) far_wall = f;
   }
   ASSERT_NE(far_wall, nullptr);
@@ -314,8 +314,8 @@ TEST(BallCutter, UndercutCheckFindsMaterialAboveTheSphereTop) {
     put_on_grid(b, model.grid());
     b.x = 10.2, b.y = 9.7, b.z = 5;
     b.cell_range();
-    for (int f = 0; f < model.grid()->face_at(0)->facets->count; ++f) {
-      PFACET* facet = static_cast<PFACET*>(lin_item_at(model.grid()->face_at(0)->facets, f));
+    for (int f = 0; f < model.grid()->face_at(0)->facet_count(); ++f) {
+      PFACET* facet = model.grid()->face_at(0)->facet_at(f);
       b.add_touched(1, &facet);
     }
     EXPECT_EQ(b.undercut_check(), c.clear) << c.plane_z;

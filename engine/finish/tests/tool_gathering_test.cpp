@@ -22,9 +22,9 @@ void place_on(tool& t, const fm_grid* grid, double x, double y) {
 // Every facet of the model whose class nibble is clear, and every vertex and edge flag clear.
 void expect_no_marks(const fm_grid* grid) {
   for (int f = 0; f < grid->face_count(); ++f) {
-    MCX_Lin_List* facets = grid->face_at(f)->facets;
-    for (int i = 0; i < facets->count; ++i) {
-      const PFACET* facet = static_cast<PFACET*>(lin_item_at(facets, i));
+    const FM_FACE* face = grid->face_at(f);
+    for (int i = 0; i < face->facet_count(); ++i) {
+      const PFACET* facet = face->facet_at(i);
       EXPECT_EQ(facet_class(*facet), 0u);
       for (const PEDGE* e : facet->edge) {
         EXPECT_EQ(e->flags, 0);
@@ -238,7 +238,7 @@ TEST(ToolWalls, AMarkedVerticalFaceInTheFootprintSetsTheNearestWall) {
 
 TEST(ToolWalls, APushAlongTheWallNormalMeetsNoWall) {
   test_model model(floor_and_wall(), 10);
-  const PFACET* wall = static_cast<PFACET*>(lin_item_at(model.grid()->face_at(1)->facets, 0));
+  const PFACET* wall = model.grid()->face_at(1)->facet_at(0);
   probe_tool t(2);
   t.x = 20, t.y = 20;
   t.push.set(0, 0, -1);
@@ -255,7 +255,7 @@ namespace {
 
 TEST(FacetMarks, ClearMarksClearsTheDoneBitAndTheEdgeBytesOnly) {
   test_model model(plane_triangles(0, 0, 10, 10, 0, 1, 1), 10);
-  PFACET* f = static_cast<PFACET*>(lin_item_at(model.grid()->face_at(0)->facets, 0));
+  PFACET* f = model.grid()->face_at(0)->facet_at(0);
   f->flags |= kez_facet_done_mark;
   set_facet_class(*f, tool_class_list_b);
   for (PEDGE* e : f->edge) e->flags = 0xFF;

@@ -41,8 +41,8 @@ bool material_at(const std::vector<section_loop>& loops, double x, double y) {
 std::vector<PFACET*> model_facets(fm_grid* grid) {
   std::vector<PFACET*> out;
   for (int f = 0; f < grid->face_count(); ++f) {
-    MCX_Lin_List* facets = grid->face_at(f)->facets;
-    for (int i = 0; i < facets->count; ++i) out.push_back(static_cast<PFACET*>(lin_item_at(facets, i)));
+    const FM_FACE* face = grid->face_at(f);
+    for (int i = 0; i < face->facet_count(); ++i) out.push_back(face->facet_at(i));
   }
   return out;
 }
