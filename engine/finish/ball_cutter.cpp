@@ -5,7 +5,6 @@
 
 #include "engine/core/engine_list.hpp"
 #include "engine/core/engine_parameters.hpp"
-#include "engine/core/facet_marks.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/frame_services.hpp"
 #include "engine/core/system_memory.hpp"
@@ -63,9 +62,7 @@ ball::ball(double diameter_value, double shank_length_value, double third_length
 }
 
 int ball::edge_contact(PEDGE* edge, PFACET* facet) {
-  if (edge->flags != 0) return 0;
-  edge->flags = 1;
-  add_marked_edge(edge);
+  if (!take_edge(edge)) return 0;
   const PVERTEX* q = edge->first;
   kez_unit_vector u(kez_vector(q->point(), edge->second->point()));
   if (edge->side_b == facet) u.set(-u.x, -u.y, -u.z);
@@ -190,7 +187,7 @@ int ball::undercut_check() {
     if (static_cast<double>(touched.items[i]->min_z()) > z - radius) facets[n++] = touched.items[i];
   if (contact_facet != nullptr && std::find(facets, facets + n, contact_facet) == facets + n)
     facets[n++] = contact_facet;
-  for (int i = 0; i < n; ++i) facet_clear_marks(facets[i]);
+  for (int i = 0; i < n; ++i) clear_facet_marks(facets[i]);
   std::stable_sort(facets, facets + n,
                    [](const PFACET* a, const PFACET* b) { return a->max_z() > b->max_z(); });
   kez_clearance_z = 99999.0;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/engine_parameters.hpp"
-#include "engine/core/facet_marks.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/flat_cutter.hpp"
@@ -98,9 +97,7 @@ int fillet::drop_on_facets() {
 }
 
 int fillet::edge_contact(PEDGE* edge, PFACET*) {
-  if (edge->flags != 0) return 0;
-  edge->flags = 1;
-  add_marked_edge(edge);
+  if (!take_edge(edge)) return 0;
   const fm_position v0 = edge->first->point(), v1 = edge->second->point();
   const kez_unit_vector u(kez_vector(v0, v1));
   if (std::fabs(u.z) < 0.0001) {
@@ -207,7 +204,7 @@ int fillet::undercut_check() {
   for (int i = 0; i < touched.count; ++i) {
     PFACET* f = touched.items[i];
     if (static_cast<double>(f->min_z()) > z - corner_radius) {
-      facet_clear_marks(f);
+      clear_facet_marks(f);
       facets[n++] = f;
     }
   }

@@ -48,9 +48,7 @@ flat::flat(double diameter_value, double shank_length_value, double third_length
 }
 
 int flat::edge_contact(PEDGE* edge, PFACET* facet) {
-  if (edge->flags != 0) return 0;
-  edge->flags = 1;
-  add_marked_edge(edge);
+  if (!take_edge(edge)) return 0;
   const PVERTEX* v0 = edge->first;
   const PVERTEX* v1 = edge->second;
   const kez_vector d(v0->point(), v1->point());

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/engine_parameters.hpp"
-#include "engine/core/facet_marks.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/cylinder_crossings.hpp"
@@ -159,9 +158,7 @@ int taper::rim_crossing(PEDGE* edge, const fm_position& v0, const fm_position&,
 }
 
 int taper::edge_contact(PEDGE* edge, PFACET* facet) {
-  if (edge->flags != 0) return 0;
-  edge->flags = 1;
-  add_marked_edge(edge);
+  if (!take_edge(edge)) return 0;
   if (edge_near(edge) == 0) return 0;
   const fm_position v0 = edge->first->point(), v1 = edge->second->point();
   kez_unit_vector u(kez_vector(v0, v1));
@@ -224,7 +221,7 @@ int taper::undercut_check() {
   for (int i = 0; i < touched.count; ++i) {
     PFACET* f = touched.items[i];
     if (static_cast<double>(f->max_z()) > z - frustum_length) {
-      facet_clear_marks(f);
+      clear_facet_marks(f);
       facets[n++] = f;
     }
   }

@@ -41,11 +41,6 @@ constexpr int list_growth = 1000;
 constexpr int touched_growth = 3000;
 }  // namespace
 
-std::uint32_t facet_class(const PFACET& facet) { return (facet.flags >> 4) & 0xFu; }
-
-void set_facet_class(PFACET& facet, std::uint32_t facet_class_value) {
-  facet.flags = (facet.flags & ~0xF0u) | ((facet_class_value & 0xFu) << 4);
-}
 
 tool::tool(double diameter_value, double shank_length_value, double third_length,
            double stock_thickness_value, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
@@ -185,18 +180,36 @@ void tool::retire_candidates() {
   list_b.count = 0;
 }
 
+bool tool::take_vertex(PVERTEX* vertex) {
+  if (marks.vertex(vertex)) return false;
+  marks.set_vertex(vertex, true);
+  add_marked_vertex(vertex);
+  return true;
+}
+
+bool tool::take_edge(PEDGE* edge) {
+  if (marks.edge(edge)) return false;
+  marks.set_edge(edge, true);
+  add_marked_edge(edge);
+  return true;
+}
+
+void tool::clear_facet_marks(PFACET* facet) {
+  facet->flags &= ~kez_facet_done_mark;
+  for (PEDGE* edge : facet->edge)
+    if (edge != nullptr) marks.set_edge(edge, false);
+}
+
 void tool::clear_vertex_marks() {
-  for (int k = 0; k < marked_vertices.count; ++k) marked_vertices.items[k]->flags &= 0xFEu;
+  for (int k = 0; k < marked_vertices.count; ++k) marks.set_vertex(marked_vertices.items[k], false);
   marked_vertices.count = 0;
 }
 
-void tool::reset_vertex_marks() {
-  for (int k = 0; k < marked_vertices.count; ++k) marked_vertices.items[k]->flags = 0;
-  marked_vertices.count = 0;
-}
+// With the marks the cutter's own there is only the tested mark to clear.
+void tool::reset_vertex_marks() { clear_vertex_marks(); }
 
 void tool::clear_edge_marks() {
-  for (int k = 0; k < marked_edges.count; ++k) marked_edges.items[k]->flags = 0;
+  for (int k = 0; k < marked_edges.count; ++k) marks.set_edge(marked_edges.items[k], false);
   marked_edges.count = 0;
 }
 
@@ -204,7 +217,7 @@ void tool::clear_candidates() {
   // Lists A and B are empty after every contact pass; a cutter whose pass left facets there
   // still gets their marks undone.
   retire_candidates();
-  for (int k = 0; k < touched.count; ++k) set_facet_class(*touched.items[k], 0);
+  for (int k = 0; k < touched.count; ++k) set_facet_class(touched.items[k], 0);
   touched.count = 0;
   clear_vertex_marks();
   clear_edge_marks();

@@ -8,14 +8,16 @@
 //
 // Per position every drop runs the same cycle: reset (highest contact height and candidate height
 // -99999.0, depths 99999.0, nearest marked wall 99999.0), cell_range, drop_on_cells, read the
-// result, clear_candidates. Marks live in the shared model records, so one cutter drops on a model
-// at a time and every drop ends with clear_candidates.
+// result, clear_candidates. The marks are the cutter's own (candidate_marks): the model is only
+// read, so cutters on several threads drop on one model at once. Every drop ends with
+// clear_candidates.
 //
 // Lengths are engine millimetres times the cutter's scale; heights grow upwards.
 #include <cstdint>
 
 #include "engine/core/named_pool.hpp"
 #include "engine/core/position.hpp"
+#include "engine/finish/candidate_marks.hpp"
 
 class driver;
 class w_drive;
@@ -53,12 +55,10 @@ extern int keep_previous_height;
 // Points appended since the last debug draw.
 extern int kez_pending_draw_count;
 
-// The facet class marks (bits 4-7 of the facet flags) of the gathering.
+// The facet classes of the gathering.
 inline constexpr std::uint32_t tool_class_list_a = 1;
 inline constexpr std::uint32_t tool_class_list_b = 2;
 inline constexpr std::uint32_t tool_class_out_of_band = 4;
-std::uint32_t facet_class(const PFACET& facet);
-void set_facet_class(PFACET& facet, std::uint32_t facet_class_value);
 
 class tool {
  public:
@@ -105,6 +105,7 @@ class tool {
   std::int32_t accept_flag = 0;
   std::int32_t record_flag = 1;      // 0 while a stroke is only probed
   std::int32_t type_code = tool_ball;
+  candidate_marks marks;             // every mark set is also in one of the lists above
 
   // The five words are read by no cutter (the factories pass 0, 0, 0, 0, 1). The footprint radius
   // is (third length + stock thickness) x scale; the cutter class sets the radii.
@@ -148,6 +149,18 @@ class tool {
   int drop_edges_on_cells(fm_grid* grid);
 
   // Candidates and marks.
+  std::uint32_t facet_class(const PFACET* facet) const { return marks.facet(facet); }
+  void set_facet_class(const PFACET* facet, std::uint32_t facet_class_value) {
+    marks.set_facet(facet, static_cast<std::uint8_t>(facet_class_value & 0xFu));
+  }
+  bool vertex_marked(const PVERTEX* vertex) const { return marks.vertex(vertex); }
+  // Marks and lists the vertex; false when it was marked already.
+  bool take_vertex(PVERTEX* vertex);
+  // Marks and lists the edge; false when it was marked already.
+  bool take_edge(PEDGE* edge);
+  // The undercut checks' clearing of a facet before and after their disc pass: the model's done
+  // mark and this cutter's marks of the facet's edges.
+  void clear_facet_marks(PFACET* facet);
   void clear_candidates();
   void add_touched(int n, PFACET* const* facets);
   void clear_vertex_marks();

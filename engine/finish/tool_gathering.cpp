@@ -8,8 +8,6 @@
 
 namespace {
 
-bool vertex_marked(const PVERTEX* v) { return (v->flags & 1u) != 0; }
-
 // Closed intervals against the float box, as the model stores it.
 bool box_meets_footprint(const tool& t, const PFACET* f) {
   return static_cast<double>(f->max_x()) >= t.footprint_min_x &&
@@ -29,9 +27,9 @@ void tool::add_ring_facets(PVERTEX* vertex, std::uint32_t facet_class_value) {
   for (int k = 0; k < vertex->edge_count; ++k) {
     const PEDGE* edge = vertex->edges[k];
     for (PFACET* f : {edge->side_a, edge->side_b}) {
-      if (f == nullptr || facet_class(*f) != 0) continue;
+      if (f == nullptr || facet_class(f) != 0) continue;
       list_a.append(f, 1000);
-      set_facet_class(*f, facet_class_value);
+      set_facet_class(f, facet_class_value);
     }
   }
 }
@@ -40,9 +38,7 @@ int tool::gather_ring_vertex(PFACET* facet) {
   int result = 0;
   for (const PEDGE* edge : facet->edge) {
     PVERTEX* v = winding_vertex(facet, edge);
-    if (vertex_marked(v)) continue;
-    v->flags |= 1u;
-    add_marked_vertex(v);
+    if (!take_vertex(v)) continue;
     if (inside_footprint(*this, v)) {
       add_ring_facets(v, tool_class_list_a);
       result = 1;
@@ -56,9 +52,7 @@ int tool::gather_ring_vertex_band(PFACET* facet) {
   const double low = contact_height - tip_offset();
   for (const PEDGE* edge : facet->edge) {
     PVERTEX* v = winding_vertex(facet, edge);
-    if (vertex_marked(v)) continue;
-    v->flags |= 1u;
-    add_marked_vertex(v);
+    if (!take_vertex(v)) continue;
     if (v->z >= low && v->z <= contact_height && inside_footprint(*this, v)) {
       add_ring_facets(v, tool_class_list_a);
       result = 1;
@@ -87,13 +81,13 @@ int tool::drop_on_cell(fm_grid* grid, fm_cell* cell) {
       }
       continue;
     }
-    if (facet_class(*f) != 0) continue;
+    if (facet_class(f) != 0) continue;
     // Facets come highest first: nothing later in the cell can reach the contact.
     if (contact_height - tip_offset() - static_cast<double>(f->max_z()) > 0.0) break;
     if (!box_meets_footprint(*this, f)) continue;
     if (gather_ring_vertex(f) == 0) {
       list_b.append(f, 1000);
-      set_facet_class(*f, tool_class_list_b);
+      set_facet_class(f, tool_class_list_b);
     }
     if (drop_on_facets() != 0) result = 1;
   }
@@ -105,15 +99,15 @@ int tool::drop_on_cell_edges(fm_cell* cell) {
   const int n = cell->facet_count();
   for (int i = 0; i < n; ++i) {
     PFACET* f = cell->facet_at(i);
-    if (facet_class(*f) != 0) continue;
+    if (facet_class(f) != 0) continue;
     if (facet_out_of_band(f) != 0) {
       add_touched(1, &f);
-      set_facet_class(*f, tool_class_out_of_band);
+      set_facet_class(f, tool_class_out_of_band);
       continue;
     }
     if (gather_ring_vertex_band(f) == 0) {
       list_b.append(f, 1000);
-      set_facet_class(*f, tool_class_list_b);
+      set_facet_class(f, tool_class_list_b);
     }
     if (drop_on_edges() != 0) result = 1;
   }

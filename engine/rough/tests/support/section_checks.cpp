@@ -106,7 +106,7 @@ std::vector<std::pair<PFACET*, std::uint32_t>> mark_facets_with_classes(fm_grid*
   std::vector<std::pair<PFACET*, std::uint32_t>> out;
   int k = 0;
   for (PFACET* f : model_facets(grid)) {
-    set_facet_class(*f, static_cast<std::uint32_t>(k++ % 16));
+    f->flags = (f->flags & ~0xF0u) | (static_cast<std::uint32_t>(k++ % 16) << 4);
     out.push_back({f, f->flags});
   }
   return out;
@@ -126,5 +126,5 @@ std::string slice_mark_faults(const std::vector<std::pair<PFACET*, std::uint32_t
 }
 
 void clear_facet_classes(fm_grid* grid) {
-  for (PFACET* f : model_facets(grid)) set_facet_class(*f, 0);
+  for (PFACET* f : model_facets(grid)) f->flags &= ~0xF0u;
 }
