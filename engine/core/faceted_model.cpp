@@ -1,6 +1,7 @@
 #include "engine/core/faceted_model.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -26,6 +27,8 @@ float box_float(double v) {
 }
 
 int clamp_index(int i, int n) { return i < 0 ? 0 : (i > n - 1 ? n - 1 : i); }
+
+std::atomic<std::uint64_t> grids_made{0};
 
 kez_vector running_vector(const PFACET& facet, const PEDGE* edge) {
   const bool on_a = edge->side_a == &facet;
@@ -67,8 +70,9 @@ bool is_proper_triangle(const PVERTEX* a, const PVERTEX* b, const PVERTEX* c) {
   return squared_distance(a, b) > 1e-10 && squared_distance(b, c) > 1e-10 && squared_distance(c, a) > 1e-10;
 }
 
-PEDGE* make_mesh_edge(PVERTEX* a, PVERTEX* b, PFACET* facet) {
+PEDGE* make_mesh_edge(fm_grid* grid, PVERTEX* a, PVERTEX* b, PFACET* facet) {
   auto* edge = new PEDGE();
+  edge->index = grid->edge_total++;
   const bool a_lower = a->index < b->index;
   edge->first = a_lower ? a : b;
   edge->second = a_lower ? b : a;
@@ -78,13 +82,13 @@ PEDGE* make_mesh_edge(PVERTEX* a, PVERTEX* b, PFACET* facet) {
   return edge;
 }
 
-PEDGE* find_shared_edge(PVERTEX* a, PVERTEX* b, PFACET* facet) {
+PEDGE* find_shared_edge(fm_grid* grid, PVERTEX* a, PVERTEX* b, PFACET* facet) {
   PEDGE* shared = nullptr;
   for (int k = 0; k < a->edge_count && shared == nullptr; ++k)
     if (a->edges[k]->first == b || a->edges[k]->second == b) shared = a->edges[k];
   if (shared == nullptr || a->index == b->index) return nullptr;
   PFACET*& side = a->index < b->index ? shared->side_a : shared->side_b;
-  if (side != nullptr) return make_mesh_edge(a, b, facet);
+  if (side != nullptr) return make_mesh_edge(grid, a, b, facet);
   side = facet;
   ++shared->use_count;
   return shared;
@@ -240,7 +244,8 @@ void fm_cell::release() {
 fm_grid::fm_grid(std::int32_t columns, std::int32_t rows, const fm_position& grid_origin, double size)
     : cells(static_cast<fm_cell*>(std::malloc(static_cast<std::size_t>(columns) * rows * sizeof(fm_cell)))),
       nx(columns), ny(rows), cell_size(size), origin(grid_origin.x, grid_origin.y, 0.0),
-      faces(new MCX_Lin_List()) {
+      faces(new MCX_Lin_List()),
+      serial(++grids_made) {
   // A cell array the system cannot supply leaves a grid of no cells, which kez_grid_create refuses.
   if (cells == nullptr) nx = ny = 0;
   for (long k = 0; k < static_cast<long>(nx) * ny; ++k) new (&cells[k]) fm_cell();
@@ -325,8 +330,8 @@ int grid_facet_insert(fm_grid* grid, const kez_transf* transform, fm_position c1
   for (int k = 0; k < 3; ++k) {
     PVERTEX* a = v[k];
     PVERTEX* b = v[(k + 1) % 3];
-    edges[k] = existed[k] && existed[(k + 1) % 3] ? find_shared_edge(a, b, facet) : nullptr;
-    if (edges[k] == nullptr) edges[k] = make_mesh_edge(a, b, facet);
+    edges[k] = existed[k] && existed[(k + 1) % 3] ? find_shared_edge(grid, a, b, facet) : nullptr;
+    if (edges[k] == nullptr) edges[k] = make_mesh_edge(grid, a, b, facet);
   }
   set_edges(facet, edges, grid);
   return 1;

@@ -46,6 +46,7 @@ struct kez_edge_base {
   PFACET* side_b = nullptr;   // runs second -> first
   std::uint8_t use_count = 1;
   std::uint8_t flags = 0;
+  std::int32_t index = -1;    // a mesh edge's number in its model (0, 1, 2 ... as made), else -1
 };
 
 // An edge of the mesh, shared by neighbouring facets.
@@ -160,6 +161,10 @@ struct fm_grid {
   fm_position origin;  // lower-left corner of cell (0, 0); z is 0
   MCX_Lin_List* faces;  // FM_FACE in the order added: a facet's face number is its index
   std::int32_t face_marks = 0;
+  std::int32_t edge_total = 0;  // mesh edges made: the next edge's index
+  // Different for every grid the process makes, so that what a cutter keeps of one grid is never
+  // taken for another made at the same address.
+  std::uint64_t serial;
 
   fm_grid(std::int32_t columns, std::int32_t rows, const fm_position& grid_origin, double size);
   ~fm_grid();

@@ -13,6 +13,7 @@
 #include "engine/finish/cutter_location_output.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/region_edges.hpp"
+#include "engine/finish/edge_reach.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/undercut_disc.hpp"
 #include "engine/finish/unmarked_vertices.hpp"
@@ -62,7 +63,8 @@ ball::ball(double diameter_value, double shank_length_value, double third_length
 }
 
 int ball::edge_contact(PEDGE* edge, PFACET* facet) {
-  if (!take_edge(edge)) return 0;
+  // The centre stands at most R above the point the ball rests on.
+  if (!take_edge(edge) || edge_ends_below(*edge, edge_floor, radius)) return 0;
   const PVERTEX* q = edge->first;
   kez_unit_vector u(kez_vector(q->point(), edge->second->point()));
   if (edge->side_b == facet) u.set(-u.x, -u.y, -u.z);
@@ -136,9 +138,12 @@ int ball::facet_pass(const tool_list<PFACET>& facets) {
         candidate_height = height + radius * std::fabs(n.z);
         found = 1;
       } else {
+        // A contact counts when it is not below the highest so far.
+        edge_floor = contact_height;
         found = edge_contact_by_region(
             code, f, [this](PEDGE* e, PFACET* g) { return edge_contact(e, g); },
             [this](PEDGE* a, PEDGE* b, PFACET* g) { return edge_pair_contact(a, b, g); });
+        edge_floor = -1e300;
       }
     }
     if (found != 0 && candidate_height >= contact_height) {

@@ -8,6 +8,7 @@
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/region_edges.hpp"
+#include "engine/finish/edge_reach.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/torus_segment_drop.hpp"
 #include "engine/finish/torus_tube_residuals.hpp"
@@ -98,6 +99,13 @@ int fillet::drop_on_facets() {
 
 int fillet::edge_contact(PEDGE* edge, PFACET*) {
   if (!take_edge(edge)) return 0;
+  const double reach = std::max({radius, flat_radius + corner_radius, std::sqrt(squared_footprint_radius)});
+  const double rf = flat_radius, rc = corner_radius;
+  if (edge_rest_below(*edge, x, y, reach, edge_floor, [rf, rc](double rho) {
+        const double beyond = std::max(rho - rf, 0.0);
+        return std::sqrt(std::max(rc * rc - beyond * beyond, 0.0));
+      }))
+    return 0;
   const fm_position v0 = edge->first->point(), v1 = edge->second->point();
   const kez_unit_vector u(kez_vector(v0, v1));
   if (std::fabs(u.z) < 0.0001) {

@@ -9,6 +9,7 @@
 #include "engine/finish/cylinder_crossings.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/plane_triple.hpp"
+#include "engine/finish/edge_reach.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/undercut_disc.hpp"
 #include "engine/finish/upward_plane.hpp"
@@ -159,6 +160,12 @@ int taper::rim_crossing(PEDGE* edge, const fm_position& v0, const fm_position&,
 
 int taper::edge_contact(PEDGE* edge, PFACET* facet) {
   if (!take_edge(edge)) return 0;
+  const double reach = std::max({radius, top_radius, std::sqrt(squared_footprint_radius)});
+  const double r0 = tip_radius, length = frustum_length, run = tan_angle;
+  if (edge_rest_below(*edge, x, y, reach, edge_floor, [r0, length, run](double rho) {
+        return rho <= r0 || !(run > 0.0) ? length : std::max(length - (rho - r0) / run, 0.0);
+      }))
+    return 0;
   if (edge_near(edge) == 0) return 0;
   const fm_position v0 = edge->first->point(), v1 = edge->second->point();
   kez_unit_vector u(kez_vector(v0, v1));

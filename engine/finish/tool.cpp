@@ -13,15 +13,12 @@ int keep_previous_height = 1;
 int kez_pending_draw_count = 0;
 
 template <class T>
-void tool_list<T>::append(T* item, int growth) {
-  if (count == capacity) {
-    T** grown = static_cast<T**>(kez_system_alloc(sizeof(T*) * static_cast<std::size_t>(capacity + growth)));
-    if (count > 0) std::memcpy(grown, items, sizeof(T*) * static_cast<std::size_t>(count));
-    kez_system_free(items);
-    items = grown;
-    capacity += growth;
-  }
-  items[count++] = item;
+void tool_list<T>::grow(int growth) {
+  T** grown = static_cast<T**>(kez_system_alloc(sizeof(T*) * static_cast<std::size_t>(capacity + growth)));
+  if (count > 0) std::memcpy(grown, items, sizeof(T*) * static_cast<std::size_t>(count));
+  kez_system_free(items);
+  items = grown;
+  capacity += growth;
 }
 
 template <class T>
@@ -143,8 +140,24 @@ int tool::walk_cells(fm_grid* grid, each_cell&& run) {
   return result;
 }
 
+namespace {
+
+// How much wider than the footprint box the kept region is, by the cutter's radius: steps along
+// a stroke are a fraction of the radius, so one region serves some positions in a row.
+constexpr double near_margin_of_radius = 0.75;
+
+}  // namespace
+
 int tool::drop_on_cells(fm_grid* grid) {
-  return walk_cells(grid, [&](fm_cell& cell) { return drop_on_cell(grid, &cell); });
+  if (grid == nullptr || grid->nx < 1 || grid->ny < 1) return 0;
+  const bool kept = grid->face_marks == 0 &&
+                    (near.covers(*this, *grid) || near.gather(*this, *grid, near_margin_of_radius * radius));
+  if (!kept) return walk_cells(grid, [&](fm_cell& cell) { return drop_on_cell(grid, &cell); });
+  int result = 0;
+  for (int row = first_row; row <= last_row; ++row)
+    for (int column = first_column; column <= last_column; ++column)
+      if (drop_on_near_cell(near.begin_of(column, row), near.end_of(column, row)) != 0) result = 1;
+  return result;
 }
 
 int tool::drop_edges_on_cells(fm_grid* grid) {
@@ -178,20 +191,6 @@ void tool::retire_candidates() {
   add_touched(list_b.count, list_b.items);
   list_a.count = 0;
   list_b.count = 0;
-}
-
-bool tool::take_vertex(PVERTEX* vertex) {
-  if (marks.vertex(vertex)) return false;
-  marks.set_vertex(vertex, true);
-  add_marked_vertex(vertex);
-  return true;
-}
-
-bool tool::take_edge(PEDGE* edge) {
-  if (marks.edge(edge)) return false;
-  marks.set_edge(edge, true);
-  add_marked_edge(edge);
-  return true;
 }
 
 void tool::clear_facet_marks(PFACET* facet) {

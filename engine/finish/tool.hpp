@@ -18,6 +18,7 @@
 #include "engine/core/named_pool.hpp"
 #include "engine/core/position.hpp"
 #include "engine/finish/candidate_marks.hpp"
+#include "engine/finish/near_facets.hpp"
 
 class driver;
 class w_drive;
@@ -42,7 +43,11 @@ struct tool_list {
   int count = 0;
   int capacity = 0;
   T** items = nullptr;
-  void append(T* item, int growth);
+  void append(T* item, int growth) {
+    if (count == capacity) grow(growth);
+    items[count++] = item;
+  }
+  void grow(int growth);
   void release();
 };
 
@@ -105,7 +110,12 @@ class tool {
   std::int32_t accept_flag = 0;
   std::int32_t record_flag = 1;      // 0 while a stroke is only probed
   std::int32_t type_code = tool_ball;
+  // While a drop pass tests a facet, the height an edge's contact must reach to count: the edge
+  // tests pass over an edge the cutter cannot rest on that high (edge_rest_below; after marking
+  // it, as a test does). -1e300 outside the drop passes.
+  double edge_floor = -1e300;
   candidate_marks marks;             // every mark set is also in one of the lists above
+  near_facets near;                  // what the walks over the cells keep from position to position
 
   // The five words are read by no cutter (the factories pass 0, 0, 0, 0, 1). The footprint radius
   // is (third length + stock thickness) x scale; the cutter class sets the radii.
@@ -144,7 +154,8 @@ class tool {
   virtual double step_for_slope(double angle);
 
   // Cells: drop_on_cell (drop_on_cell_edges) on every cell of the cell range, rows outer, indices
-  // clamped to the grid; 1 when any answered non-zero.
+  // clamped to the grid; 1 when any answered non-zero. On a grid without face marks the drop
+  // reads the cells through `near`, to the same effect.
   int drop_on_cells(fm_grid* grid);
   int drop_edges_on_cells(fm_grid* grid);
 
@@ -155,9 +166,19 @@ class tool {
   }
   bool vertex_marked(const PVERTEX* vertex) const { return marks.vertex(vertex); }
   // Marks and lists the vertex; false when it was marked already.
-  bool take_vertex(PVERTEX* vertex);
+  bool take_vertex(PVERTEX* vertex) {
+    if (marks.vertex(vertex)) return false;
+    marks.set_vertex(vertex, true);
+    marked_vertices.append(vertex, 1000);
+    return true;
+  }
   // Marks and lists the edge; false when it was marked already.
-  bool take_edge(PEDGE* edge);
+  bool take_edge(PEDGE* edge) {
+    if (marks.edge(edge)) return false;
+    marks.set_edge(edge, true);
+    marked_edges.append(edge, 1000);
+    return true;
+  }
   // The undercut checks' clearing of a facet before and after their disc pass: the model's done
   // mark and this cutter's marks of the facet's edges.
   void clear_facet_marks(PFACET* facet);
@@ -202,6 +223,10 @@ class tool {
                           double& step, const kez_vector& direction, double tolerance,
                           fm_position& boundary, fm_position& boundary_contact, int& class_code);
 
+  // A footprint bound's cell: the truncated quotient, 0 below the grid, and the lower cell for a
+  // bound on a cell border.
+  int cell_index(double bound, double origin) const;
+
   // One drop at the cutter's x, y from scratch (reset, cell_range, drop_on_cells,
   // clear_candidates); the drop's result.
   int drop_here(fm_grid* grid);
@@ -216,9 +241,10 @@ class tool {
 
  private:
   void set_cell_range(double min_x, double min_y, double max_x, double max_y);
-  int cell_index(double bound, double origin) const;
   template <class each_cell>
   int walk_cells(fm_grid* grid, each_cell&& run);
+  // drop_on_cell over the kept facets of one cell.
+  int drop_on_near_cell(const near_facet* from, const near_facet* to);
 };
 
 // The driver's forward step (and its walker's) from the scallop height: 2 sqrt(Rs^2 -

@@ -94,6 +94,24 @@ int tool::drop_on_cell(fm_grid* grid, fm_cell* cell) {
   return result;
 }
 
+int tool::drop_on_near_cell(const near_facet* from, const near_facet* to) {
+  int result = 0;
+  const double offset = tip_offset();
+  for (const near_facet* e = from; e != to; ++e) {
+    if (marks.facet_at_slot(e->slot) != 0) continue;
+    if (contact_height - offset - static_cast<double>(e->max_z) > 0.0) break;
+    if (!(static_cast<double>(e->max_x) >= footprint_min_x && static_cast<double>(e->min_x) <= footprint_max_x &&
+          static_cast<double>(e->max_y) >= footprint_min_y && static_cast<double>(e->min_y) <= footprint_max_y))
+      continue;
+    if (gather_ring_vertex(e->facet) == 0) {
+      list_b.append(e->facet, 1000);
+      set_facet_class(e->facet, tool_class_list_b);
+    }
+    if (drop_on_facets() != 0) result = 1;
+  }
+  return result;
+}
+
 int tool::drop_on_cell_edges(fm_cell* cell) {
   int result = 0;
   const int n = cell->facet_count();
