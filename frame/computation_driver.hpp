@@ -12,5 +12,11 @@
 // records. 1 when a machining was created and drawn.
 int16_t compute_operation(const ToolShape* shape, MachiningMethod& op, const Polyline* polyline);
 
+class ConstantZMethod;
+// Constant Z: method record (message 46), its boundary and the cutter (47), the engine's
+// waterline generation over the operation's z range (50), conversion and the host records. 1
+// when a machining was created and drawn.
+int16_t compute_waterline(const ToolShape* shape, ConstantZMethod& op);
+
 // The conversion settings of an operation (or none) and its tool.
 ConversionSettings conversion_settings(const MachiningMethod* op, const ToolShape* shape);

@@ -1,10 +1,14 @@
 #include "frame/menu_dispatch.hpp"
 
 #include "frame/frame_messages.hpp"
+#include "frame/machining_browser.hpp"
 #include "frame/machining_commands.hpp"
 #include "frame/machining_selection.hpp"
 #include "frame/operation_commands.hpp"
 #include "frame/piece.hpp"
+#include "frame/project_export.hpp"
+#include "frame/project_sections.hpp"
+#include "frame/verifier_launch.hpp"
 #include "frame/piece_pick.hpp"
 #include "frame/stl_import.hpp"
 #include "frame/post_link.hpp"
@@ -18,6 +22,12 @@ int16_t command_not_available() {
 namespace {
 
 void post_processor_missing() { kui_message_box(frame_msg(243), 2, frame_msg(244)); }
+
+// Command 14: the project under a temporary name of the host's, then the verification program.
+void verify_project() {
+  char16_t name[project_path_size];
+  if (kui_get_tmp_filename(u"~Cx", name, project_path_size) && export_project_temp(name)) open_in_verifier(name);
+}
 
 }  // namespace
 
@@ -55,20 +65,24 @@ void dispatch_menu_command(unsigned cmd) {
         repeat = define_operation(cmd);
         cad_cfg.modified = 1;  // also when the command was cancelled
         break;
-      case 13: command_not_available(); break;
+      case 13: save_project(); break;
       case 14:
-        command_not_available();  // temporary project export and the verifier
+        verify_project();
         repeat = 0;
         break;
       case 15: show_toolpaths(); break;
       case 16: hide_machinings(); break;
-      case 20: command_not_available(); break;
+      case 20: browse_machinings(); break;
       case 17:
         delete_machinings();
         cad_cfg.modified = 1;
         break;
-      case 18: case 19:
-        command_not_available();
+      case 18:
+        edit_toolpath_points();
+        cad_cfg.modified = 1;
+        break;
+      case 19:
+        edit_toolpath_clearance();
         cad_cfg.modified = 1;
         break;
       case 21:

@@ -84,5 +84,116 @@ inline constexpr int msg_post_select_machinings = 176;
 inline constexpr int msg_post_processor = 243;
 inline constexpr int msg_post_not_loaded = 244;
 
+// The machining browser: headers, node texts and the labels and values of its listing.
+inline constexpr int msg_z_step = 2;
+inline constexpr int msg_first_tool_kind = 3;  // ball, then flat, taper, bull nose
+inline constexpr int msg_single_drive_curve = 27;
+inline constexpr int msg_direct = 35;
+inline constexpr int msg_constant_z = 52;
+inline constexpr int msg_operation_safety_distance = 61;
+inline constexpr int msg_angle_step = 67;
+inline constexpr int msg_radial = 68;
+inline constexpr int msg_start_angle = 69;
+inline constexpr int msg_end_angle = 70;
+inline constexpr int msg_lowest_z = 71;
+inline constexpr int msg_highest_z = 72;
+inline constexpr int msg_spiral = 89;
+inline constexpr int msg_along_surface = 110;
+inline constexpr int msg_at_clearance_plane = 111;
+inline constexpr int msg_along_boundary = 116;
+inline constexpr int msg_climb_milling = 120;
+inline constexpr int msg_conventional_milling = 121;
+inline constexpr int msg_forward = 127;
+inline constexpr int msg_reverse = 128;
+inline constexpr int msg_spiral_roughing = 137;
+inline constexpr int msg_profile_cut = 138;
+inline constexpr int msg_both_ways = 139;
+inline constexpr int msg_flipped_triangles = 142;
+inline constexpr int msg_operations = 143;
+inline constexpr int msg_tool_label = 168;
+inline constexpr int msg_island_offset = 145;
+inline constexpr int msg_single_surface = 207;
+inline constexpr int msg_parameter = 210;
+inline constexpr int msg_value = 211;
+inline constexpr int msg_milling_tool = 212;
+inline constexpr int msg_browser_tool_kind = 213;
+inline constexpr int msg_machining_browser = 214;
+inline constexpr int msg_rough_spiral = 217;
+inline constexpr int msg_rough_zig_zag = 218;
+inline constexpr int msg_operation_kind = 219;
+inline constexpr int msg_operation_number = 220;
+inline constexpr int msg_lead_kind = 221;
+inline constexpr int msg_switch_on = 224;
+inline constexpr int msg_switch_off = 225;
+inline constexpr int msg_strokes = 226;
+inline constexpr int msg_direction = 227;
+inline constexpr int msg_pattern = 228;
+inline constexpr int msg_remachining = 230;
+inline constexpr int msg_ramp = 237;
+
+// Project export and the verification program.
+inline constexpr int msg_save_project = 74;
+inline constexpr int msg_project_files = 77;
+inline constexpr int msg_all_files = 78;
+inline constexpr int msg_verifier_missing = 155;
+inline constexpr int msg_project_select_machinings = 173;
+inline constexpr int msg_verify_select_machinings = 174;
+// Toolpath display.
+inline constexpr int msg_level_of = 201;
+inline constexpr int msg_levels_prompt = 202;
+inline constexpr int msg_status_x = 203;
+inline constexpr int msg_status_y = 204;
+inline constexpr int msg_status_z = 205;
+inline constexpr int msg_all_levels = 306;
+
+// Toolpath editors: the point editor, its ranges, and the save question they share.
+inline constexpr int msg_pick_toolpath_point = 222;
+inline constexpr int msg_point_edited = 245;
+inline constexpr int msg_edit_points = 246;
+inline constexpr int msg_save_changes = 247;
+inline constexpr int msg_modify_prompt = 248;
+inline constexpr int msg_delete_prompt = 249;
+inline constexpr int msg_insert_before_prompt = 250;
+inline constexpr int msg_insert_after_prompt = 251;
+inline constexpr int msg_point = 252;
+inline constexpr int msg_point_x = 253;
+inline constexpr int msg_point_y = 254;
+inline constexpr int msg_point_z = 255;
+inline constexpr int msg_move_type = 256;
+inline constexpr int msg_first_move_type = 257;  // clearance, approach, lead in, feed, lift off, retract
+inline constexpr int msg_previous_point = 263;
+inline constexpr int msg_this_point = 266;
+inline constexpr int msg_next_point = 267;
+inline constexpr int msg_save_failed = 268;
+inline constexpr int msg_range_first = 275;
+inline constexpr int msg_range_last = 276;
+inline constexpr int msg_delete_range = 278;
+inline constexpr int msg_range_feed = 279;
+inline constexpr int msg_range_polyline = 280;
+inline constexpr int msg_edit_toolpath = 281;
+inline constexpr int msg_first_point_feed = 282;
+inline constexpr int msg_new_feed = 283;
+inline constexpr int msg_range_of_one_point = 284;
+inline constexpr int msg_cannot_delete = 285;
+
+// Clearance editor.
+inline constexpr int msg_old_height = 286;
+inline constexpr int msg_new_height = 287;
+inline constexpr int msg_height_absolute = 288;
+inline constexpr int msg_height_increment = 289;
+inline constexpr int msg_clearance_moves = 290;
+inline constexpr int msg_damaged_toolpath = 291;
+inline constexpr int msg_box_top = 294;
+inline constexpr int msg_heights = 295;
+inline constexpr int msg_clearance_height = 296;
+inline constexpr int msg_safety_distance_is = 297;
+inline constexpr int msg_new_height_in_box = 298;
+inline constexpr int msg_new_height_near_box = 299;
+inline constexpr int msg_moves_before_after = 300;
+inline constexpr int msg_moves_in_between = 301;
+inline constexpr int msg_moves_both = 302;
+inline constexpr int msg_no_point_at_height = 303;
+inline constexpr int msg_select_one_machining = 304;
+
 // Shown by commands whose work this build does not do yet.
 inline constexpr int msg_command_not_available = 900;

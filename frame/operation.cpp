@@ -5,10 +5,13 @@
 #include <string>
 
 #include "engine/core/box.hpp"
+#include "engine/rough/parameter_by_number.hpp"
+#include "frame/advanced_dialog.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/engine_services.hpp"
 #include "frame/frame_messages.hpp"
 #include "frame/lead_conditions.hpp"
+#include "frame/piece.hpp"
 #include "frame/text_buffers.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/win32/native_path.hpp"
@@ -31,6 +34,23 @@ void clear_values_loaded_on_piece_reset() {
 
 int32_t next_operation_id(OperationKind kind) { return first_group(kind) ? first_group_id++ : second_group_id++; }
 void reset_operation_ids() { first_group_id = second_group_id = 1; }
+
+void set_box_to_piece(MachiningMethod& op) {
+  op.set_box(K_POINT{piece.box_min[0], piece.box_min[1], piece.box_min[2]},
+             K_POINT{piece.box_max[0], piece.box_max[1], piece.box_max[2]});
+}
+
+void reset_operation(MachiningMethod& op, AdvancedValues& advanced, OperationKind kind) {
+  op.transition = 1;
+  op.safety_distance = cam_config.safety_distance;
+  op.stock_thickness = 0;
+  op.tolerance = op_chordal_tolerance();
+  op.boundary_c = 1;
+  op.lead_kind = 0;
+  set_box_to_piece(op);
+  advanced = AdvancedValues{};
+  values_loaded(kind) = 0;
+}
 
 double shown_value(double user_value) { return rounds(user_value, cam_config.decimals); }
 double shown_length(double metres) { return shown_value(convert_from_meter(metres)); }
@@ -132,9 +152,7 @@ int16_t transition_choice_of(int32_t transition) {
 
 void apply_advanced_values(MachiningMethod& op, const AdvancedValues& v, int32_t fourth_transition,
                            int16_t* limit_stroke) {
-  op.safety_distance = convert_to_meter(v.safety_distance);
-  op.tolerance = convert_to_meter(v.tolerance);
-  op.stock_thickness = convert_to_meter(v.stock_thickness);
+  apply_advanced_lengths(op, v);
   op.lead_kind = lead_kind_of_choice(v.lead_choice);
   op.boundary_c = boundary_c_of_choice(v.boundary_choice);
   op.transition = transition_of_choice(v.transition_choice, fourth_transition);
@@ -143,39 +161,18 @@ void apply_advanced_values(MachiningMethod& op, const AdvancedValues& v, int32_t
 
 int16_t run_advanced_dialog(MachiningMethod& op, AdvancedValues& values, const AdvancedLayout& layout,
                             int16_t* limit_stroke) {
-  AdvancedValues shown = values;
-  shown.safety_distance = shown_value(values.safety_distance);
-  shown.tolerance = shown_value(values.tolerance);
-  shown.stock_thickness = shown_value(values.stock_thickness);
-  double clearance = shown_length(op.clearance_z);
-
+  AdvancedShown shown = advanced_shown(op, values);
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* columns = kui_create_row(root, 0);
-  KuiWidget* left = kui_create_column(columns, 0);
-  kui_create_double_field(left, frame_msg(26), &clearance, 10);
-  kui_create_double_field(left, frame_msg(51), &shown.safety_distance, 10);
-  kui_create_double_field(left, frame_msg(29), &shown.tolerance, 10);
-  kui_create_double_field(left, frame_msg(33), &shown.stock_thickness, 10);
+  add_advanced_lengths(kui_create_column(columns, 0), shown);
   KuiWidget* right = kui_create_column(columns, 0);
-  kui_create_text(right, frame_msg(66));
-  for (int16_t i = 0; i < 3; ++i)
-    kui_create_radio_button(right, frame_msg(107 + i), &shown.boundary_choice, int16_t(i + 1));
-  kui_create_text(right, frame_msg(63));
-  for (int16_t i = 0; i < 3; ++i)
-    kui_create_radio_button(right, frame_msg(113 + i), &shown.lead_choice, int16_t(i + 1));
-  if (layout.transition_buttons) {
-    kui_create_text(right, frame_msg(28));
-    const int labels[] = {110, 35, 111, 116};
-    for (int16_t i = 0; i < 4; ++i)
-      kui_create_radio_button(right, frame_msg(labels[i]), &shown.transition_choice, int16_t(i + 1));
-  }
-  if (layout.limit_box) kui_create_check_box(root, frame_msg(48), &shown.limit_stroke);
+  if (!layout.lead_first) add_boundary_choice(right, shown);
+  add_lead_choice(right, shown);
+  if (layout.lead_first) add_boundary_choice(right, shown);
+  if (layout.transition_buttons) add_transition_choice(right, shown, layout.fourth_enabled);
+  if (layout.limit_box) kui_create_check_box(root, frame_msg(48), &shown.values.limit_stroke);
   if (kui_manage_dialog(root, 264, frame_msg(layout.title)) != 1) return 0;
-
-  const double chordal = op_chordal_tolerance();
-  if (convert_to_meter(shown.tolerance) < chordal) shown.tolerance = convert_from_meter(chordal);
-  values = shown;
-  op.clearance_z = convert_to_meter(clearance);
+  confirm_advanced(op, values, shown);
   apply_advanced_values(op, values, layout.fourth_transition, limit_stroke);
   return 1;
 }
@@ -196,6 +193,18 @@ const int unit_line[2] = {63, 62};
 
 }  // namespace
 
+namespace {
+
+void install_rectangle(const K_POINT& min, const K_POINT& max) {
+  active_unit->rectangle_min[0] = min.x;
+  active_unit->rectangle_min[1] = min.y;
+  active_unit->rectangle_max[0] = max.x;
+  active_unit->rectangle_max[1] = max.y;
+  set_boundary_hooks(limit_rectangle_point_count, limit_rectangle_point);
+}
+
+}  // namespace
+
 void install_boundary(const Polyline* polyline, const MachiningMethod& op, bool second_unit) {
   active_unit = &units[second_unit ? 1 : 0];
   if (polyline) {
@@ -203,12 +212,27 @@ void install_boundary(const Polyline* polyline, const MachiningMethod& op, bool 
     active_unit->polyline.closed = polyline->closed;
     set_boundary_hooks(boundary_polyline_point_count, boundary_polyline_point);
   } else {
-    active_unit->rectangle_min[0] = op.box_min.x;
-    active_unit->rectangle_min[1] = op.box_min.y;
-    active_unit->rectangle_max[0] = op.box_max.x;
-    active_unit->rectangle_max[1] = op.box_max.y;
-    set_boundary_hooks(limit_rectangle_point_count, limit_rectangle_point);
+    install_rectangle(op.box_min, op.box_max);
   }
+}
+
+void install_limit_rectangle(const K_POINT& min, const K_POINT& max) {
+  active_unit = &units[0];
+  install_rectangle(min, max);
+}
+
+kez_wire* boundary_wire(const Polyline* polyline, const MachiningMethod& op, bool second_unit) {
+  install_boundary(polyline, op, second_unit);
+  OperationContext& c = operation_context();
+  kez_wire* wire = nullptr;
+  if (!c.profile_from_points || !c.profile_from_points(1.0, &wire)) return nullptr;
+  return wire;
+}
+
+void set_start_parameters(const MachiningMethod& op) {
+  kez_set_param_by_id(21, op.start_point.x * 1000);
+  kez_set_param_by_id(22, op.start_point.y * 1000);
+  kez_set_param_by_id(23, op.start_point.z * 1000);
 }
 
 int16_t boundary_polyline_point_count(int* count) {

@@ -74,6 +74,14 @@ void clear_values_loaded_on_piece_reset();
 int32_t next_operation_id(OperationKind kind);
 void reset_operation_ids();
 
+// The operation's box becomes the piece box.
+void set_box_to_piece(MachiningMethod& op);
+// What every kind's reset does: links 1, the configured safety distance, no stock, the chordal
+// tolerance, boundary mode 1, lead kind 0, the piece box; the kind's advanced values afresh and
+// its values-loaded flag cleared.
+struct AdvancedValues;
+void reset_operation(MachiningMethod& op, AdvancedValues& advanced, OperationKind kind);
+
 // ---- Display and engine units ----
 inline constexpr double radians_to_degrees = 57.29577951308231;
 // A length (metres) as shown: in the user's unit, rounded to the configured decimals.
@@ -95,8 +103,10 @@ struct AdvancedValues {
 struct AdvancedLayout {
   int title = 112;
   int32_t fourth_transition = 4;  // what the fourth transition button means
+  bool fourth_enabled = true;
   bool transition_buttons = true;
   bool limit_box = true;
+  bool lead_first = false;  // the lead choice above the boundary choice
 };
 // Choice (1-based) to value and back.
 int32_t lead_kind_of_choice(int16_t choice);        // 1, 2, 3 -> 0, 1, 3
@@ -118,6 +128,13 @@ int16_t run_advanced_dialog(MachiningMethod& op, AdvancedValues& values, const A
 // limit rectangle of the operation's box when null. `second_unit` selects the storage of the
 // drive-curve, single-surface and remachining kinds.
 void install_boundary(const Polyline* polyline, const MachiningMethod& op, bool second_unit = false);
+// The engine's boundary becomes the rectangle of the corners' x and y (the first unit's).
+void install_limit_rectangle(const K_POINT& min, const K_POINT& max);
+// The engine's wire of that boundary (kez_profile_from_points with scale 1); null when the
+// engine makes none.
+kez_wire* boundary_wire(const Polyline* polyline, const MachiningMethod& op, bool second_unit = false);
+// Engine parameters 21 to 23: the start point in millimetres.
+void set_start_parameters(const MachiningMethod& op);
 // The hooks themselves (index from 0, millimetres).
 int16_t boundary_polyline_point_count(int* count);
 int16_t boundary_polyline_point(int index, double point[3]);

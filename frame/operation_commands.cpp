@@ -1,13 +1,21 @@
 #include "frame/operation_commands.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "frame/cam_config.hpp"
 #include "frame/computation_driver.hpp"
+#include "frame/constant_z_op.hpp"
+#include "frame/drive_curve_op.hpp"
 #include "frame/frame_messages.hpp"
+#include "frame/menu_dispatch.hpp"
 #include "frame/piece.hpp"
+#include "frame/piece_pick.hpp"
 #include "frame/pplane_op.hpp"
+#include "frame/radial_op.hpp"
+#include "frame/single_surface.hpp"
+#include "frame/spiral_op.hpp"
 #include "platform/host/host_api.hpp"
 
 int16_t PickedCurve::pick_boundary(const char16_t* prompt) {
@@ -25,8 +33,10 @@ int16_t PickedCurve::pick_boundary(const char16_t* prompt) {
 int16_t PickedCurve::polygonise_picked_curve() {
   Spline spline;
   if (!convert_E_Bsp(pick.id, &spline)) return 0;
-  if (spline.points.positions() < 2) return 0;
-  if (!polyline.create(&spline.points, spline.closed)) return 0;
+  List<K_POINT> points(30);
+  if (!spline.polygonise(cam_config.curve_tolerance, cam_config.max_angle_error, 100.0, 1e255, 1e255, &points))
+    return 0;
+  if (points.positions() < 2 || !polyline.create(&points, spline.closed)) return 0;
   update_xy_bounds();
   return 1;
 }
@@ -54,14 +64,25 @@ int16_t pick_point_position(const char16_t* prompt, K_POINT& out) {
   return 1;
 }
 
-MachiningMethod* make_operation(unsigned cmd) {
+bool operation_kind_built(unsigned cmd) {
   switch (cmd) {
-    case 3: return new (std::nothrow) ParallelPlanesMethod;
-    default: return nullptr;  // the other kinds are not in this build
+    case 3: case 4: case 5: case 8: case 9: return true;
+    case 6: return operation_context().waterline_toolpath != nullptr;
+    default: return false;  // 3D roughing and remachining are not in this build
   }
 }
 
-bool operation_kind_built(unsigned cmd) { return cmd == 3; }
+MachiningMethod* make_operation(unsigned cmd) {
+  switch (cmd) {
+    case 3: return new (std::nothrow) ParallelPlanesMethod;
+    case 4: return new (std::nothrow) SpiralMethod;
+    case 5: return new (std::nothrow) RadialMethod;
+    case 6: return new (std::nothrow) ConstantZMethod;
+    case 8: return new (std::nothrow) DriveCurveMethod;
+    case 9: return new (std::nothrow) SingleSurfaceMethod;
+    default: return nullptr;
+  }
+}
 
 namespace {
 
@@ -125,6 +146,90 @@ struct CommandState {
   }
 };
 
+// The prompt of the kind's boundary pick, or 0 when it picks none.
+int boundary_prompt(unsigned cmd, const MachiningMethod& op) {
+  switch (cmd) {
+    case 3: case 4: case 6: return op.use_boundary == 1 ? 91 : 0;
+    case 5: return static_cast<const RadialMethod&>(op).use_outer_boundary ? 135 : 0;
+    default: return 0;
+  }
+}
+
+// The boundary (or for the drive curve the curve) the kind picks. 0 when a pick failed.
+int16_t pick_kind_curve(unsigned cmd, MachiningMethod& op, PickedCurve& curve, bool& boundary_picked) {
+  boundary_picked = false;
+  if (cmd == 8) return curve.pick_boundary(frame_msg(146));  // always, whatever use_boundary says
+  const int prompt = boundary_prompt(cmd, op);
+  if (!prompt) return 1;
+  if (!curve.pick_boundary(frame_msg(prompt))) return 0;
+  boundary_picked = true;
+  if (cam_config.debug) op.dump_debug(curve.polyline, 0);
+  if (cmd == 6) static_cast<ConstantZMethod&>(op).set_polyline(curve.polyline);
+  return 1;
+}
+
+// The radial operation's second curve (when asked for) and its centre.
+int16_t pick_radial_curve_and_centre(RadialMethod& op) {
+  if (op.use_inner_curve) {
+    PickedCurve inner;
+    if (!inner.pick_boundary(frame_msg(94))) return 0;
+    op.inner_curve = inner.polyline;
+    if (cam_config.debug) op.dump_debug(inner.polyline, 1);
+  }
+  return pick_point_position(frame_msg(93), op.centre);
+}
+
+// The angle of the direction from the centre to `at`, about the workplane's normal from its
+// first axis.
+double workplane_angle(const K_POINT& centre, const K_POINT& at) {
+  K_POINT d{at.x - centre.x, at.y - centre.y, 0};
+  const double length = std::hypot(d.x, d.y);
+  if (length > 0) d = K_POINT{d.x / length, d.y / length, 0};
+  return vector_angle(&wpl.axis, &d, &wpl.normal);
+}
+
+int16_t pick_radial_angles(RadialMethod& op) {
+  K_POINT at{};
+  if (op.pick_point(frame_msg(133), at) != 1) return 0;
+  op.start_angle = workplane_angle(op.centre, at);
+  if (op.pick_point(frame_msg(136), at) != 1) return 0;
+  op.end_angle = workplane_angle(op.centre, at);
+  return 1;
+}
+
+// The z range from two picked points: the first the highest, the second the lowest.
+int16_t pick_z_range(ConstantZMethod& op) {
+  K_POINT at{};
+  if (op.pick_point(frame_msg(125), at) != 1) return 0;
+  op.max_z = at.z;
+  if (op.pick_point(frame_msg(126), at) != 1) return 0;
+  op.min_z = at.z;
+  if (op.min_z > op.max_z) std::swap(op.min_z, op.max_z);
+  return 1;
+}
+
+// The kind's picks after the start point. 0 when one failed.
+int16_t pick_after_start(unsigned cmd, MachiningMethod& op) {
+  if (cmd == 6 && static_cast<ConstantZMethod&>(op).pick_z_range == 1)
+    return pick_z_range(static_cast<ConstantZMethod&>(op));
+  if (cmd == 5 && static_cast<RadialMethod&>(op).pick_angles) return pick_radial_angles(static_cast<RadialMethod&>(op));
+  return 1;
+}
+
+// The kind's computation driver; its result is not looked at.
+void run_driver(unsigned cmd, ToolShape* shape, MachiningMethod& op, const PickedCurve& curve, bool boundary_picked,
+                const ToolOutline* outline) {
+  switch (cmd) {
+    case 6: compute_waterline(shape, static_cast<ConstantZMethod&>(op)); break;
+    case 8: compute_operation(shape, op, &curve.polyline); break;
+    case 9:
+      compute_single_surface(shape, static_cast<SingleSurfaceMethod&>(op), outline);
+      clear_face_marks(piece);
+      break;
+    default: compute_operation(shape, op, boundary_picked ? &curve.polyline : nullptr); break;
+  }
+}
+
 }  // namespace
 
 int16_t define_operation(unsigned cmd) {
@@ -152,15 +257,14 @@ int16_t define_operation(unsigned cmd) {
     c.start_preview(state.outline);
     state.previewing = true;
   }
-  const bool with_boundary = op.use_boundary == 1;
-  if (with_boundary) {
-    if (!curve.pick_boundary(frame_msg(91))) return 0;
-    if (cam_config.debug) op.dump_debug(curve.polyline, 0);
-  }
-  fix_box(op, with_boundary ? &curve : nullptr);
+  bool boundary_picked = false;
+  if (!pick_kind_curve(cmd, op, curve, boundary_picked)) return 0;
+  fix_box(op, boundary_picked ? &curve : nullptr);
+  if (cmd == 5 && !pick_radial_curve_and_centre(static_cast<RadialMethod&>(op))) return 0;
   if (op.use_start_point == 1 && op.pick_start_point() != 1) return 0;
+  if (!pick_after_start(cmd, op)) return 0;
 
   state.stop_preview();
-  compute_operation(shape, op, with_boundary ? &curve.polyline : nullptr);
+  run_driver(cmd, shape, op, curve, boundary_picked, state.outline);
   return 1;
 }

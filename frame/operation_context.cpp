@@ -6,6 +6,8 @@
 #include "engine/rough/finishing_entries.hpp"
 #include "engine/rough/generation_entries.hpp"
 #include "engine/rough/method_var.hpp"
+#include "engine/rough/radial_driver_entries.hpp"
+#include "engine/rough/spiral_driver_entries.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/piece.hpp"
 #include "frame/piece_pick.hpp"
@@ -42,8 +44,15 @@ OperationContext frame_parts() {
   c.stop_preview = [] { stop_tool_preview(); };
   c.release_outline = [](ToolOutline* outline) { delete outline; };
   c.parallel_method = kez_set_parallel_method_var;
+  c.spiral_method = kez_set_spiral_method_var;
+  c.radial_method = kez_set_radial_method_var;
+  c.drive_curve_method = kez_set_drive_curve_method_var;
+  c.waterline_method = kez_set_waterline_method_var;
   c.profile_from_points = kez_profile_from_points;
   c.parallel_driver = kez_create_parallel_driver;
+  c.spiral_driver = kez_create_spiral_driver;
+  c.radial_driver = kez_create_radial_driver;
+  c.drive_curve_driver = kez_create_drive_curve_driver;
   c.drive_path_toolpath = kez_gen_drive_path_toolpath;
   c.free_toolpath = [](fm_toolpath* result) {
     if (!result) return;

@@ -17,6 +17,7 @@ struct kez_box;
 struct kez_lead;
 struct fm_grid;
 struct fm_toolpath;
+struct fm_position;
 
 struct OperationContext {
   // Piece
@@ -44,8 +45,31 @@ struct OperationContext {
                          double step_over, double stroke_angle, double min_stepfwd, double stock_thickness,
                          int32_t transition, int32_t zig_zag, int32_t limit_stroke, double check_clearance,
                          double min_z, int32_t boundary_c, double scallop, double scale, method_var** out) = nullptr;
+  int (*spiral_method)(kez_box* box, kez_lead* lead, double clearance, double feed_distance, double ftol,
+                       double step_over, double min_stepfwd, double stock_thickness, int32_t transition,
+                       int32_t spiral_in, double check_clearance, double min_z, int32_t boundary_c, double scale,
+                       method_var** out) = nullptr;
+  int (*radial_method)(kez_box* box, kez_lead* lead, double clearance, double feed_distance, double ftol,
+                       double radial_angle, double min_stepfwd, double stock_thickness, int32_t transition,
+                       double check_clearance, double min_z, int32_t boundary_c, int32_t zig_zag, int32_t radial_out,
+                       double scale, method_var** out) = nullptr;
+  int (*drive_curve_method)(kez_box* box, kez_lead* lead, double clearance, double feed_distance, double ftol,
+                            double min_stepfwd, double stock_thickness, double check_clearance, double min_z,
+                            int32_t boundary_c, double scale, method_var** out) = nullptr;
+  int (*waterline_method)(kez_box* box, kez_lead* lead, double clearance, double feed_distance, double ftol,
+                          double step_over, double scallop, double min_stepfwd, double stock_thickness,
+                          int32_t transition, double check_clearance, int16_t triangles_flipped, int16_t island_at_top,
+                          double scale, method_var** out) = nullptr;
   int (*profile_from_points)(double scale, kez_wire** out) = nullptr;
   int (*parallel_driver)(method_var* record, kez_wire* boundary, double tool_diameter, driver** out) = nullptr;
+  int (*spiral_driver)(method_var* record, kez_wire* boundary, double tool_diameter, driver** out) = nullptr;
+  int (*radial_driver)(method_var* record, kez_wire* outer, kez_wire* inner, double tool_diameter,
+                       fm_position* centre, driver** out, double start_angle, double end_angle) = nullptr;
+  int (*drive_curve_driver)(method_var* record, kez_wire* curve, driver** out) = nullptr;
+  // The waterline generation (min z, max z, grid, cutter, record, boundary or null, out). This
+  // build's engine has none yet: constant Z is not available while the entry is empty.
+  int (*waterline_toolpath)(double min_z, double max_z, fm_grid* grid, ::tool* cutter, method_var* record,
+                            kez_wire* boundary, fm_toolpath** out) = nullptr;
   int (*drive_path_toolpath)(fm_grid* grid, ::tool* cutter, driver* generator, method_var* record,
                              fm_toolpath** out) = nullptr;
   void (*free_toolpath)(fm_toolpath* result) = nullptr;

@@ -31,6 +31,15 @@ struct ParallelPlanesValues {
 };
 ParallelPlanesValues& parallel_planes_values();
 
+// True for the tool kinds whose step follows from a scallop height (ball end, bull nose).
+bool scallop_kind(uint8_t kind);
 // Step and scallop (user units) for a tool: ball and bull nose from "SCALLOP", flat and taper
 // half the diameter with no scallop.
 void step_and_scallop_for_tool(const ToolShape* shape, double& step, double& scallop);
+// The first definition's step and scallop from the tool: only the scallop of a ball end or
+// bull nose, or the step of a flat end or taper mill, that is still 0 brings both afresh.
+void preset_step_and_scallop(const ToolShape* shape, double& step, double& scallop);
+// Button 54 of a dialog with step and scallop fields: both afresh from the chosen tool, the
+// scallop field showing "SCALLOP" for every kind.
+struct MainDialog;
+void refresh_step_and_scallop(MainDialog& dialog);

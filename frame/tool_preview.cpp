@@ -29,6 +29,7 @@ ToolPreviewHost& tool_preview_host() {
   static ToolPreviewHost host = [] {
     ToolPreviewHost h;
     h.erase_image = erase_stand_in;
+    h.show_image = cl_xor_clist;
     return h;
   }();
   return host;

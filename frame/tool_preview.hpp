@@ -7,7 +7,8 @@
 // The host calls the preview needs beyond the common ones: the mouse-move hook, the viewport and
 // world point under the cursor, and the XOR drawing of the preview list. The stand-in host has
 // none of them yet: without a hook the preview is drawn only on request, no viewport is found
-// under a cursor, and erasing the previous image empties the list.
+// under a cursor, erasing the previous image empties the list, and showing the image drawn at
+// a point takes the one before it away (its XOR drawing).
 struct ToolPreviewHost {
   using MoveHook = void (*)(const KUI_EVENT* event);
   void (*install_move_hook)(MoveHook hook) = nullptr;

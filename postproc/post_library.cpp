@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "frame/common/new_msg.hpp"
 #include "frame/common/new_msg_text.hpp"
@@ -96,7 +96,7 @@ short init_library(PostLibrary& lib) {
   if (!messages) kui_message_box(u"file not found", 2, u"file NUVEX.MES not found");
   // The event names are built in; the constants are set whatever happened above.
   pp.memory_reset = memory_unset;
-  pp.pi = 4 * std::atan(1.0);
+  pp.pi = std::numbers::pi;
   pp.degree = pp.pi / 180;
   if (!messages) return 0;
   pp.machine_path = platform::join_path(pp.library_folder, "FANUC0M.CFG");

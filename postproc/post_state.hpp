@@ -3,6 +3,7 @@
 // one NC output. The library holds one instance; tests make their own.
 #include <array>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <string_view>
 
@@ -42,8 +43,8 @@ struct Post {
   std::array<double, variable_count + 1> prev{};  // values the trace last showed
   std::array<double, memory_count + 1> mem{};     // address memories #1..#99
   double memory_reset = memory_unset;
-  double pi = 3.14159265358979323846;
-  double degree = 3.14159265358979323846 / 180.0;
+  double pi = std::numbers::pi;
+  double degree = std::numbers::pi / 180.0;
 
   // Interpreter.
   int nesting = 0;

@@ -1,6 +1,6 @@
 #include "postproc/run_driver.hpp"
 
-#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/host/host_api.hpp"
@@ -238,7 +238,7 @@ bool PPProcessOperations(Post& pp, const List<uint32_t>& operations) {
 
 bool PPGenerate(Post& pp, const List<uint32_t>& operations) {
   pp.memory_reset = memory_unset;
-  pp.pi = 4 * std::atan(1.0);
+  pp.pi = std::numbers::pi;
   pp.degree = pp.pi / 180;
   PPResetVariables(pp);
   if (short r = PPLoadMachineFile(pp); r != load_ok) {

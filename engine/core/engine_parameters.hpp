@@ -4,9 +4,6 @@
 #include <cstdint>
 
 #include "engine/core/named_parameter.hpp"
-// The cutters still reach these two through this header.
-#include "engine/core/cutter_clearance_z.hpp"
-#include "engine/core/message_buffer.hpp"
 
 // Every parameter in registration order. The first group's order matters: the three arc radii
 // and thinning_tol take their defaults from tool_diameter and ftol as they stand when made.

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_list.hpp"
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/frame_services.hpp"
 #include "engine/core/system_memory.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter_stepping.hpp"
 #include "engine/finish/cutter_location_output.hpp"
@@ -79,7 +81,7 @@ int ball::edge_contact(PEDGE* edge, PFACET* facet) {
   const double a = 1.0 - u.z * u.z;
   const double disc = 4.0 * (u.z * u.z * m0 * m0 + a * (squared_radius + m0 * m0 - dx * dx - dy * dy));
   double rise;  // centre height above q
-  if (std::fabs(disc) >= 1e-6) {
+  if (std::fabs(disc) >= kez_zero_discriminant) {
     if (disc < 0.0) return 0;
     rise = (u.z * m0 + 0.5 * std::sqrt(disc)) / a;
   } else {
@@ -121,16 +123,16 @@ int ball::facet_pass(const tool_list<PFACET>& facets) {
   for (int i = 0; i < facets.count; ++i) {
     PFACET* f = facets.items[i];
     kez_vector n = f->normal;
-    if (n.z <= -1e-6) n = negate_vector(n);
+    if (n.z <= -kez_zero_product) n = negate_vector(n);
     const PVERTEX* p = f->point_on_plane();
     const double d = -(n.x * p->x + n.y * p->y + n.z * p->z);
     double s = n.x * x + n.y * y + n.z * candidate_height + d;
     if (s < 0.0) {
-      candidate_height += n.z < 1e-6 ? std::fabs(s) : std::fabs(s) / n.z;
+      candidate_height += n.z < kez_zero_product ? std::fabs(s) : std::fabs(s) / n.z;
       s = 0.0;
     }
     int found = 0;
-    if (s < radius && !(n.z < 1e-6)) {
+    if (s < radius && !(n.z < kez_zero_product)) {
       const double height = (radius - s) / n.z - radius * n.z + candidate_height;
       candidate_contact_point.set(x - radius * n.x, y - radius * n.y, height);
       const int code = f->classify_point_xy(candidate_contact_point);

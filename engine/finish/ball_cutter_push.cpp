@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/candidate_push.hpp"
 #include "engine/finish/region_edges.hpp"
@@ -84,7 +85,7 @@ int ball::push_edge_pair(PEDGE* first_edge, PEDGE* second_edge, PFACET* facet) {
 int ball::push_facet_contact(PFACET* facet) {
   const kez_vector& n = facet->normal;
   const double b = dot(push, n);
-  if (std::fabs(b) < 1e-6) return 0;
+  if (std::fabs(b) < kez_zero_product) return 0;
   const fm_position position(x, y, z);
   const PVERTEX* p0 = facet->point_on_plane();
   const kez_vector to_plane(position, p0->point());  // p0 - P

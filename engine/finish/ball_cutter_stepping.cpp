@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/driver.hpp"
 
@@ -38,7 +39,7 @@ void step_test(tool& cutter, driver* pattern, const kez_cutter_tip* last, double
   const double f = pattern->advance_length;
   const double s2 = pattern->squared_step;
   const double s = std::sqrt(std::max(s2, 0.0));
-  const double f_min = std::max(pattern->min_forward_step, 1e-6);
+  const double f_min = std::max(pattern->min_forward_step, kez_zero_length);
   double d2 = s2;
   if (last != nullptr) {
     cutter.height_change =
@@ -49,7 +50,7 @@ void step_test(tool& cutter, driver* pattern, const kez_cutter_tip* last, double
   double next = f;
   if (s2 + slack > d2) {
     cutter.accept_flag = 1;
-    if (f > 1e-6) {
+    if (f > kez_zero_length) {
       cutter.step_angle = std::atan(dz / f);
       next = 0.75 * s * std::cos(cutter.step_angle);
     }
@@ -59,13 +60,13 @@ void step_test(tool& cutter, driver* pattern, const kez_cutter_tip* last, double
   }
   pattern->advance_length = next;
   if (f_min > next) {
-    if (next > 1e-6)
+    if (next > kez_zero_length)
       pattern->advance_length = 0.75 * s * std::cos(std::atan(dz / next));
     else
       reset_advance(pattern);
     cutter.accept_flag = 1;
   }
-  if (cutter.accept_flag != 0 && !(pattern->advance_length > 1e-6))
+  if (cutter.accept_flag != 0 && !(pattern->advance_length > kez_zero_length))
     pattern->advance_length = 0.75 * pattern->forward_step;
 }
 
@@ -154,7 +155,7 @@ int stepping_cut_at(tool& cutter, const stepping_hooks& hooks, driver* pattern, 
                     toolpath_seg* segment, int no_stop, int& go_on, int& wall_stop) {
   const double offset = cutter.tip_offset();
   const double entry_advance = pattern->advance_length;
-  const double f_min = std::max(pattern->min_forward_step, 1e-6);
+  const double f_min = std::max(pattern->min_forward_step, kez_zero_length);
   const kez_cutter_tip* last = last_point(segment);
   reset_entry_depths(cutter, hooks);
 
@@ -185,7 +186,7 @@ int stepping_cut_at(tool& cutter, const stepping_hooks& hooks, driver* pattern, 
     cutter.best_depth = cutter.candidate_depth = 99999.0;
     cutter.contact_height = -99999.0;
     double advance = entry_advance;
-    if (hooks.flat_face_change ? !(advance > 0.0) : !(advance >= 1e-6)) advance = f_min;
+    if (hooks.flat_face_change ? !(advance > 0.0) : !(advance >= kez_zero_length)) advance = f_min;
     double walked = advance;
     changed = cutter.walk_back_to_face(grid, previous_face, segment, walked, direction);
     if (changed != 0) {
@@ -205,7 +206,7 @@ int stepping_cut_at(tool& cutter, const stepping_hooks& hooks, driver* pattern, 
       // The boundary is always emitted; at the clearance level it keeps the last point's height.
       int type = class_code;
       if (keep_previous_height != 0 && last != nullptr &&
-          std::fabs(boundary.z - cutter.clearance_height) < 1e-6) {
+          std::fabs(boundary.z - cutter.clearance_height) < kez_coordinate_tolerance) {
         boundary.z = kept_height(cutter, last, offset);
         type = after_cut_or_gap(last) ? 4 : 1;
       }

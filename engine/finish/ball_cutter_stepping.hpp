@@ -9,6 +9,7 @@
 // in the few rules of `stepping_hooks`.
 #include <optional>
 
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/tool.hpp"
 
 // What a cutter's stepping does its own way. The defaults are the ball's rules, so that each
@@ -18,7 +19,7 @@ struct stepping_hooks {
   std::optional<double> entry_best_depth = std::nullopt;
   std::optional<double> entry_candidate_depth = std::nullopt;
   // The step test accepts when squared step + slack > squared height change + squared advance.
-  double step_slack = 1e-6;
+  double step_slack = kez_squared_length_tolerance;
   // The flat's face change: the entry advance replaced by the minimum forward step only when not
   // above 0 (else when below 1e-6), and the boundary point emitted also while keeping the height.
   bool flat_face_change = false;

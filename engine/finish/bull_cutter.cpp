@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/region_edges.hpp"
@@ -154,7 +155,8 @@ int fillet::edge_contact(PEDGE* edge, PFACET*) {
     if (edge_newton_step(v0, u, d, t, step_d, step_t) == 0) break;
     d += step_d;
     t += step_t;
-    if (std::fabs(step_d) < 1e-6 && std::fabs(step_t) < 1e-6) {
+    if (std::fabs(step_d) < kez_newton_step_tolerance &&
+        std::fabs(step_t) < kez_newton_step_tolerance) {
       settled = true;
       break;
     }
@@ -200,7 +202,7 @@ int fillet::edge_newton_step(const fm_position& origin, const kez_unit_vector& u
                              double& t, double& step_d, double& step_t) {
   if (edge_residuals(origin, u, d, t, step_d, step_t) == 0) return 0;
   determinant = df1_dd * df2_dt - df2_dd * df1_dt;
-  if (std::fabs(determinant) <= 1e-6) return 0;
+  if (std::fabs(determinant) <= kez_zero_product) return 0;
   step_d = (df1_dt * f2 - df2_dt * f1) / determinant;
   step_t = (df2_dd * f1 - f2 * df1_dd) / determinant;
   return 1;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/engine_list.hpp"
-#include "engine/core/engine_parameters.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/frame_services.hpp"
 #include "engine/core/toolpath.hpp"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine_parameters.hpp"
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/bull_cutter.hpp"
 #include "engine/finish/bull_push_wire.hpp"
 #include "engine/finish/candidate_push.hpp"
@@ -65,7 +65,7 @@ int fillet::push_plane_contact(PFACET* facet) {
     pn = -pn;
   }
   const double sh = std::sqrt(std::max(1.0 - n.z * n.z, 0.0));
-  if (std::fabs(sh) < 1e-6 || std::fabs(pn) < 1e-6) return 8;
+  if (std::fabs(sh) < kez_zero_product || std::fabs(pn) < kez_zero_product) return 8;
   const PVERTEX* p0 = facet->corner(0);
   const double np0 = n.x * p0->x + n.y * p0->y + n.z * p0->z;
   const double nc = n.x * x + n.y * y + n.z * z;
@@ -92,7 +92,7 @@ int fillet::push_edge_contact(PEDGE* edge, PFACET*) {
     const double px = push.x - q * u.x, py = push.y - q * u.y;
     const double a = u.x * dx + u.y * dy;
     const double ax = dx - a * u.x, ay = dy - a * u.y;
-    if (corner_squared - dz * dz < 1e-6) return 0;
+    if (corner_squared - dz * dz < kez_squared_length_tolerance) return 0;
     const double rho = std::sqrt(corner_squared - dz * dz) + flat_radius;
     const double l = px * px + py * py;
     if (l == 0.0) return 0;
@@ -149,7 +149,9 @@ int fillet::push_edge_newton(const fm_position& v0, const kez_unit_vector& u, do
     if (push_newton_step(v0, u, s, t, step_s, step_t) == 0) return 0;
     s += step_s;
     t += step_t;
-    if (std::fabs(step_s) < 1e-6 && std::fabs(step_t) < 1e-6) return 1;
+    if (std::fabs(step_s) < kez_newton_step_tolerance &&
+        std::fabs(step_t) < kez_newton_step_tolerance)
+      return 1;
   }
   return 0;
 }
@@ -178,7 +180,7 @@ int fillet::push_newton_step(const fm_position& origin, const kez_unit_vector& u
   const double previous_s = step_s, previous_t = step_t;
   if (push_edge_residuals(origin, u, s, t, step_s, step_t) == 0) return 0;
   determinant = df1_dd * df2_dt - df2_dd * df1_dt;
-  if (std::fabs(determinant) <= 1e-6) return 0;
+  if (std::fabs(determinant) <= kez_zero_product) return 0;
   step_s = (df1_dt * f2 - df2_dt * f1) / determinant;
   step_t = (df2_dd * f1 - f2 * df1_dd) / determinant;
   // A step that shrinks is halved.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/finish/tool.hpp"
@@ -49,8 +50,8 @@ int wire_push_contact(cutter_class& cutter, w_drive* wire, fm_grid* grid, toolpa
       }
       cutter.accept_flag = 0;
     }
-    if (std::max(wire->min_forward_step, 1e-6) > wire->advance_length ||
-        std::fabs(std::fabs(wire->roll_increment) - 0.05) < 1e-6)
+    if (std::max(wire->min_forward_step, kez_zero_length) > wire->advance_length ||
+        std::fabs(std::fabs(wire->roll_increment) - 0.05) < kez_angle_tolerance)
       cutter.accept_flag = 1;
     if (cutter.accept_flag != 0) {
       cutter.previous_contact_facet = cutter.contact_facet;

@@ -2,7 +2,7 @@
 // The drop over the gathered candidate lists that the flat, bull and taper cutters share. The
 // cutter class supplies its vertex and facet tests; these loops only keep the best contact.
 // Depths are those below kez_clearance_z, so a smaller depth is a higher contact.
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/tool.hpp"

@@ -7,6 +7,7 @@
 #include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_list.hpp"
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/bull_cutter.hpp"
 #include "engine/finish/driver.hpp"
@@ -256,7 +257,7 @@ struct refiner {
 chord_limits chord_limits_for(double tolerance, double min_step) {
   chord_limits limits;
   limits.deviation = chord_share_of_tolerance * tolerance;
-  limits.min_step = std::max(min_step, 1e-6);
+  limits.min_step = std::max(min_step, kez_zero_length);
   return limits;
 }
 

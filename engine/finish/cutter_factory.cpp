@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/bull_cutter.hpp"
 #include "engine/finish/flat_cutter.hpp"
@@ -24,7 +25,7 @@ tool* grown_flat(double diameter, double shank_length, double clearance_height, 
 
 tool* flat_with_allowance(double diameter, double shank_length, double clearance_height,
                           double feed_distance, double stock, double scallop, double scale) {
-  if (diameter + 2.0 * stock < 1e-6) return nullptr;
+  if (diameter + 2.0 * stock < kez_zero_length) return nullptr;
   const double o = stock * 0.7071067811865;
   const double grown = diameter + 2.0 * o;
   return new flat(grown, shank_length, grown / 2.0 - o, o, 0, 0, 0, 0, 1, clearance_height,
@@ -36,7 +37,7 @@ tool* flat_with_allowance(double diameter, double shank_length, double clearance
 tool* make_ball_tool(double diameter, double shank_length, double clearance_height,
                      double feed_distance, double stock, double scallop, double scale) {
   if (too_small(diameter) || too_small(shank_length)) return nullptr;
-  if (stock < 0.001 && diameter / 2.0 - std::fabs(stock) < 1e-6) return nullptr;
+  if (stock < 0.001 && diameter / 2.0 - std::fabs(stock) < kez_zero_length) return nullptr;
   ball* cutter = new ball(diameter, shank_length, diameter / 2.0, stock, 0, 0, 0, 0, 1,
                           clearance_height, feed_distance, scallop, scale);
   kez_tool_tip_offset = cutter->tip_offset();

@@ -1,8 +1,10 @@
 #include "engine/finish/cutter_factory_bull_taper.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/bull_cutter.hpp"
 #include "engine/finish/cutter_factory.hpp"
 #include "engine/finish/taper_cutter.hpp"
@@ -12,7 +14,7 @@ namespace {
 // Also refuses a size that is not a number.
 bool too_small(double size) { return !(size >= kez_min_tool_size); }
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 }  // namespace
 
@@ -37,9 +39,9 @@ tool* make_bull_tool(double diameter, double shank_length, double corner_radius,
                      double clearance_height, double feed_distance, double stock, double scale) {
   kez_param_set_int(&kez_params().cusp_control, 0);
   if (too_small(diameter) || too_small(shank_length) || too_small(corner_radius)) return nullptr;
-  if (stock < 0.001 && corner_radius - std::fabs(stock) < 1e-6) stock = 0.0;
+  if (stock < 0.001 && corner_radius - std::fabs(stock) < kez_zero_length) stock = 0.0;
   const double flat_radius = diameter / 2.0 - corner_radius;
-  if (!(flat_radius > 1e-6)) return nullptr;
+  if (!(flat_radius > kez_zero_length)) return nullptr;
   fillet* cutter = new fillet(diameter, corner_radius, flat_radius, shank_length, diameter / 2.0,
                               stock, 0, 0, 0, 0, 1, clearance_height, feed_distance, 0, scale);
   kez_tool_tip_offset = cutter->tip_offset();

@@ -2,8 +2,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
+#include <span>
+
+#include "common/checked_format.hpp"
 
 #include "engine/core/clearance_moves.hpp"
 #include "engine/core/engine_parameters.hpp"
@@ -11,7 +12,9 @@
 #include "engine/core/frame_services.hpp"
 #include "engine/core/kez_lead.hpp"
 #include "engine/core/lead_end_moves.hpp"
+#include "engine/core/message_buffer.hpp"
 #include "engine/core/segment_editing.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/finish/chord_refinement.hpp"
 #include "engine/finish/driver.hpp"
@@ -30,30 +33,7 @@ drive_path_clock stroke_clock = monotonic_ms;
 // The set-up time of the timing lines; nothing measures it.
 constexpr double setup_time_ms = 0.0;
 
-// 1 when text holds exactly one conversion and it is of the kind: integer d or i, real f e g (an
-// optional l before it). Flags, width and precision may come before; "%%" is a percent sign.
-int one_conversion_of(const char* text, int real) {
-  int conversions = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) ++p;
-    while (*p >= '0' && *p <= '9') ++p;
-    if (*p == '.') {
-      ++p;
-      while (*p >= '0' && *p <= '9') ++p;
-    }
-    if (real != 0 && *p == 'l') ++p;
-    if (*p == '\0') return 0;
-    const bool fits = real != 0 ? std::strchr("feg", *p) != nullptr : (*p == 'd' || *p == 'i');
-    if (!fits) return 0;
-    ++conversions;
-  }
-  return conversions == 1 ? 1 : 0;
-}
-
-// The text with "%%" read as "%".
+// The text as printf shows one without conversions: "%%" read as "%".
 void copy_literal(const char* text, char* out, int size) {
   int n = 0;
   for (const char* p = text; *p != '\0' && n < size - 1; ++p) {
@@ -107,20 +87,18 @@ void set_drive_path_clock(drive_path_clock clock) {
 const char* drive_path_message(int slot, int integer_value, double real_value, int real) {
   const char* text = kez_frame().engine_messages().text(slot);
   if (text == nullptr) text = "";
-  if (one_conversion_of(text, real) != 0) {
-    if (real != 0)
-      std::snprintf(kez_message_buffer, kez_message_buffer_size, text, real_value);
-    else
-      std::snprintf(kez_message_buffer, kez_message_buffer_size, text, integer_value);
-  } else {
+  const format_arg value = real != 0 ? format_arg(real_value) : format_arg(integer_value);
+  if (format_text_matches(text, std::span<const format_kind>(&value.kind, 1)) != 0)
+    checked_format_known(kez_message_buffer, kez_message_buffer_size, text, 1,
+                         std::span<const format_arg>(&value, 1));
+  else
     copy_literal(text, kez_message_buffer, kez_message_buffer_size);
-  }
   return kez_message_buffer;
 }
 
 int drive_stroke(tool* cutter, fm_grid* grid, driver* pattern, toolpath_seg* previous,
                  toolpath_seg* segment) {
-  if (pattern->forward_step <= 1e-6) return 1;
+  if (pattern->forward_step <= kez_zero_length) return 1;
   cutter->x = pattern->current.x;
   cutter->y = pattern->current.y;
   pattern->advance_length = 0.75 * pattern->forward_step;
@@ -158,7 +136,7 @@ fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_
   cutter->grid_origin_y = grid->origin.y;
   cutter->cell_size = grid->cell_size;
   set_step_from_scallop(*cutter, *pattern);
-  if (pattern->forward_step <= 1e-6) return nullptr;
+  if (pattern->forward_step <= kez_zero_length) return nullptr;
   const int gap_count = static_cast<int>(method.feed_distance / pattern->forward_step);
   const int limit = pattern->limit_stroke();
   stroke_valid = pattern->type != driver_parallel ? 1 : 0;
@@ -252,6 +230,6 @@ fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_
   show_line(4, 0, timing_ms / 60000.0, 1);
   show_line(5, 0, (setup_time_ms + timing_ms) / 60000.0, 1);
   set_tp_display(1);
-  if (std::fabs(cutter->scale - 1.0) > 1e-6) result->unscale(cutter->scale);
+  if (std::fabs(cutter->scale - 1.0) > kez_unit_scale_tolerance) result->unscale(cutter->scale);
   return result;
 }

@@ -82,7 +82,7 @@ driver* make_arb_driver(kez_wire* curve, double step_over, double min_stepfwd, d
                         std::int32_t transition, std::int32_t zig_zag, std::int32_t boundary_c,
                         std::int32_t limit_stroke);
 
-// Formats engine message `slot` with one value into kez_message_buffer: as a format only when its
-// text holds exactly one conversion of the kind (integer: d i; real: f e g, with an optional l),
-// with flags, width and precision, and no %n; otherwise the text literally, "%%" read as "%".
+// Formats engine message `slot` with one value into kez_message_buffer through the checked
+// formatter: as a format only when its text holds exactly one conversion that fits the value's
+// kind; otherwise the text literally, "%%" read as "%", with no value appended.
 const char* drive_path_message(int slot, int integer_value, double real_value, int real);

@@ -3,6 +3,7 @@
 
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/frame_services.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/finish/chord_refinement.hpp"
@@ -43,7 +44,7 @@ toolpath_seg* direct_link(const kez_cutter_tip& b, const kez_cutter_tip& f) {
   toolpath_seg* link = new toolpath_seg();
   const fm_position& B = b.position;
   const fm_position& F = f.position;
-  if (std::fabs(F.z - B.z) <= 1e-6) {
+  if (std::fabs(F.z - B.z) <= kez_coordinate_tolerance) {
     const int c = b.point_class() == kez_class_clearance && f.point_class() == kez_class_clearance
                       ? kez_class_clearance
                       : kez_class_cut;
@@ -62,7 +63,7 @@ toolpath_seg* lift_link(const kez_cutter_tip& b, const kez_cutter_tip& f, double
   toolpath_seg* link = new toolpath_seg();
   const fm_position& B = b.position;
   const fm_position& F = f.position;
-  if (std::fabs(F.z - B.z) <= 1e-6) {
+  if (std::fabs(F.z - B.z) <= kez_coordinate_tolerance) {
     link->append(new_point(B.x, B.y, B.z + h, kez_class_cut));
     link->append(new_point(F.x, F.y, F.z + h, kez_class_cut));
   } else if (F.z < B.z) {

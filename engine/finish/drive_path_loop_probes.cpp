@@ -5,6 +5,7 @@
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/segment_editing.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/finish/drive_path_loop.hpp"
 #include "engine/finish/driver.hpp"
@@ -204,6 +205,6 @@ double slope_adaptive_step(toolpath_seg* segment, tool* cutter, fm_grid* grid, d
       probed = true;
     }
   }
-  if (m >= 1e-6 && m <= pattern->default_step_over) return m;
+  if (m >= kez_zero_length && m <= pattern->default_step_over) return m;
   return pattern->default_step_over;
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/ball_cutter_stepping.hpp"
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/cutter_location_output.hpp"
@@ -70,7 +71,7 @@ int flat::edge_contact(PEDGE* edge, PFACET* facet) {
   double t1, t2;
   if (vertical_cylinder_crossings(x - v0->x, y - v0->y, u, squared_radius, t1, t2) == 0) return 0;
   auto height_at = [&](double t) {
-    if (std::fabs(d.x) > 1e-6) return v0->z + t * (d.z / d.x) * u.x;
+    if (std::fabs(d.x) > kez_coordinate_tolerance) return v0->z + t * (d.z / d.x) * u.x;
     return v0->z + t * (d.z / d.y) * u.y;
   };
   const double h1 = height_at(t1), h2 = height_at(t2);
@@ -90,7 +91,7 @@ int flat::facet_plane_contact(tool& cutter, PFACET* facet) {
   cutter.candidate_depth =
       (kez_clearance_z * n.z + n.x * cutter.x + n.y * cutter.y - r * s + a) / n.z;
   const double zc = kez_clearance_z - cutter.candidate_depth;
-  if (s > 1e-6)
+  if (s > kez_zero_product)
     cutter.candidate_contact_point.set(snap_to_zero(cutter.x - r * n.x / s),
                                        snap_to_zero(cutter.y - r * n.y / s), snap_to_zero(zc));
   else

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/flat_cutter.hpp"
 
 namespace {
@@ -62,7 +63,7 @@ int flat::drop_disc_on_facets_of(tool& cutter, int count, PFACET** facets) {
   int result = 0;
   for (int i = 0; i < count; ++i) {
     PFACET* f = facets[i];
-    if (std::fabs(f->normal.z) <= 1e-6) continue;
+    if (std::fabs(f->normal.z) <= kez_zero_product) continue;
     if (cutter.contact_height - static_cast<double>(f->max_z()) > 0.0) continue;
     if (!box_meets_footprint(cutter, f)) continue;
     if (vertex_contacts(cutter, f) != 0) result = 1;

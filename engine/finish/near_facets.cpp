@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/tool.hpp"
 
 namespace {
@@ -35,7 +36,7 @@ bool near_facets::gather(const tool& cutter, const fm_grid& grid, double margin)
       const fm_cell& cell = grid.cell(clamp_index(column, grid.nx), clamp_index(row, grid.ny));
       for (int i = 0; i < cell.facet_count(); ++i) {
         PFACET* f = cell.facet_at(i);
-        if (std::fabs(f->normal.z) <= 1e-6) continue;  // never lifts the cutter
+        if (std::fabs(f->normal.z) <= kez_zero_product) continue;  // never lifts the cutter
         if (!(f->max_x() >= min_x_ && f->min_x() <= max_x_ && f->max_y() >= min_y_ && f->min_y() <= max_y_)) continue;
         entries_.push_back({f->max_z(), f->min_x(), f->max_x(), f->min_y(), f->max_y(), kez_pool_slot(f), f});
       }

@@ -7,6 +7,7 @@
 #include "engine/core/arc_elements.hpp"
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/profile_lists.hpp"
+#include "engine/core/tolerances.hpp"
 #include "pocket/pkt_front_end.hpp"
 #include "pocket/pkt_params.hpp"
 
@@ -19,7 +20,9 @@ fm_position position_of(const mw_vector& v) { return {v.x, v.y, v.z}; }
 
 // Chord tolerance of the arc polylines; never below 1e-6, so that a zero tolerance cannot ask
 // for an unbounded number of points.
-double arc_tolerance() { return std::max(kez_param_get_double(kez_params().ftol), 1e-6); }
+double arc_tolerance() {
+  return std::max(kez_param_get_double(kez_params().ftol), kez_arc_fallback_tolerance);
+}
 
 void mark_last(kez_profile& p, std::uint8_t kind) {
   if (p.tail) p.tail->kind = kind;
@@ -79,7 +82,7 @@ bool opposite_pieces(const PktCurve* a, const PktCurve* b) {
   a->geometry(&as, &ae, &ac, &ar, &adir);
   b->geometry(&bs, &be, &bc, &br, &bdir);
   if (!mw_vector::equals(as, be) || !mw_vector::equals(ae, bs)) return false;
-  return a->kind() == 0 || std::fabs(ar - br) < 1e-6;
+  return a->kind() == 0 || std::fabs(ar - br) < kez_coordinate_tolerance;
 }
 
 // The pieces of the true offset: split pieces of the working chains with counter and mark 0.
@@ -116,10 +119,10 @@ void drop_opposite_pairs(std::vector<PktSegment*>& pieces) {
   for (std::size_t i = 0; i < n; ++i) {
     if (gone[i]) continue;
     const double x = end_of(pieces[i]).x;
-    auto lo = std::lower_bound(by_x.begin(), by_x.end(), x - 1e-6,
+    auto lo = std::lower_bound(by_x.begin(), by_x.end(), x - kez_coordinate_tolerance,
                                [&](std::size_t k, double v) { return start_x[k] < v; });
     std::size_t match = n;
-    for (auto it = lo; it != by_x.end() && start_x[*it] < x + 1e-6; ++it) {
+    for (auto it = lo; it != by_x.end() && start_x[*it] < x + kez_coordinate_tolerance; ++it) {
       const std::size_t j = *it;
       if (j < i || j >= match || gone[j]) continue;
       if (opposite_pieces(pieces[i]->curve, pieces[j]->curve)) match = j;

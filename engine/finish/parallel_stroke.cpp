@@ -1,11 +1,13 @@
 #include "engine/finish/parallel_stroke.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/line_hits.hpp"
 #include "engine/core/rays.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/finish/drive_path_loop.hpp"
 #include "engine/finish/profile_walker.hpp"
@@ -19,7 +21,7 @@ int parallel_stretch_end = 0;
 namespace {
 
 constexpr double ray_reach = 99999.0;
-constexpr double degrees = 3.14159265358979323846 / 180.0;
+constexpr double degrees = std::numbers::pi / 180.0;
 
 // The stroke angle reduced into [0, 180): angles of 180 and more give the same lines less 180,
 // 360 gives 0.
@@ -326,8 +328,10 @@ kez_wire* parallel_stroke::boundary_link(int to_start) {
   const fm_position a(saved.x, saved.y, 0.0), b(pending.x, pending.y, 0.0);
   const fm_position& target = to_start ? a : b;
   std::int16_t u = to_start ? 1 : 0;
-  const bool along_side = ((start_corner == 1 || start_corner == 3) && std::fabs(sweep_angle) < 1e-6) ||
-                          ((start_corner == 2 || start_corner == 4) && std::fabs(sweep_angle - 90.0) < 1e-6);
+  const bool along_side =
+      ((start_corner == 1 || start_corner == 3) && std::fabs(sweep_angle) < kez_degree_tolerance) ||
+      ((start_corner == 2 || start_corner == 4) &&
+       std::fabs(sweep_angle - 90.0) < kez_degree_tolerance);
   if (along_side) u = u != 0 ? 0 : 1;
   Hit* used = to_start ? first_hit : last_hit;
   Hit* other = to_start ? last_hit : first_hit;

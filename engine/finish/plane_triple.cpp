@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
+
 namespace {
 
 // Determinant of the 3 x 3 matrix whose column k is column `columns[k]` of the rows, expanded
@@ -17,7 +19,7 @@ double determinant_of(const double (&row)[3][4], const int (&columns)[3]) {
 
 int plane_triple::solve_three_planes() {
   determinant = determinant_of(row, {0, 1, 2});
-  if (std::fabs(determinant) < 1e-6) return 0;
+  if (std::fabs(determinant) < kez_zero_product) return 0;
   numerator[0] = determinant_of(row, {3, 1, 2});
   numerator[1] = determinant_of(row, {0, 3, 2});
   numerator[2] = determinant_of(row, {0, 1, 3});

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "engine/core/line_hits.hpp"
 #include "engine/core/rays.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/finish/profile_walker.hpp"
 #include "engine/finish/stroke_link.hpp"
@@ -12,7 +14,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 constexpr double degenerate_squared_length = 1e-12;
 
 std::int32_t whole_count(double v) {
@@ -36,10 +38,10 @@ void free_hit(Hit*& hit) {
 radial_sweep radial_stroke_count(double e, double f, double a) {
   radial_sweep sweep;
   sweep.step = a;
-  if (std::fabs(a) < 1e-6) return sweep;  // no stroke; nothing divides by the step
+  if (std::fabs(a) < kez_degree_tolerance) return sweep;  // no stroke; nothing divides by the step
   if (f >= e) {
     const double sweep_angle = f - e;
-    if (std::fabs(360.0 - sweep_angle) >= 1e-6)
+    if (std::fabs(360.0 - sweep_angle) >= kez_degree_tolerance)
       sweep.count = a > sweep_angle ? 0 : whole_count(sweep_angle / a) + 1;
     else  // a full turn: the last ray would repeat the first
       sweep.count = a > 360.0 ? 0 : whole_count(sweep_angle / a);

@@ -1,5 +1,7 @@
 #pragma once
-// Contact points are stored with coordinates within 1e-6 of zero set to zero.
+// Contact points are stored with coordinates within the coordinate tolerance of zero set to zero.
 #include <cmath>
 
-inline double snap_to_zero(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
+#include "engine/core/tolerances.hpp"
+
+inline double snap_to_zero(double v) { return std::fabs(v) < kez_coordinate_tolerance ? 0.0 : v; }

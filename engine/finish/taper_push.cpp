@@ -3,8 +3,10 @@
 // push the top circle stays at the cutter's z and the tip at z - L.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/bull_push_wire.hpp"
 #include "engine/finish/candidate_push.hpp"
 #include "engine/finish/plane_triple.hpp"
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 int smaller_root(double b, double discriminant, double& s) {
   if (std::fabs(discriminant) >= 1e-12) {
@@ -59,7 +61,9 @@ int taper::push_plane_contact(PFACET* facet) {
     n = negate_vector(n);
     pn = -pn;
   }
-  if (std::fabs(pn) < 1e-6 || std::sqrt(std::max(1.0 - n.z * n.z, 0.0)) < 1e-6) return 8;
+  if (std::fabs(pn) < kez_zero_product ||
+      std::sqrt(std::max(1.0 - n.z * n.z, 0.0)) < kez_zero_product)
+    return 8;
   const PVERTEX* p0 = facet->corner(0);
   const double np0 = n.x * p0->x + n.y * p0->y + n.z * p0->z;
   const double sh = std::sqrt(n.x * n.x + n.y * n.y);
@@ -69,7 +73,7 @@ int taper::push_plane_contact(PFACET* facet) {
   candidate_depth = std::min(s_tip, s_top);
   const double wx = -n.x / sh, wy = -n.y / sh;
   fm_position p;
-  if (std::fabs(candidate_depth - s_tip) >= 1e-6)
+  if (std::fabs(candidate_depth - s_tip) >= kez_parameter_tolerance)
     p.set(x + s_top * push.x + top_radius * wx, y + s_top * push.y + top_radius * wy,
           z + s_top * push.z);
   else
@@ -87,7 +91,7 @@ int taper::push_rim_crossing(PEDGE* edge, const fm_position& v0, const fm_positi
   const fm_position p(v0.x + k * d.x, v0.y + k * d.y, v0.z + k * d.z);
   const double along = d.x * u.x + d.y * u.y + d.z * u.z;
   t = k * d.length();
-  if (!(along > 1e-6)) t = -t;
+  if (!(along > kez_zero_product)) t = -t;
   const double dx = x - p.x, dy = y - p.y, dz = z - p.z;
   const double w = 2.0 * (push.x * dx + push.y * dy + push.z * dz);
   if (smaller_root(w, w * w - 4.0 * (dx * dx + dy * dy + dz * dz - r2), s) == 0) return 0;
@@ -117,7 +121,7 @@ int taper::push_edge_contact(PEDGE* edge, PFACET* facet) {
     point = candidate_contact_point;
     return hit;
   };
-  if (std::fabs(std::fabs(u.z) - 1.0) < 1e-6) {
+  if (std::fabs(std::fabs(u.z) - 1.0) < kez_zero_product) {
     const PVERTEX* upper = edge->first->z > edge->second->z ? edge->first : edge->second;
     if (!(upper->z > tip_z)) return push_vertex(upper);
     double s, t;
@@ -130,7 +134,7 @@ int taper::push_edge_contact(PEDGE* edge, PFACET* facet) {
   const double a = x - v0.x, b = y - v0.y, zd = z - v0.z;
   const double phi = std::atan2(u.y, u.x);
   const double xy = std::sqrt(u.x * u.x + u.y * u.y);
-  const double g = xy < 1e-6 ? 1.0 : tan_angle * u.z / xy;
+  const double g = xy < kez_zero_product ? 1.0 : tan_angle * u.z / xy;
 
   struct push_result {
     int found = 0;

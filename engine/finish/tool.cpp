@@ -7,6 +7,7 @@
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/system_memory.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/driver.hpp"
 
 int keep_previous_height = 1;
@@ -91,7 +92,7 @@ int tool::cell_index(double bound, double origin) const {
   if (q > 2.0e9) q = 2.0e9;
   int k = static_cast<int>(q);
   if (k < 1) k = 0;
-  if (std::fabs(q - k) < 1e-6 && k > 0) k -= 1;
+  if (std::fabs(q - k) < kez_cell_border_tolerance && k > 0) k -= 1;
   return k;
 }
 
@@ -244,7 +245,7 @@ int tool::line_cylinder_hit(const fm_position& point, const kez_vector& directio
   // The horizontal plane through the cutter's z, its normal turned against u.
   const double normal_z = u.z > 0.0 ? -1.0 : 1.0;
   const double along = u.z * normal_z;
-  if (std::fabs(along) <= 1e-6) return 0;
+  if (std::fabs(along) <= kez_zero_product) return 0;
   t = ((z - point.z) * normal_z) / along;
   return 1;
 }
@@ -275,7 +276,7 @@ int tool::wire_push_apply() {
 
 void set_step_from_scallop(const tool& cutter, driver& pattern) {
   const double rs = cutter.step_radius;
-  const double rest = std::max(rs - pattern.tolerance, 1e-6);
+  const double rest = std::max(rs - pattern.tolerance, kez_zero_length);
   const double step = 2.0 * std::sqrt(std::max(rs * rs - rest * rest, 0.0));
   pattern.set_step(step);
   if (pattern.walker != nullptr) pattern.walker->set_step(step);

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/straight_line.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/tool.hpp"
 
 namespace {
@@ -72,7 +73,8 @@ int tool::edge_cylinder_crossing(const PEDGE*, const fm_position& first_end,
   const double extent_y = second_end.y - first_end.y;
   const double rise = second_end.z - first_end.z;
   auto height_at = [&](double s) {
-    if (std::fabs(extent_x) > 1e-6) return first_end.z + s * dx / extent_x * rise;
+    if (std::fabs(extent_x) > kez_coordinate_tolerance)
+      return first_end.z + s * dx / extent_x * rise;
     return first_end.z + s * dy / extent_y * rise;
   };
   int best = 0;
@@ -97,12 +99,12 @@ int tool::face_stop(const fm_grid* grid, int& wall_stop) const {
 
 double tool::wall_distance(const PFACET* facet) const {
   kez_vector n = facet->normal;
-  if (n.z <= -1e-6) n = negate_vector(n);
+  if (n.z <= -kez_zero_product) n = negate_vector(n);
   const PVERTEX* p = facet->point_on_plane();
   const double along = (p->x - x) * n.x + (p->y - y) * n.y + p->z * n.z;
   const double cosine = std::clamp(push.x * n.x + push.y * n.y + push.z * n.z, -1.0, 1.0);
   const double sine = std::sin(std::acos(cosine));
   // A push along the facet's normal meets no wall at any distance.
-  if (sine < 1e-6) return 99999.0;
+  if (sine < kez_zero_product) return 99999.0;
   return along / sine;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/tool.hpp"
 
@@ -48,13 +49,13 @@ int tool::walk_back_to_face(fm_grid* grid, int previous_face, const toolpath_seg
     clear_candidates();
     if (found != 0) {
       if (face_of(contact_facet) == previous_face) return 1;
-      if (!(distance >= 1e-6)) break;
+      if (!(distance >= kez_zero_length)) break;
     } else {
-      if (std::fabs(start.z - stock_thickness - clearance_height) < 1e-6) {
+      if (std::fabs(start.z - stock_thickness - clearance_height) < kez_coordinate_tolerance) {
         contact_facet = nullptr;
         return 1;
       }
-      if (!(distance >= 1e-6)) return 1;
+      if (!(distance >= kez_zero_length)) return 1;
     }
   }
   x = start.x;
@@ -68,7 +69,7 @@ void tool::bisect_face_change(fm_grid* grid, int previous_face, const fm_positio
                               fm_position& boundary, fm_position& boundary_contact,
                               int& class_code) {
   // A minimum forward step of 0 would never end the halving.
-  const double tol = std::max(tolerance, 1e-6);
+  const double tol = std::max(tolerance, kez_zero_length);
   fm_position at(start.x, start.y, 0.0);  // the last position on the previous face
   fm_position end = at;
   double remembered_height = contact_height;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/tool.hpp"
 #include "engine/finish/winding_vertex.hpp"
 
@@ -72,7 +73,7 @@ int tool::drop_on_cell(fm_grid* grid, fm_cell* cell) {
   const int n = cell->facet_count();
   for (int i = 0; i < n; ++i) {
     PFACET* f = cell->facet_at(i);
-    if (std::fabs(f->normal.z) <= 1e-6) {
+    if (std::fabs(f->normal.z) <= kez_zero_product) {
       // A vertical facet never lifts the cutter; one of a marked face is a wall to stop at.
       const FM_FACE* face = grid->face_marks != 0 ? grid->face_at(f->face) : nullptr;
       if (face != nullptr && face->avoid != 0) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/finish/bull_cutter.hpp"
 
 struct tube_point {
@@ -45,7 +46,7 @@ int tube_residuals(fillet& cutter, const kez_unit_vector& u, double a, double b,
     if (!(p.sq > 0.0)) return 0;
   }
   p.r = std::sqrt(p.sq);
-  if (std::fabs(p.r) <= 1e-6) return 0;
+  if (std::fabs(p.r) <= kez_zero_length) return 0;
   const double rf = cutter.flat_radius;
   cutter.f1 = a * a + b * b - 2.0 * rf * p.r - cutter.flat_squared - cutter.corner_squared +
               p.w * p.w;

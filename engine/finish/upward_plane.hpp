@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 
 // The plane normal . p + offset = 0 through the facet's first corner, and the horizontal length
 // sqrt(1 - n.z^2) of its normal.
@@ -21,7 +22,7 @@ inline upward_plane upward_plane_of(const PFACET* facet) {
   const kez_vector& n = plane.normal;
   const PVERTEX* p0 = facet->corner(0);
   plane.offset = -(n.x * p0->x + n.y * p0->y + n.z * p0->z);
-  if (n.z <= -1e-6) {
+  if (n.z <= -kez_zero_product) {
     plane.normal = negate_vector(plane.normal);
     plane.offset = -plane.offset;
   }

@@ -7,6 +7,7 @@
 #include "engine/core/frame_services.hpp"
 #include "engine/core/profile.hpp"
 #include "engine/core/profile_conversions.hpp"
+#include "engine/core/tolerances.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/finish/profile_segments.hpp"
@@ -239,7 +240,7 @@ kez_wire* w_drive::probe_curve(const fm_position& point, double half_length) {
 }
 
 int drive_wire(tool* cutter, fm_grid* grid, w_drive* wire, int flag, toolpath_seg* segment) {
-  if (!(wire->forward_step > 1e-6)) return 0;
+  if (!(wire->forward_step > kez_zero_length)) return 0;
   wire->advance_length = 0.75 * wire->forward_step;
   wire->squared_step = wire->forward_step * wire->forward_step;
   do {

@@ -4,6 +4,7 @@
 
 #include "engine/core/coords.hpp"
 #include "engine/core/tolerances.hpp"
+#include "engine/rough/profile_tree.hpp"
 
 namespace {
 
@@ -53,6 +54,13 @@ void collect_profile_subtree(kez_profile* profile, MCX_Lin_List* out, int includ
   if (profile->children == nullptr) return;
   for (int i = 0; i < profile->children->count; ++i)
     collect_profile_subtree(static_cast<kez_profile*>(lin_item_at(profile->children, i)), out, 1);
+}
+
+void collect_tree_profiles(const kez_profile_tree* tree, MCX_Lin_List* out) {
+  MCX_Lin_List* top = tree != nullptr ? tree->level_list(1) : nullptr;
+  if (top == nullptr) return;
+  for (int i = 0; i < top->count; ++i)
+    collect_profile_subtree(static_cast<kez_profile*>(lin_item_at(top, i)), out, tree->top_from_slice);
 }
 
 void scale_point_list(MCX_Lin_List* points, double factor) {

@@ -7,6 +7,8 @@
 #include "engine/core/profile.hpp"
 #include "engine/core/toolpath.hpp"
 
+class kez_profile_tree;
+
 // A new plain tip at the position, with the point class (0 to 15) in bits 4-7 of its flags and
 // bits 0-3 clear, appended to the segment; the new tip.
 kez_cutter_tip* append_toolpath_point(const fm_position& position, int point_class, toolpath_seg* segment);
@@ -20,6 +22,11 @@ void merge_drill_point(MCX_Lin_List* level_list, MCX_Lin_List* drill_list, const
 // Appends the profile (when include is set) and, depth first, every profile nested in it (its
 // children, in order).
 void collect_profile_subtree(kez_profile* profile, MCX_Lin_List* out, int include);
+
+// collect_profile_subtree for every profile of the tree's level 1, including them only when they
+// come from the slice (the top-from-slice flag): a stock contour on top is left out, its islands
+// and everything below are in. Nothing for a null tree.
+void collect_tree_profiles(const kez_profile_tree* tree, MCX_Lin_List* out);
 
 // Divides every point of the list (fm_position items; null items skipped) by the factor, unless
 // it lies within 1e-6 of 1.

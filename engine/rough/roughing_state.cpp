@@ -1,5 +1,9 @@
 #include "engine/rough/roughing_state.hpp"
 
 kez_profile* current_pocket = nullptr;
+kez_rough_context rough_context;
 
-void forget_roughing_state() { current_pocket = nullptr; }
+void forget_roughing_state() {
+  current_pocket = nullptr;
+  rough_context = kez_rough_context();
+}

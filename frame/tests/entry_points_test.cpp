@@ -110,10 +110,10 @@ TEST(MenuDispatch, CommandsOfLaterPartsSayTheyCannotRun) {
   home.configure("complete");
   home.install_messages();
   std::string log;
-  home.run("menu 13\nmenu 11\nmenu 19\nmenu 4\nmenu 10\n", log);
-  EXPECT_EQ(count_of(log, "This command is not available in this version."), 4) << log;
-  EXPECT_TRUE(in_order(log, {"menu 13", "not available", "menu 11", "menu 19", "not available", "menu 4",
-                             "not available", "menu 10", "not available"}))
+  // 3D roughing and remachining are the kinds still to come; 11 is no command.
+  home.run("menu 7\nmenu 11\nmenu 10\n", log);
+  EXPECT_EQ(count_of(log, "This command is not available in this version."), 2) << log;
+  EXPECT_TRUE(in_order(log, {"menu 7", "not available", "menu 11", "menu 10", "not available"}))
       << log;
   EXPECT_EQ(count_of(log, "memory"), 0) << log;  // operation kinds this build lacks are no allocation failure
 }

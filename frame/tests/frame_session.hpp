@@ -18,6 +18,12 @@ namespace frame_test {
 
 inline std::u16string wide(const std::string& s) { return host::from_utf8(s); }
 
+// The text of message `number` of table 0, as the log shows it.
+inline std::string message_text(int number) {
+  const char16_t* text = msg_get(0, short(number));
+  return host::to_utf8(text ? text : u"");
+}
+
 // Message table 0 from the shipped Carvex.mes: the labels a user sees.
 inline void load_shipped_messages() {
   msg_free(0);

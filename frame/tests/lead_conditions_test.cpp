@@ -4,12 +4,14 @@
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/kez_lead.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "frame/tests/operation_test_support.hpp"
 
 namespace {
 
 class LeadConditions : public operation_test::OperationSession {
  protected:
+  engine_parameters_guard parameters;
   void SetUp() override {
     OperationSession::SetUp();
     kez_engine_parameters& p = kez_params();
@@ -81,8 +83,6 @@ TEST_F(LeadConditions, LeadTypesFromTheParameters) {
   ASSERT_NE(lead, nullptr);
   EXPECT_EQ(lead->flag, 1);
   EXPECT_DOUBLE_EQ(lead->inter_engage_angle, 45.0);
-  kez_param_set_int(&p.inter_entry_exit, 0);
-  kez_param_set_int(&p.lead_type, 0);
 }
 
 }  // namespace

@@ -88,6 +88,10 @@ class MachiningCommands : public frame_test::FrameSession {
     const auto& history = session().status_history[line];
     return history.empty() ? u"" : history.back();
   }
+  static std::u16string first_prompt(int line) {
+    const auto& history = session().status_history[line];
+    return history.empty() ? u"" : history.front();
+  }
 };
 
 TEST_F(MachiningCommands, ShowDrawsTheChosenToolpathsAndMarksThemShown) {
@@ -95,8 +99,8 @@ TEST_F(MachiningCommands, ShowDrawsTheChosenToolpathsAndMarksThemShown) {
   draw_sentinel();
   session().wait_cursor = 1;
   run(show, "select 2");  // row 1 was ticked beforehand as shown; the user ticks row 2 alone
-  EXPECT_EQ(last_prompt(0), frame_msg(171));
-  EXPECT_EQ(last_prompt(1), frame_msg(172));
+  EXPECT_EQ(first_prompt(0), frame_msg(171));
+  EXPECT_EQ(first_prompt(1), frame_msg(172));  // then the display's coordinates
   EXPECT_TRUE(DB_attribute_is_toolpath_visible(a));
   EXPECT_TRUE(DB_attribute_is_toolpath_visible(b));
   EXPECT_FALSE(DB_attribute_is_toolpath_visible(c));
@@ -106,7 +110,7 @@ TEST_F(MachiningCommands, ShowDrawsTheChosenToolpathsAndMarksThemShown) {
   EXPECT_GT(drawn(b), 0u);
   EXPECT_EQ(drawn(c), 0u);
   EXPECT_TRUE(session().temporary_list.empty());
-  EXPECT_EQ(session().wait_cursor, 0);
+  EXPECT_EQ(session().wait_cursor, 1);  // off for the display, then as it was
   expect_status_cleared();
 }
 

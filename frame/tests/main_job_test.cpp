@@ -8,8 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "common/tests/support/scratch_folder.hpp"
-#include "frame/tests/carvex_session.hpp"
+#include "frame/tests/example_job.hpp"
 #include "platform/host/testing/rs274.hpp"
 
 namespace {
@@ -53,31 +52,9 @@ std::string line_of(const std::string& script, const std::string& text) {
   return "?";
 }
 
-class ExampleBlock : public ::testing::Test {
+class ExampleBlock : public carvex_test::ExampleJob {
  protected:
-  void SetUp() override {
-    // The job's configuration is the one the build wrote for its example folder.
-    const std::string user = std::string(CARVEX_BINARY_DIR) + "/example/USER";
-    ASSERT_EQ(std::system(("ln -s '" + user + "' '" + dir_ + "/USER'").c_str()), 0);
-    write_file(dir_ + "/block.stl", read_file(std::string(CARVEX_SOURCE_DIR) + "/examples/block.stl"));
-  }
-
   static std::string example_script() { return read_file(std::string(CARVEX_SOURCE_DIR) + "/examples/block.script"); }
-
-  // Runs `script` in the job folder; returns morlan's exit status, the log in `log`.
-  int run(const std::string& script, std::string& log) {
-    const std::string bin = std::string(CARVEX_BINARY_DIR) + "/bin/";
-    write_file(dir_ + "/job.script", script);
-    const std::string command = "cd '" + dir_ + "' && " + bin + "morlan --home . --log job.log --svg job.svg " + bin +
-                                "libCarvex.so job.script >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    log = read_file(dir_ + "/job.log");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  bool written(const std::string& name) const { return !read_file(dir_ + "/" + name).empty(); }
-
-  ScratchFolder folder_;
-  const std::string dir_ = folder_.path;
 };
 
 TEST_F(ExampleBlock, ScriptComputesTheParallelPlanesToolpath) {
@@ -112,7 +89,7 @@ TEST_F(ExampleBlock, ExitStatusTellsWhetherTheJobWorked) {
     bool program;        // block.nc is written
   } cases[] = {
       {"clean run", script, 0, "Open the NC file?", true},
-      {"refused command", script + "menu 4\n", 3, "is not available", true},
+      {"refused command", script + "menu 7\n", 3, "is not available", true},
       {"template error", replaced(script, "menu 21\n", "menu 23\nfile BROKEN.CFG\nmenu 21\n"), 3,
        "Expression error in a template line", true},
       {"unwritable program", replaced(script, "file block.nc", "file no-such-folder/block.nc"), 3,

@@ -1,4 +1,5 @@
 #include "frame/operation_commands.hpp"
+#include "frame/menu_dispatch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -217,8 +218,16 @@ TEST_F(OperationCommand, PieceToolAndDialogChecks) {
   EXPECT_EQ(machinings(), before);
   EXPECT_TRUE(host::session().temporary_list.empty());
 
-  EXPECT_EQ(define_operation(4), 0);  // a kind this build does not have
-  EXPECT_TRUE(logged("box 130 \"Carvex\": No memory"));
+  for (unsigned kind : {6u, 7u, 10u}) {  // kinds this build does not compute: nothing is asked
+    host::reset_session();
+    dispatch_menu_command(kind);
+    EXPECT_TRUE(logged("box 2 \"Carvex\": Not available")) << kind;
+    EXPECT_FALSE(logged("dialog 264")) << kind;
+  }
+  EXPECT_TRUE(operation_kind_built(4));
+  operation_context().waterline_toolpath = [](double, double, fm_grid*, ::tool*, method_var*, kez_wire*,
+                                              fm_toolpath**) { return 0; };
+  EXPECT_TRUE(operation_kind_built(6));  // with the engine's waterline
 }
 
 TEST_F(OperationCommand, StartPointFromThePickOrTheBoxCorner) {

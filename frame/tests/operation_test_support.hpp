@@ -3,12 +3,20 @@
 // known), the configuration a fresh session has, a clean host, engine and operation context, and
 // a 10 mm ball-end tool.
 #include <string>
+#include <vector>
 
+#include "engine/core/toolpath.hpp"
 #include "frame/cam_config.hpp"
+#include "frame/constant_z_op.hpp"
+#include "frame/drive_curve_op.hpp"
+#include "frame/engine_services.hpp"
 #include "frame/operation.hpp"
 #include "frame/piece.hpp"
 #include "frame/piece_model.hpp"
 #include "frame/pplane_op.hpp"
+#include "frame/radial_op.hpp"
+#include "frame/single_surface_op.hpp"
+#include "frame/spiral_op.hpp"
 #include "frame/tests/frame_session.hpp"
 #include "frame/tool_shape.hpp"
 
@@ -25,9 +33,89 @@ inline const char* message_table =
     "98, \"Computing\"\n99, \"Converting\"\n107, \"Outside\"\n108, \"On\"\n109, \"Inside\"\n"
     "110, \"Along\"\n111, \"Clearance\"\n112, \"Parallel advanced\"\n113, \"Axis\"\n114, \"Point\"\n"
     "115, \"Circular\"\n116, \"Boundary links\"\n140, \"Z min\"\n141, \"Z max\"\n199, \"Use step\"\n"
-    "200, \"Use scallop\"\n305, \"Converting %d%%\"\n";
+    "200, \"Use scallop\"\n305, \"Converting %d%%\"\n900, \"Not available\"\n"
+    // The other finishing kinds
+    "2, \"Z step\"\n27, \"Drive curve\"\n52, \"Constant Z\"\n64, \"Drive curve advanced\"\n67, \"Angle step\"\n"
+    "68, \"Radial\"\n69, \"Start angle\"\n70, \"End angle\"\n89, \"Spiral\"\n93, \"Centre\"\n94, \"Second curve\"\n"
+    "119, \"Pick Z range\"\n120, \"Climb\"\n121, \"Conventional\"\n123, \"Constant Z advanced\"\n125, \"Top\"\n"
+    "126, \"Bottom\"\n127, \"Forward\"\n128, \"Reverse\"\n129, \"Spiral advanced\"\n130, \"Pick angles\"\n"
+    "131, \"Outer boundary\"\n132, \"Use second curve\"\n133, \"Start angle point\"\n134, \"Radial advanced\"\n"
+    "135, \"Outer boundary pick\"\n136, \"End angle point\"\n142, \"Flipped\"\n146, \"Drive curve pick\"\n"
+    "148, \"Entry exit\"\n157, \"Pass %d\"\n190, \"First from\"\n191, \"First to\"\n192, \"Second from\"\n"
+    "193, \"Second to\"\n194, \"Curve step\"\n195, \"Order\"\n196, \"Along first\"\n197, \"Along second\"\n"
+    "207, \"Single surface\"\n208, \"Single surface advanced\"\n215, \"By level\"\n216, \"By region\"\n";
 
 using frame_test::wide;
+
+// ---- Stand-ins of engine entries ----
+using Wire = std::vector<std::vector<double>>;
+// Every wire the engine was asked for since the last clear: the boundary hooks' points (mm).
+inline std::vector<Wire>& built_wires() {
+  static std::vector<Wire> wires;
+  return wires;
+}
+inline int engine_token;  // what stand-in entries hand out as their records, wires and cutters
+// The profile entry: records the hooks' points; without points it makes no wire.
+inline int record_wire(double, kez_wire** out) {
+  int n = 0;
+  get_boundary_point_count(&n);
+  Wire wire;
+  for (int i = 0; i < n; ++i) {
+    double p[3];
+    get_boundary_point(i, p);
+    wire.push_back({p[0], p[1], p[2]});
+  }
+  built_wires().push_back(wire);
+  *out = reinterpret_cast<kez_wire*>(&engine_token);
+  return n > 0 ? 1 : 0;
+}
+// An engine result of one segment through the points (millimetres), all of them cutting.
+inline fm_toolpath* straight_result(std::initializer_list<fm_position> points) {
+  auto* result = new fm_toolpath;
+  auto* segment = new toolpath_seg;
+  for (const fm_position& p : points) segment->append(new kez_cutter_tip(p));
+  result->add_segment(segment);
+  return result;
+}
+// The tool the operation commands find: `tool`, also when they ask the tool dialog.
+inline ToolShape*& command_tool() {
+  static ToolShape* tool = nullptr;
+  return tool;
+}
+// What an operation command needs before its dialog: a built piece over (0, 0, 0) to
+// (40, 30, 20) mm and a current tool.
+inline void piece_and_tool(ToolShape* tool) {
+  OperationContext& c = operation_context();
+  command_tool() = tool;
+  c.current_tool = [] { return command_tool(); };
+  c.select_tool = [] { return command_tool(); };
+  c.piece_built = []() -> int16_t { return 1; };
+  piece.box_max[0] = 0.04, piece.box_max[1] = 0.03, piece.box_max[2] = 0.02;
+}
+// A cutter that is a token, and frees that do nothing: the stand-ins own nothing.
+inline void stand_in_cutter(OperationContext& c) {
+  c.finish_cutter = [](const ToolShape*, method_var*, ::tool** out) {
+    *out = reinterpret_cast<::tool*>(&engine_token);
+    return 1;
+  };
+  c.free_driver = [](driver*) {};
+  c.free_cutter = [](::tool*) {};
+  c.free_method = [](method_var*) {};
+}
+
+// True when log lines holding these texts come in this order.
+inline bool in_log_order(std::initializer_list<const char*> texts) {
+  auto it = texts.begin();
+  for (const std::string& line : host::session().log)
+    if (it != texts.end() && line.find(*it) != std::string::npos) ++it;
+  return it == texts.end();
+}
+
+inline int count_in_log(const std::string& text) {
+  int n = 0;
+  for (const std::string& line : host::session().log) n += line.find(text) != std::string::npos;
+  return n;
+}
 
 class OperationSession : public frame_test::FrameSession {
  protected:
@@ -50,6 +138,11 @@ class OperationSession : public frame_test::FrameSession {
     reset_operation_ids();
     for (int k = 0; k < op_kind_count; ++k) values_loaded(OperationKind(k)) = 0;
     parallel_planes_values() = ParallelPlanesValues{};
+    spiral_values() = SpiralValues{};
+    radial_values() = RadialValues{};
+    constant_z_values() = ConstantZValues{};
+    drive_curve_values() = DriveCurveValues{};
+    single_surface_values() = SingleSurfaceValues{};
     piece_model.chordal_tolerance = 0.00001;
     piece_model.angle = 5 * degrees_to_radians;
     reset_piece();

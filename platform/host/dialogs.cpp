@@ -8,9 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host/event_queue.hpp"
 #include "platform/host/field_text.hpp"
+#include "platform/host/frames.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
+#include "platform/host/tree_view.hpp"
 
 struct KUI_LIST {
   std::u16string heading;
@@ -20,7 +23,7 @@ struct KUI_LIST {
 };
 
 struct KuiWidget {
-  enum Type { column, row, text, double_field, int_field, short_field, string_field, check_box, radio, button, combo, list_box, list_view };
+  enum Type { column, row, text, separator, double_field, int_field, short_field, string_field, check_box, radio, button, combo, list_box, list_view, tree_view };
   Type type = column;
   std::u16string label;
   KuiWidget* parent = nullptr;
@@ -38,6 +41,7 @@ struct KuiWidget {
   std::u16string shown_text;
   std::vector<std::u16string> choices;
   std::vector<KUI_LIST*> columns;
+  KUI_TREE* tree = nullptr;
   std::vector<int> selection;
   KuiHook hook = nullptr;
   void* hook_data = nullptr;
@@ -83,6 +87,14 @@ KuiWidget* find(KuiWidget* root, const std::u16string& label, std::initializer_l
   return nullptr;
 }
 
+KuiWidget* find_type(KuiWidget* root, KuiWidget::Type type) {
+  std::vector<KuiWidget*> all;
+  collect(root, all);
+  for (KuiWidget* w : all)
+    if (w->type == type) return w;
+  return nullptr;
+}
+
 bool parse_double(const std::string& s, double& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -95,6 +107,30 @@ bool parse_long(const std::string& s, long long& v) {
 
 void changed(KuiWidget* w) {
   if (w->hook) w->hook(w, w->hook_data);
+  if (w->type == KuiWidget::double_field || w->type == KuiWidget::int_field || w->type == KuiWidget::short_field ||
+      w->type == KuiWidget::string_field || w->type == KuiWidget::tree_view)
+    host::call_dialog_hook(kui_hook_field, w, nullptr);
+}
+
+// A step as a frame names it: `set "X" 15`, `radio "Feed"`, `icon 463`, ...
+std::string step_text(const ScriptStep& step) {
+  if (step.kind == StepKind::event) return host::describe_event(host::event_of_step(step));
+  std::string text = std::string(host::step_name(step.kind)) + " \"" + narrow(step.label) + "\"";
+  if (!step.value.empty()) text += " " + step.value;
+  return text;
+}
+
+// An icon pressed or a mouse button in the drawing while the dialog is open: the dialog's hook
+// takes it.
+void dialog_event(KuiWidget* root, const ScriptStep& step, const std::u16string& heading) {
+  const KUI_EVENT event = host::event_of_step(step);
+  std::string why;
+  if (event.kind == kui_event_icon && !host::icon_can_be_pressed(event.code, why))
+    return host::script_error(why, &step);
+  const int hook = event.kind == kui_event_icon ? kui_hook_icon : event.kind == kui_event_button ? kui_hook_mouse : 0;
+  host::log_line("event " + host::describe_event(event));
+  if (!hook || !host::call_dialog_hook(hook, root, &event))
+    host::script_error("dialog \"" + narrow(heading) + "\" takes no such event", &step);
 }
 
 // Sets a field from script text; false when the text does not fit the field.
@@ -219,6 +255,13 @@ void apply_step(KuiWidget* root, const ScriptStep& step) {
       }
       return fail("the dialog has no list");
     }
+    case StepKind::node: {
+      KuiWidget* w = find_type(root, KuiWidget::tree_view);
+      if (!w) return fail("the dialog has no tree");
+      if (!host::choose_tree_node(w->tree, int(step.numbers[0])))
+        return fail("node " + std::to_string(int(step.numbers[0])) + " is not in the tree");
+      return changed(w);
+    }
     default: return;
   }
 }
@@ -228,6 +271,24 @@ std::string join(std::initializer_list<std::string_view> parts) {
   std::string out;
   for (std::string_view p : parts) out.append(p);
   return out;
+}
+
+// The rows of a list view up to the last one that shows a text (a host list may hold rows
+// that are still empty).
+void log_rows(const KuiWidget* view) {
+  const size_t rows = view->columns.empty() ? 0 : view->columns.front()->rows.size();
+  size_t shown = 0;
+  for (size_t r = 0; r < rows; ++r)
+    for (const KUI_LIST* column : view->columns)
+      if (r < column->rows.size() && !column->rows[r].empty()) shown = r + 1;
+  for (size_t r = 0; r < shown; ++r) {
+    std::string line = join({"  row ", std::to_string(r + 1), ":"});
+    for (const KUI_LIST* column : view->columns) {
+      line.append(" | ");
+      if (r < column->rows.size()) line.append(narrow(column->rows[r]));
+    }
+    host::log_line(line);
+  }
 }
 
 // Logs what the dialog shows, so a person writing a script sees its labels and rows.
@@ -255,18 +316,8 @@ void log_contents(KuiWidget* root) {
         for (size_t r = 0; r < w->choices.size(); ++r)
           host::log_line(join({"  row ", std::to_string(r + 1), ": ", narrow(w->choices[r])}));
         break;
-      case KuiWidget::list_view: {
-        const size_t rows = w->columns.empty() ? 0 : w->columns.front()->rows.size();
-        for (size_t r = 0; r < rows; ++r) {
-          std::string line = join({"  row ", std::to_string(r + 1), ":"});
-          for (KUI_LIST* column : w->columns) {
-            line.append(" | ");
-            if (r < column->rows.size()) line.append(narrow(column->rows[r]));
-          }
-          host::log_line(line);
-        }
-        break;
-      }
+      case KuiWidget::list_view: log_rows(w); break;
+      case KuiWidget::tree_view: host::log_tree(w->tree); break;
       default: break;
     }
   }
@@ -277,6 +328,23 @@ void log_contents(KuiWidget* root) {
 KuiWidget* kui_create_column(KuiWidget* parent, int) { return add(parent, KuiWidget::column, nullptr); }
 KuiWidget* kui_create_row(KuiWidget* parent, int) { return add(parent, KuiWidget::row, nullptr); }
 KuiWidget* kui_create_text(KuiWidget* parent, const char16_t* text) { return add(parent, KuiWidget::text, text); }
+KuiWidget* kui_create_separator(KuiWidget* parent) { return add(parent, KuiWidget::separator, nullptr); }
+
+void kui_install_dialog_hook(int hook, KuiDialogHook function, void* data) {
+  if (function) host::session().dialog_hooks[hook] = {function, data};
+  else kui_remove_dialog_hook(hook);
+}
+
+void kui_remove_dialog_hook(int hook) { host::session().dialog_hooks.erase(hook); }
+
+bool host::call_dialog_hook(int hook, KuiWidget* widget, const KUI_EVENT* event) {
+  auto& hooks = session().dialog_hooks;
+  auto it = hooks.find(hook);
+  if (it == hooks.end()) return false;
+  const auto [function, data] = it->second;  // the hook may remove itself
+  function(hook, widget, event, data);
+  return true;
+}
 
 KuiWidget* kui_create_double_field(KuiWidget* parent, const char16_t* label, double* value, int) {
   KuiWidget* w = add(parent, KuiWidget::double_field, label);
@@ -355,6 +423,18 @@ KuiWidget* kui_create_listview(KuiWidget* parent, KUI_LIST* const* columns, int 
   return w;
 }
 
+KuiWidget* kui_create_treeview(KuiWidget* parent, KUI_TREE* tree, int, int) {
+  KuiWidget* w = add(parent, KuiWidget::tree_view, nullptr);
+  w->tree = tree;
+  return w;
+}
+
+void kui_redraw_listview(KuiWidget* view) {
+  if (!view || view->type != KuiWidget::list_view) return;
+  host::log_line("  list view redrawn");
+  log_rows(view);
+}
+
 void kui_set_hook(KuiWidget* widget, KuiHook hook, void* data) {
   if (!widget) return;
   widget->hook = hook;
@@ -408,8 +488,13 @@ int16_t kui_manage_dialog(KuiWidget* root, int kind, const char16_t* title) {
   }
   const int opened_at = steps.front().line;
   steps.pop_front();
+  host::call_dialog_hook(kui_hook_created, root, nullptr);
   while (true) {
     if (host::script_stopped()) return 0;  // a step of this dialog failed: it answers cancel
+    if (host::take_queued_event(kui_event_close)) {
+      host::log_line("dialog \"" + narrow(heading) + "\" closed by the extension");
+      return 0;
+    }
     if (steps.empty()) {
       host::script_error("dialog \"" + narrow(heading) + "\" (line " + std::to_string(opened_at) + ") has no end", nullptr);
       return 0;
@@ -422,12 +507,15 @@ int16_t kui_manage_dialog(KuiWidget* root, int kind, const char16_t* title) {
       return answer;
     }
     if (step.kind != StepKind::set && step.kind != StepKind::check && step.kind != StepKind::radio &&
-        step.kind != StepKind::press && step.kind != StepKind::select) {
+        step.kind != StepKind::press && step.kind != StepKind::select && step.kind != StepKind::event &&
+        step.kind != StepKind::node) {
       host::script_error("dialog \"" + narrow(heading) + "\" found the wrong step", &step);
       return 0;
     }
     steps.pop_front();
-    apply_step(root, step);
+    if (step.kind == StepKind::event) dialog_event(root, step, heading);
+    else apply_step(root, step);
+    host::record_frame(step_text(step), narrow(heading));  // what the user sees after the step
   }
 }
 
@@ -441,6 +529,18 @@ int16_t kui_li_append(KUI_LIST* list, const char16_t* text) {
   if (!list) return 0;
   list->rows.push_back(text ? text : u"");
   list->selected.push_back(0);
+  return 1;
+}
+
+KUI_LIST* kui_li_init_rows(const char16_t* heading, int, int, int rows) {
+  KUI_LIST* list = kui_li_init(heading);
+  for (int r = 0; r < rows; ++r) kui_li_append(list, u"");
+  return list;
+}
+
+int16_t kui_li_set_text(KUI_LIST* list, int row, const char16_t* text) {
+  if (!list || row < 0 || size_t(row) >= list->rows.size()) return 0;
+  list->rows[size_t(row)] = text ? text : u"";
   return 1;
 }
 

@@ -130,3 +130,11 @@ int16_t DB_attribute_delete_mach_element(uint32_t machining) {
   elements.erase(operation);
   return 1;
 }
+
+int16_t DB_attribute_get(uint32_t id, K_ATTRIBUTE* attribute) {
+  if (!attribute || host::should_fail("DB_attribute_get")) return 0;
+  StoredElement* stored = find(id);
+  if (!stored) return 0;
+  init_attribute(attribute, stored->element.kind);
+  return 1;
+}

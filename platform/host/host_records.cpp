@@ -180,6 +180,42 @@ int16_t K_TOOLPATH::DrawNthLevel(uint32_t id, int n) {
   return draw_moves(*points, id, list, level_first, level_end) ? 1 : 0;
 }
 
+namespace {
+
+// Parents of the marks the editors put at toolpath points.
+constexpr uint32_t marks_parent = 1001, points_parent = 1002;
+constexpr int point_mark_size = 16;
+
+void mark_goto(uint32_t position, const K_GOTO& g, int colour) {
+  const K_POINT at{g.x, g.y, g.z};
+  cl_draw_mark(cad_cfg.temporary_list, &at, point_mark_size, colour, marks_parent);
+  cl_draw_point(cad_cfg.temporary_list, &at, colour, points_parent, position);
+}
+
+}  // namespace
+
+int16_t K_TOOLPATH::DrawGotoNPoints(uint32_t first, int count) {
+  if (!points || !points->get(first) || !cad_cfg.temporary_list) return 0;
+  uint32_t p = first;
+  for (uint32_t steps = 0; p && count > 0; ++steps) {
+    const K_GOTO* g = points->get(p);
+    if (!g || steps >= points->len) return 0;  // a broken link, or a chain running in a circle
+    if (g->type() != goto_pass_marker) {
+      mark_goto(p, *g, 1);
+      --count;
+    }
+    p = g->link();
+  }
+  return 1;
+}
+
+int16_t K_TOOLPATH::DrawGotoMark(uint32_t position, int start) {
+  const K_GOTO* g = points ? points->get(position) : nullptr;
+  if (!g || !cad_cfg.temporary_list) return 0;
+  const K_POINT at{g->x, g->y, g->z};
+  return cl_draw_mark(cad_cfg.temporary_list, &at, point_mark_size, start ? 2 : 1, marks_parent);
+}
+
 int16_t K_TOOLPATH::BuildBackLinkList(List<uint32_t>* back) {
   if (!points || !back) return 0;
   back->clear();

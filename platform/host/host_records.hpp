@@ -81,8 +81,23 @@ class HOSTAPI Polyline {
   int16_t create(const List<K_POINT>* source, bool closed_flag = false);
 };
 
-// Composite curve of the host: the polyline it is drawn as.
-using Spline = Polyline;
+// A curve of the host as a B-spline. The stand-in keeps it as the dense polyline of its points,
+// close enough to stand for the curve itself.
+class HOSTAPI Spline : public Polyline {
+ public:
+  Spline() = default;
+  Spline(const Spline&) = default;
+  Spline& operator=(const Spline&) = default;
+  virtual ~Spline();
+  // Writes `text` and the number of points to the host's debug output.
+  virtual void DebugOutput(const char* text) const;
+  // Appends to `out` the points of a polyline that strays at most `chord` from the curve and
+  // whose segments turn at most `angle` (radians; 0: no limit) from the curve's own direction.
+  // The other three limits are the host's and not used here. 1 when it gave two points or more.
+  int16_t polygonise(double chord, double angle, double, double, double, List<K_POINT>* out) const;
+  // The curve runs the other way.
+  void reverse();
+};
 
 // Machining record (element kind 23).
 struct K_MACHINING {
@@ -168,6 +183,7 @@ class HOSTAPI K_SINGLEDRIVEOP : public K_MILL3D {
 class HOSTAPI K_SINGLESURFOP : public K_MILL3D {
  public:
   HOST_OPERATION_KIND(106)
+  int16_t zig_zag = 0;
 };
 class HOSTAPI K_REMACHININGOP : public K_MILL3D {
  public:
@@ -203,7 +219,14 @@ class HOSTAPI K_TOOLPATH {
   int16_t DrawInCl(uint32_t id, int flag);
   // Draws level n (from 1) into the temporary list and sets level_first / level_end.
   int16_t DrawNthLevel(uint32_t id, int n);
-  // Fills `back`: entry p is the position of the point whose link is p (0 for the first).
+  // Marks `count` points from position `first` along the links (pass markers are passed over),
+  // each with a mark under parent 1001 and a point element under parent 1002 whose id is its
+  // position, in the temporary list. 0 when `first` is no point or a link is broken.
+  int16_t DrawGotoNPoints(uint32_t first, int count);
+  // Marks the point at `position` as the start (1) or the end (0) of a range (parent 1001).
+  int16_t DrawGotoMark(uint32_t position, int start);
+  // Fills `back`: entry p is the position of the point whose link is p (0 for the first); only
+  // points of the chain get an entry. 0 when a link is broken or the chain runs in a circle.
   int16_t BuildBackLinkList(List<uint32_t>* back);
   // Stores these points as the toolpath of machining `id`.
   int16_t Update(uint32_t id);
@@ -260,6 +283,7 @@ struct CAD_CFG {
   KLST* highlight_list = nullptr;
   int16_t pick_level = 0;
   char16_t work_dir[256] = {};
+  int16_t pick_size = 5;  // pick aperture, screen pixels
 };
 
 extern HOSTAPI CAD_CFG cad_cfg;

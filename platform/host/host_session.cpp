@@ -40,7 +40,9 @@ void reset_session() {
   s.debug_output.clear();
   s.wait_cursor = 0;
   s.icons.clear();
-  s.put_back_events.clear();
+  s.dialog_hooks.clear();
+  s.frames.clear();
+  start_command_events();
   s.failures.clear();
   s.raises.clear();
   s.db.clear();
@@ -48,6 +50,8 @@ void reset_session() {
   s.highlighted.clear();
   for (KLST* list : {&s.main_list, &s.machining_list, &s.temporary_list, &s.xor_list, &s.highlight_list})
     list->clear();
+  s.frame_removals = s.temporary_list.removals;
+  s.frame_polylines = s.frame_marks = 0;
 }
 
 void fail_call(const std::string& call, int n) { session().failures[call] = n; }
@@ -67,6 +71,13 @@ bool should_fail(const char* call) {
   if (--it->second > 0) return false;
   failures.erase(it);
   return true;
+}
+
+void start_command_events() {
+  Session& s = session();
+  s.queued_events.clear();
+  s.empty_event_waits = 0;
+  s.idle_polls = 0;
 }
 
 void add_step(const ScriptStep& step) { session().steps.push_back(step); }

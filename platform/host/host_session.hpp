@@ -17,7 +17,12 @@
 #include "platform/host/script.hpp"
 #include "platform/win32/ipc_process.hpp"
 
+struct KuiWidget;
+struct KUI_EVENT;
+
 namespace host {
+
+using DialogHook = void (*)(int hook, KuiWidget* widget, const KUI_EVENT* event, void* data);
 
 struct LiveBlock {
   size_t bytes = 0;
@@ -25,11 +30,35 @@ struct LiveBlock {
   int line = 0;
 };
 
+// An event of the host's own queue (see KUI_EVENT): put back or posted by the extension, read
+// before the script's events.
 struct HostEvent {
-  int kind = 0;  // 1 key, 2 mouse button
-  int code = 0;  // key code or button number
+  int kind = 0;
+  int code = 0;
   double x = 0, y = 0;
-  int flag = 0;
+  int flag = 0, modifier = 0, window = 0;
+};
+
+// An icon of the icon bar.
+struct Icon {
+  int column = 0, row = 0, bitmap = 0;
+  bool enabled = true, pressed = false;
+};
+
+// One look of the user at the screen, taken each time the extension reads or checks the event
+// queue: what was drawn into the temporary list since the frame before (all of it after the list
+// was emptied), the tool preview as it stands, the status lines and icons, and what the user did.
+struct Frame {
+  int number = 0;
+  std::string event;   // the event read or the dialog step taken ("" none)
+  std::string dialog;  // the title of the dialog the step was taken in ("" a read of the event queue)
+  bool cleared = false;
+  std::vector<KLST::Polyline> drawn;
+  std::vector<KLST::Mark> marks;
+  std::vector<KLST::Polyline> tool;
+  std::vector<KLST::Circle> tool_circles;
+  std::u16string status[2];
+  std::string icons;  // "id" for each icon shown, ":off" when disabled, ":on" when pressed
 };
 
 struct Session {
@@ -49,11 +78,22 @@ struct Session {
   std::vector<std::u16string> status_history[2];
   std::string debug_output;
   int wait_cursor = 0;
-  std::vector<int> icons;
+  std::map<int, Icon> icons;
   bool progress_to_stderr = false;  // progress and status lines also go to stderr
   std::FILE* log_stream = nullptr;  // where each log line is written as it is logged
   int error_boxes = 0;
-  std::deque<HostEvent> put_back_events;
+  // Events put back or posted by the extension, read before the script's.
+  std::deque<HostEvent> queued_events;
+  // Waits for an event that found none left, and polls in a row that found none while nothing
+  // was drawn, in this command; a loop that keeps waiting past the limits is stopped.
+  int empty_event_waits = 0;
+  int idle_polls = 0;
+  // Hooks of the open dialog, by hook number.
+  std::map<int, std::pair<DialogHook, void*>> dialog_hooks;
+  // The frames shown, and where the temporary list stood at the last one.
+  std::vector<Frame> frames;
+  uint32_t frame_removals = 0;
+  size_t frame_polylines = 0, frame_marks = 0;
   // Allocator
   std::map<void*, LiveBlock> live_blocks;
   // Failure injection: call name -> number of the call from now that fails (1 = the next).
@@ -91,6 +131,9 @@ HOSTAPI void fail_call(const std::string& call, int n = 1);
 HOSTAPI void raise_in_call(const std::string& call, int n = 1);
 // True when this call of `call` is to fail; counts the call. Throws when it is to raise.
 HOSTAPI bool should_fail(const char* call);
+
+// Clears what one command's loops counted and left queued (at the start of each command).
+HOSTAPI void start_command_events();
 
 HOSTAPI void add_step(const ScriptStep& step);
 HOSTAPI void log_line(const std::string& line);

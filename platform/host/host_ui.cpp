@@ -76,11 +76,11 @@ void debug_printf(const char* format, ...) {
   va_end(args);
 }
 
-void kui_wait_cursor(int on) { session().wait_cursor = on ? 1 : 0; }
-
-void kui_put_icon(int icon) { session().icons.push_back(icon); }
-
-void kui_delete_icons() { session().icons.clear(); }
+int kui_wait_cursor(int on) {
+  const int before = session().wait_cursor;
+  session().wait_cursor = on ? 1 : 0;
+  return before;
+}
 
 void kui_start_work_in_progress(const char16_t* text) {
   if (session().progress_to_stderr) std::fprintf(stderr, "[work] %s\n", narrow(text).c_str());
@@ -147,34 +147,6 @@ int16_t kui_get_tmp_filename(const char16_t* prefix, char16_t* out, int capacity
   static int counter = 0;
   std::string name = s.temp_dir + "/" + narrow(prefix) + std::to_string(++counter);
   return copy_out(name, out, capacity);
-}
-
-void kui_get_event(KUI_EVENT* event) {
-  if (!event) return;
-  *event = KUI_EVENT{};
-  const host::ScriptStep* step = take_step(host::StepKind::event, "event queue");
-  if (!step) {
-    event->kind = 1;
-    event->code = 27;  // nothing scripted: the user leaves with escape
-    return;
-  }
-  if (step->value == "key") {
-    event->kind = 1;
-    event->code = int16_t(step->numbers[0]);
-  } else {
-    event->kind = 2;
-    event->code = int16_t(step->numbers[0]);
-    event->x = step->numbers[1];
-    event->y = step->numbers[2];
-    event->flag = step->numbers.size() > 3 ? int16_t(step->numbers[3]) : 0;
-  }
-}
-
-// The host's own loop would handle these; the stand-in records them.
-void kui_put_back_event(const KUI_EVENT* event) {
-  if (!event) return;
-  session().put_back_events.push_back({event->kind, event->code, event->x, event->y, event->flag});
-  host::log_line("event put back: kind " + std::to_string(event->kind) + " code " + std::to_string(event->code));
 }
 
 void host::count_error_box() { ++session().error_boxes; }

@@ -1,6 +1,7 @@
 // Picks of the stand-in, answered by the script's pick steps.
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
+#include "platform/kernel/solid_kernel.hpp"
 
 namespace {
 
@@ -41,11 +42,17 @@ int16_t pick_element_ext(PICK_PAR* pick, const char16_t* prompt) {
   return 1;
 }
 
+// The script names a face by its solid and its number in the solid (from 1).
 int16_t pick_face(PICK_PAR* pick, const char16_t* prompt) {
   const host::ScriptStep* step = take_pick("face", prompt);
   if (!step || !pick) return 0;
+  uint32_t face = 0;
+  if (kernel_solid_face(uint32_t(step->numbers[0]), int(step->numbers[1]), &face) != 0) {
+    host::script_error("pick face: the solid has no such face", step);
+    return 0;
+  }
   pick->parent = uint32_t(step->numbers[0]);
-  pick->id = uint32_t(step->numbers[1]);
+  pick->id = face;
   pick->kind = 31;
   return 1;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/host/host_session.hpp"
 #include "platform/host/host_text.hpp"
+#include "platform/win32/file_output.hpp"
 
 namespace {
 
@@ -222,8 +223,8 @@ int16_t RP_delete_variable(const char16_t* key) {
 
 int16_t RP_write_section() {
   if (!file.loaded || host::should_fail("RP_write_section")) return 0;
-  std::ofstream out(file.path, std::ios::binary | std::ios::trunc);
-  if (!out) return 0;
-  for (const std::string& line : file.lines) out << line << "\r\n";
-  return out.good() ? 1 : 0;
+  std::string text;
+  for (const std::string& line : file.lines) text += line + "\r\n";
+  platform::ReplacingFile out(file.path);
+  return out.write(text) && out.commit() ? 1 : 0;
 }

@@ -28,5 +28,6 @@ HOSTAPI int16_t RP_fupd_params(const char16_t* key, const char* format, ...);
 // Reads row `key`: 'i' and 'l' int32_t*, 'd' double*, 's' a char16_t* and its capacity (int).
 HOSTAPI int16_t RP_fget_params(const char16_t* key, const char* format, ...);
 HOSTAPI int16_t RP_delete_variable(const char16_t* key);
-// Writes the loaded file back to its path. 1 on success.
+// Writes the loaded file back to its path. 1 on success; a failed write (a folder that cannot be
+// written, a full disk) leaves the file at the path as it was.
 HOSTAPI int16_t RP_write_section();

@@ -14,12 +14,14 @@ const char* step_name(StepKind kind) {
     case StepKind::radio: return "radio";
     case StepKind::press: return "press";
     case StepKind::select: return "select";
+    case StepKind::node: return "node";
     case StepKind::end: return "end";
     case StepKind::answer: return "answer";
     case StepKind::file: return "file";
     case StepKind::pick: return "pick";
     case StepKind::event: return "event";
     case StepKind::edit: return "edit";
+    case StepKind::pause: return "pause";
   }
   return "?";
 }
@@ -71,6 +73,32 @@ static bool parse_numbers(const std::vector<std::string>& words, size_t from, si
     out.push_back(v);
   }
   return true;
+}
+
+// event key CODE | button N X Y [FLAG [WINDOW]] | icon ID | command N [shift] | escape | close | menu
+static bool parse_event(const std::vector<std::string>& w, ScriptStep& step, std::string& error) {
+  step.kind = StepKind::event;
+  step.value = w.size() > 1 ? w[1] : "";
+  const std::string& v = step.value;
+  bool good = false;
+  if (v == "key" || v == "icon") {
+    good = parse_numbers(w, 2, 1, step.numbers);
+  } else if (v == "button") {
+    for (size_t count = 3; count <= 5 && !good; ++count) {
+      step.numbers.clear();
+      good = parse_numbers(w, 2, count, step.numbers);
+    }
+  } else if (v == "command") {
+    const bool shift = w.size() == 4 && w[3] == "shift";
+    good = parse_numbers(std::vector<std::string>(w.begin(), w.end() - (shift ? 1 : 0)), 2, 1, step.numbers);
+    step.numbers.push_back(shift ? 1 : 0);
+  } else if (v == "escape" || v == "close" || v == "menu") {
+    good = w.size() == 2;
+  }
+  for (double n : step.numbers) good = good && n >= -32768 && n <= 32767;
+  if (!good)
+    error = "event: expected key CODE, button N X Y [FLAG [WINDOW]], icon ID, command N [shift], escape, close or menu";
+  return good;
 }
 
 bool parse_step(const std::string& line, int line_number, ScriptStep& step, std::string& error) {
@@ -127,6 +155,14 @@ bool parse_step(const std::string& line, int line_number, ScriptStep& step, std:
       }
     return true;
   }
+  if (k == "node") {
+    step.kind = StepKind::node;
+    if (!parse_numbers(w, 1, 1, step.numbers) || step.numbers[0] < 1 || step.numbers[0] != double(int(step.numbers[0]))) {
+      error = "node: expected a node number from 1";
+      return false;
+    }
+    return true;
+  }
   if (k == "ok" || k == "cancel" || k == "yes" || k == "no") {
     if (!need(1)) return false;
     step.kind = StepKind::end;
@@ -175,18 +211,12 @@ bool parse_step(const std::string& line, int line_number, ScriptStep& step, std:
     }
     return true;
   }
-  if (k == "event") {
-    step.kind = StepKind::event;
-    if (w.size() < 2) {
-      error = "event: expected key or button";
-      return false;
-    }
-    step.value = w[1];
-    bool good = (w[1] == "key" && parse_numbers(w, 2, 1, step.numbers)) ||
-                (w[1] == "button" && (parse_numbers(w, 2, 3, step.numbers) ||
-                                      (step.numbers.clear(), parse_numbers(w, 2, 4, step.numbers))));
-    if (!good) {
-      error = "event: expected key CODE or button N X Y [FLAG]";
+  if (k == "event") return parse_event(w, step, error);
+  if (k == "pause") {
+    step.kind = StepKind::pause;
+    if (!parse_numbers(w, 1, 1, step.numbers) || step.numbers[0] < 1 || step.numbers[0] > 1e6 ||
+        step.numbers[0] != double(int(step.numbers[0]))) {
+      error = "pause: expected a number of checks from 1";
       return false;
     }
     return true;

@@ -18,11 +18,14 @@ enum class StepKind {
   radio,    // radio button `label` is chosen
   press,    // push button `label` is pressed (its action may show nested dialogs)
   select,   // list rows (numbers, from 1) are chosen
+  node,     // tree node `numbers[0]` (from 1, in the order the tree shows its nodes) is chosen
   end,      // the dialog ends: `value` "ok", "cancel", "yes" or "no"
   answer,   // a question box is answered: `value` "yes", "no" or "ok"
   file,     // a file dialog answers `value` (empty: cancel)
   pick,     // a pick: `value` "solid", "curve", "point", "face" or "none"; `numbers` its data
-  event,    // an event for a modal loop: `value` "key" or "button"; `numbers` its data
+  event,    // an event for a modal loop: `value` "key", "button", "icon", "command", "escape",
+            // "close" or "menu"; `numbers` its data
+  pause,    // the user does nothing while the next `numbers[0]` checks for an event look
   edit,     // the outside program the call starts is worked in: `value` the editor stand-in's
             // edit script ("" none), and the call goes on when the program has ended
 };

@@ -6,7 +6,7 @@
 namespace host {
 
 static const std::set<std::string> command_verbs = {"menu", "init", "free", "exec", "unit", "solid",
-                                                     "curve", "fail", "raise", "svg", "log"};
+                                                     "curve", "fail", "raise", "disk", "svg", "log", "points", "relink"};
 
 std::vector<ScriptCommand> parse_script(std::istream& in, std::vector<std::string>& errors) {
   std::vector<ScriptCommand> commands;

@@ -10,10 +10,12 @@
 //   curve X Y Z X Y Z ...   add a polyline to the model (closed when it ends where it starts)
 //   fail CALL [N]           make the N-th next call of host function CALL fail (default 1)
 //   raise CALL [N]          make that call throw instead (a fault inside the command)
-//   svg PATH | log PATH     write the picture of the display lists / the log
+//   svg PATH | log PATH     write the picture of the display lists (and the frames shown) / the log
+//   points ROW              write the stored toolpath of the ROW-th machining to the log
+//   relink ROW P TARGET     damage it: its point at position P links to TARGET
 //   escape N ...            (answer) the N-th escape poll of the command sees the escape key
 // Answer lines: see parse_step (dialog, set, check, radio, press, select, ok, cancel, yes, no,
-// answer, file, pick, event).
+// answer, file, pick, event, pause).
 #include <istream>
 #include <string>
 #include <vector>

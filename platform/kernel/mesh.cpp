@@ -7,6 +7,8 @@
 #include <numbers>
 #include <sstream>
 
+#include "platform/kernel/surfaces.hpp"
+
 namespace kernel {
 
 namespace {
@@ -256,6 +258,16 @@ bool read_stl(const std::string& path, double scale, Solid& out, std::string& er
   if (ok && out.faces.empty()) {
     error = path + " holds no facets";
     ok = false;
+  }
+  if (ok) {  // a section of flat faces becomes those faces; a curved mesh stays one face
+    std::vector<Face> faces;
+    for (Face& section : out.faces) {
+      std::vector<Face> flat = planar_faces(section.triangles);
+      const bool polyhedron = std::all_of(flat.begin(), flat.end(), [](const Face& f) { return f.triangles.size() > 1; });
+      if (!polyhedron) faces.push_back(std::move(section));
+      else for (Face& f : flat) faces.push_back(std::move(f));
+    }
+    out.faces = std::move(faces);
   }
   return ok;
 }

@@ -33,8 +33,10 @@ std::vector<Triangle> facet(const Face& face, double chord, double angle);
 Solid make_box(const double low[3], const double high[3]);
 Solid make_cylinder(const double base[3], double radius, double height);
 Solid make_sphere_on_plate(const double centre[3], double radius);
-// ASCII ("solid" ... "endsolid", one face per solid) or binary (80-byte header, count, 50-byte
-// facets) STL. False with `error` set for a missing, truncated or malformed file.
+// ASCII ("solid" ... "endsolid") or binary (80-byte header, count, 50-byte facets) STL; a
+// section ("solid" of an ASCII file, or the whole binary file) is one face, unless it is made of
+// flat faces of two triangles or more each: then those faces. False with `error` set for a
+// missing, truncated or malformed file.
 bool read_stl(const std::string& path, double scale, Solid& out, std::string& error);
 
 bool is_valid(const Solid& solid);

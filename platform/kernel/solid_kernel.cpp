@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/kernel/kernel_entities.hpp"
 #include "platform/kernel/mesh.hpp"
 
 namespace {
@@ -82,6 +83,21 @@ void facet_limits(int options, const int* codes, const uint32_t* tags, double& c
 }
 
 }  // namespace
+
+namespace kernel {
+
+uint32_t new_tag() { return state().next_tag++; }
+
+int injected_error(const char* call) { return injected(call); }
+
+const Face* find_face(uint32_t tag) {
+  for (const auto& [solid_tag, solid] : state().solids)
+    for (const Face& f : solid.faces)
+      if (f.key == tag) return &f;
+  return nullptr;
+}
+
+}  // namespace kernel
 
 int kernel_get_go_table(KernelGoTable* table) {
   if (int e = injected("kernel_get_go_table")) return e;
@@ -215,6 +231,14 @@ uint32_t kernel_read_stl(const std::string& path, double scale, std::string* err
 
 bool kernel_solid_exists(uint32_t solid) { return find_solid(solid) != nullptr; }
 
+int kernel_solid_face(uint32_t solid, int number, uint32_t* face) {
+  if (int e = injected("kernel_solid_face")) return e;
+  const kernel::Solid* s = find_solid(solid);
+  if (!s || number < 1 || size_t(number) > s->faces.size()) return kernel_error_no_entity;
+  if (face) *face = s->faces[size_t(number) - 1].key;
+  return 0;
+}
+
 void kernel_fail_call(const std::string& call, int error_code, int n) { state().failures[call] = {n, error_code}; }
 
 void kernel_reset() {
@@ -225,4 +249,5 @@ void kernel_reset() {
   s.failures.clear();
   s.table = own_table();
   s.next_tag = 1;
+  kernel::forget_curve_entities();
 }

@@ -46,6 +46,35 @@ KERNELAPI int kernel_render_facets(int options, const int* codes, const uint32_t
                                    int* error);
 KERNELAPI uint32_t kernel_make_double_list(int count, const double* values);
 
+// ---- Faces, their surfaces and iso-parameter curves (see surfaces.hpp for the parameters) ----
+// Codes of a parameter range's ends, and the directions of iso curves.
+inline constexpr int kernel_range_unbounded = 18000, kernel_range_periodic = 18001, kernel_range_bounded = 18002;
+inline constexpr int kernel_iso_along_first = 13716;   // the first parameter runs, the second is fixed
+inline constexpr int kernel_iso_along_second = 13715;  // the second runs, the first is fixed
+// Error codes of these calls.
+inline constexpr int kernel_error_no_entity = 2, kernel_error_no_surface = 3, kernel_error_off_face = 4,
+                     kernel_error_bad_argument = 5;
+// The face numbered `number` (from 1, in the solid's order).
+KERNELAPI int kernel_solid_face(uint32_t solid, int number, uint32_t* face);
+// The face's surface (the same tag on every call).
+KERNELAPI int kernel_face_surface(uint32_t face, uint32_t* surface);
+// The surface's two parameter ranges (first from, first to, second from, second to) with a code
+// for each end.
+KERNELAPI int kernel_surface_ranges(uint32_t surface, double ranges[4], int codes[4]);
+// The face's own box in its surface's parameters, in the same order.
+KERNELAPI int kernel_face_parameter_box(uint32_t face, double box[4]);
+// A new curve: the iso-parameter curve of the surface at `value` of its fixed parameter, over
+// the surface's whole range of the running one.
+KERNELAPI int kernel_make_iso_curve(uint32_t surface, int direction, double value, uint32_t* curve);
+// The interval of the curve's parameter over which it lies on the face.
+KERNELAPI int kernel_curve_interval_on_face(uint32_t curve, uint32_t face, double interval[2]);
+// A new curve: the part of `curve` from `from` to `to` (within its interval, from < to).
+KERNELAPI int kernel_cut_curve(uint32_t curve, double from, double to, uint32_t* cut);
+KERNELAPI int kernel_curve_interval(uint32_t curve, double interval[2]);
+KERNELAPI int kernel_curve_point(uint32_t curve, double t, double point[3]);
+// Deletes curves.
+KERNELAPI int kernel_delete_entities(int count, const uint32_t* entities);
+
 // ---- Model building (the host) ----
 KERNELAPI uint32_t kernel_make_box(const double low[3], const double high[3]);
 KERNELAPI uint32_t kernel_make_cylinder(const double base_centre[3], double radius, double height);

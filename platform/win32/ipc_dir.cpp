@@ -15,7 +15,7 @@ std::string ipc_directory() {
   return dir ? std::string(dir) : std::string();
 }
 
-static bool directory_is_private(const std::string& dir) {
+bool is_private_directory(const std::string& dir) {
   struct stat st {};
   if (lstat(dir.c_str(), &st) != 0) return false;
   return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
@@ -23,7 +23,7 @@ static bool directory_is_private(const std::string& dir) {
 
 std::string ipc_object_path(std::string_view name) {
   std::string dir = ipc_directory();
-  if (dir.empty() || !directory_is_private(dir)) return {};
+  if (dir.empty() || !is_private_directory(dir)) return {};
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir + "/" + std::string(name);
 }

@@ -12,6 +12,9 @@ inline constexpr const char* ipc_dir_variable = "VELDO_IPC_DIR";
 // The folder from the environment, or "" when it is not set.
 std::string ipc_directory();
 
+// True when `dir` (not followed) is a directory owned by this user and closed to group and others.
+bool is_private_directory(const std::string& dir);
+
 // "<folder>/<name>" when the folder is set, exists as a real directory owned by this user and is
 // closed to group and others; "" otherwise (every object then counts as missing).
 std::string ipc_object_path(std::string_view name);

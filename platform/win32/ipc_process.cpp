@@ -59,6 +59,7 @@ pid_t start_process(const ChildProcess& child) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!child.working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, child.working_dir.c_str());
+  for (const auto& [here, there] : child.handed_fds) posix_spawn_file_actions_adddup2(&actions, here, there);
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, child.program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

@@ -17,6 +17,7 @@ struct ChildProcess {
   std::vector<std::string> args;                            // argv[1..]
   std::string working_dir;                                  // "" = the caller's
   std::vector<std::pair<std::string, std::string>> env;     // set or replaced in the child (last wins)
+  std::vector<std::pair<int, int>> handed_fds = {};         // (descriptor here, its number in the child)
 };
 
 // Starts the process; its id, or -1 when it could not be started.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "postproc/interpreter.hpp"
@@ -44,13 +45,13 @@ TEST_F(Interpreter, ExpressionsPrecedenceAndFunctions) {
       {"VA=ATN(1)", 45},
       {"VA=SQR(16)+1", 5},
       {"VA=SQR(0.00000000000000000000000000000000000001)", 0},  // below 1e-34
-      {"VA=RAD(180)", 3.14159265358979323846},
+      {"VA=RAD(180)", std::numbers::pi},
       {"VA=DEG(RAD(90))", 90},
       {"VA=INT(-2.5)", -3},
       {"VA=SGN(-4)+SGN(0)*5", -1},
       {"VA=ABS(-3)", 3},
-      {"VA=ACS(0)", 3.14159265358979323846 / 2},  // radians
-      {"VA=ASN(1)", 3.14159265358979323846 / 2},
+      {"VA=ACS(0)", std::numbers::pi / 2},  // radians
+      {"VA=ASN(1)", std::numbers::pi / 2},
       {"VA=2*SIN(30)", 1},
       {"VA=sin(30)", 0.5},    // words are upper-cased
       {"VA=(5=7)", 7},        // "=" inside parentheses gives the right operand

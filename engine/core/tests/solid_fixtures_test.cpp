@@ -29,6 +29,9 @@ const solid_case solids[] = {
     {"hemisphere on a plate", [] { return hemisphere_plate_solid(); }, 1 + 24 + 1 + 1, {0.1, 0.2, 24.3},
      {14.1, 14.2, 20.3}},
     {"stepped block", [] { return stepped_block_solid(); }, 1 + 2 + 4 + 3, {50.1, 20.2, 25.3}, {30.1, 20.2, 25.3}},
+    {"T-shaped block", [] { return t_block_solid(); }, 1 + 4 + 1 + 4 + 1, {25.1, 20.2, 6.3}, {5.1, 20.2, 6.3}},
+    {"tower in a moat", [] { return tower_moat_solid(); }, 1 + 4 + 1 + 4 + 1 + 4 + 1, {30.1, 30.2, 20.3},
+     {15.1, 30.2, 7.3}},
 };
 
 TEST(SolidFixtures, AreClosedOutwardAndFlatWhereTheyShouldBe) {
@@ -64,9 +67,7 @@ TEST(SolidFixtures, DefectsOfABrokenSolidAreNamed) {
   test_solid open_cube = cube_solid();
   open_cube.faces[1].pop_back();
   EXPECT_NE(solid_defects(open_cube.faces, {}).find("edge not shared"), std::string::npos);
-  test_solid inverted = cube_solid();
-  for (test_face& f : inverted.faces)
-    for (test_triangle& t : f) std::swap(t.b, t.c);
+  const test_solid inverted = inside_out(cube_solid());
   EXPECT_NE(solid_defects(inverted.faces, {}).find("not wound outward"), std::string::npos);
 }
 

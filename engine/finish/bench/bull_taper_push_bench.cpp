@@ -6,7 +6,6 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/core/engine_parameters.hpp"
 #include "engine/finish/bench/drop_bench_model.hpp"
 #include "engine/finish/cutter_factory_bull_taper.hpp"
 #include "engine/finish/tool.hpp"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/finish/bench/drop_bench_model.hpp"
 #include "engine/finish/cutter_factory.hpp"
 #include "engine/finish/tool.hpp"

@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "engine/core/engine_parameters.hpp"
 #include "engine/core/model_building.hpp"
 #include "engine/core/named_pool.hpp"
 #include "engine/finish/tool.hpp"

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/finish/offset_profile.hpp"
 
@@ -11,7 +12,7 @@ namespace {
 
 void make_wavy_outline(kez_wire& w, int n) {
   for (int i = 0; i <= n; ++i) {
-    const double a = 2 * M_PI * (i % n) / n;
+    const double a = 2 * std::numbers::pi * (i % n) / n;
     const double r = 100 + 2 * std::sin(40 * a);
     w.append_point(fm_position(r * std::cos(a), r * std::sin(a), 0.0));
   }

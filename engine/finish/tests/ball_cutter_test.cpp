@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_list.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/driver.hpp"
@@ -345,7 +347,7 @@ TEST(BallCutter, StepForSlopeLeavesTheScallopHeight) {
   ball b = make_ball(2);
   const double h = 0.01;
   EXPECT_NEAR(b.step_for_slope(0), 2 * std::sqrt(2 * 2 * h - h * h), 1e-12);
-  EXPECT_NEAR(b.step_for_slope(M_PI / 3), 2 * 2 * std::sin(std::acos(1 - 0.5 * h / 2)), 1e-12);
+  EXPECT_NEAR(b.step_for_slope(std::numbers::pi / 3), 2 * 2 * std::sin(std::acos(1 - 0.5 * h / 2)), 1e-12);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/engine_parameters.hpp"
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/tests/support/gouge_geometry.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_list.hpp"
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/bull_cutter.hpp"
 #include "engine/finish/cutter_factory.hpp"
@@ -137,7 +140,7 @@ TEST(BullTaperCutters, PushedVertexOutsideTheShapeHeightIsNeverTouched) {
 }
 
 TEST(BullTaperCutters, UndercutAndClearanceTests) {
-  const double saved = kez_clearance_z;
+  const scoped_reference_height reference(60);
   test_model model(plane_triangles(-10, -10, 10, 10, 2, 2, 2), 2.5);
   fillet bull = make_bull();
   taper cone = make_taper();
@@ -168,7 +171,6 @@ TEST(BullTaperCutters, UndercutAndClearanceTests) {
     EXPECT_EQ(cutter->undercut_check(), 0) << cutter->type_code;
     EXPECT_EQ(kez_clearance_z, 99999.0);
   }
-  kez_clearance_z = saved;
 }
 
 TEST(BullTaperCutters, EmittedHeightsCarryTheTipOffsetAndStock) {
@@ -204,7 +206,8 @@ struct factory_case {
 };
 
 TEST(BullTaperFactories, SizeChecks) {
-  const double t10 = std::tan(10 * M_PI / 180);
+  const engine_parameters_guard parameters;  // the factories turn cusp control off
+  const double t10 = std::tan(10 * std::numbers::pi / 180);
   const factory_case cases[] = {
       {"taper d 0.0009", 't', 0.0009, 50, 1, 10, 0, false, 0, 0},
       {"taper shank 0.0009", 't', 10, 0.0009, 1, 10, 0, false, 0, 0},
@@ -246,9 +249,10 @@ TEST(BullTaperFactories, SizeChecks) {
 }
 
 TEST(BullTaperFactories, DerivedSizes) {
+  const engine_parameters_guard parameters;  // the factories turn cusp control off
   tool* t = make_taper_tool(10, 50, 20, 10, 30, 2, 0.7, 1);
   ASSERT_NE(t, nullptr);
-  EXPECT_NEAR(static_cast<taper*>(t)->tip_radius, 5 - 20 * std::tan(10 * M_PI / 180), 1e-12);
+  EXPECT_NEAR(static_cast<taper*>(t)->tip_radius, 5 - 20 * std::tan(10 * std::numbers::pi / 180), 1e-12);
   EXPECT_NEAR(static_cast<taper*>(t)->tip_radius, 1.47346, 1e-5);
   EXPECT_EQ(t->stock_thickness, 0.0);  // the taper takes no allowance
   delete t;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/profile.hpp"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr double degree = 3.14159265358979323846 / 180.0;
+constexpr double degree = std::numbers::pi / 180.0;
 
 double distance_to_square(double x, double y, double lo, double hi) {
   const double dx = std::max({lo - x, 0.0, x - hi});

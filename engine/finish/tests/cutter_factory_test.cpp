@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/bull_cutter.hpp"
 #include "engine/finish/flat_cutter.hpp"
@@ -45,6 +46,7 @@ TEST(CutterFactory, BallSizesAndAllowances) {
 }
 
 TEST(CutterFactory, FlatSizesAndAllowances) {
+  const engine_parameters_guard parameters;
   struct flat_case {
     double d, shank, stock;
     bool made;
@@ -88,7 +90,6 @@ TEST(CutterFactory, FlatSizesAndAllowances) {
   EXPECT_DOUBLE_EQ(shape->stock_thickness, 0.5);
   EXPECT_EQ(kez_tool_tip_offset, 0.5);
   delete grown;
-  kez_param_set_int(&kez_params().cusp_control, 1);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/engine_parameters.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/bull_cutter.hpp"

@@ -10,6 +10,7 @@
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/core/transform.hpp"
@@ -37,6 +38,7 @@ bool cutting(const kez_cutter_tip* c) {
 // A plate at z 5 under the boundary 0..100 x 0..60, swept at angle 0 from the lower left corner.
 class DrivePathLoop : public testing::Test {
  protected:
+  engine_parameters_guard parameters;
   recording_frame frame;
   test_model plate{plane_triangles(-10, -10, 110, 70, 5.0, 12, 8), 10.0};
   kez_wire* boundary = make_wire({{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}});
@@ -50,7 +52,6 @@ class DrivePathLoop : public testing::Test {
     for (int slot : {3, 4, 5, 11}) frame.messages.set(slot, "");
   }
   void TearDown() override {
-    kez_param_set_int(&kez_params().cusp_control, 1);
     set_drive_path_clock(nullptr);
     delete boundary;
   }
@@ -372,6 +373,7 @@ TEST(DrivePathMessage, AnEntryIsAFormatOnlyWithOneConversionOfItsKind) {
       {"50%% done", 0, "50% done"},     {"%.2f min", 1, "1.25 min"},
       {"%le", 1, "1.250000e+00"},       {"%g%g", 1, "%g%g"},
       {"%*d", 0, "%*d"},                {"%d", 1, "%d"},
+      {"%u", 0, "7"},                   {"%1000d", 0, "%1000d"},  // widths of 3 digits at most
       {"", 0, ""},
   };
   for (const row& r : rows) {

@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_list.hpp"
+#include "engine/core/engine_parameters.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/driver.hpp"
@@ -26,7 +30,7 @@ TEST(FlatCutter, ConstructionTakesHalfTheScaledDiameter) {
   EXPECT_DOUBLE_EQ(f.footprint_radius, 10.5);
   EXPECT_EQ(f.tip_offset(), 0.0);
   EXPECT_EQ(f.type_code, tool_flat);
-  EXPECT_NEAR(f.step_for_slope(M_PI / 4), 0.01, 1e-15);
+  EXPECT_NEAR(f.step_for_slope(std::numbers::pi / 4), 0.01, 1e-15);
 }
 
 TEST(FlatCutter, DropsOnAnalyticShapes) {
@@ -221,9 +225,8 @@ TEST(FlatStepping, ALinkRetriesATooLongStep) {
 
 TEST(FlatStepping, PendingDrawsAreCountedAlsoWithTheDisplayOff) {
   const scoped_reference_height reference(30);
-  kez_param& display = kez_params().external_tp_display;
-  const std::int32_t saved = kez_param_get_int(display);
-  kez_param_set_int(&display, 0);
+  const engine_parameters_guard parameters;
+  kez_param_set_int(&kez_params().external_tp_display, 0);
   flat_stroke s({plane_triangles(0, 0, 20, 20, 3, 4, 4)}, 1, 0, 1);
   ball b(2, 50, 1, 0, 0, 0, 0, 0, 1, 30, 2, 0.01, 1);
   kez_pending_draw_count = 0;
@@ -232,7 +235,6 @@ TEST(FlatStepping, PendingDrawsAreCountedAlsoWithTheDisplayOff) {
   EXPECT_EQ(kez_pending_draw_count, 2);
   b.emit_location(&s.segment, 1, 0);
   EXPECT_EQ(kez_pending_draw_count, 2);  // the ball counts only while the display is on
-  kez_param_set_int(&display, saved);
   kez_pending_draw_count = 0;
 }
 

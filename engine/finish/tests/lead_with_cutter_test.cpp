@@ -10,6 +10,7 @@
 #include "engine/core/lead_create.hpp"
 #include "engine/core/lead_end_moves.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/cutter_factory.hpp"
 #include "engine/finish/flat_cutter.hpp"
@@ -254,6 +255,7 @@ bool runs_with(which_cutters w, cutter_kind kind) {
 }
 
 TEST(LeadWithCutter, EachTypeOnAStraightCutOverThePlate) {
+  const engine_parameters_guard parameters;  // the flat's factory turns cusp control off
   const std::vector<double> five{10, 15, 20, 25, 30}, one{10};
   for (const lead_case& c : lead_cases) {
     test_model model(plate_with(c.walls), 5.0);
@@ -289,6 +291,7 @@ TEST(LeadWithCutter, EachTypeOnAStraightCutOverThePlate) {
 }  // namespace
 
 TEST(LeadWithCutter, LeadsJoinTheToolPositionNotTheContactPoint) {
+  const engine_parameters_guard parameters;  // the flat's factory turns cusp control off
   // A ball with a stock allowance rests 0.5 above the plate while its contact points lie on it;
   // the leads arrive at and leave from the tool positions.
   struct stock_case {
@@ -326,6 +329,7 @@ TEST(LeadWithCutter, LeadsJoinTheToolPositionNotTheContactPoint) {
 }
 
 TEST(LeadWithCutter, EndMovesAroundACutBetweenWalls) {
+  const engine_parameters_guard parameters;  // the flat's factory turns cusp control off
   // A lifted point off the plate, then the cut: the head is trimmed, the vertical lead-in falls
   // back to the plain approach over the radius, and the lead-out arc (never tested) stays.
   test_model model(plate_with(behind_start | past_end), 5.0);

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/named_pool.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/cutter_factory.hpp"
@@ -52,6 +54,7 @@ std::vector<test_triangle> joined(std::vector<std::vector<test_triangle>> parts)
 
 class CutterOffsetDrive : public ::testing::Test {
  protected:
+  engine_parameters_guard parameters;
   kez_rough_mthd_var record;
   MCX_Lin_List* profiles = nullptr;
   MCX_Lin_List* extras = nullptr;
@@ -72,7 +75,6 @@ class CutterOffsetDrive : public ::testing::Test {
     while (extras->count) delete static_cast<kez_profile*>(lin_pop(extras));
     lin_destroy(extras);
     lin_destroy(profiles);
-    kez_param_set_int(&kez_params().external_tp_display, 1);
   }
   kez_profile* contour(const std::vector<xyz>& points) {
     owned.push_back(std::make_unique<kez_profile>());
@@ -115,7 +117,7 @@ TEST_F(CutterOffsetDrive, AroundABoxOnAPlateTheIslandOffsetEndsAtTheBallRadius) 
     if ((n->x < 0 || n->x > 20) && (n->y < 0 || n->y > 20)) ++beside_corners;
   }
   EXPECT_GT(beside_corners, 8) << "the ball rolls round the box corners";
-  EXPECT_NEAR(std::fabs(area(*v)), 400 + 4 * 20 * 3 + M_PI * 9, 2.0);
+  EXPECT_NEAR(std::fabs(area(*v)), 400 + 4 * 20 * 3 + std::numbers::pi * 9, 2.0);
 
   ASSERT_EQ(p->sub_profile_count(), 1);
   const kez_profile* g = p->sub_profile_at(0);

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/finish/cutter_factory.hpp"
 #include "engine/core/rough_method_record.hpp"
@@ -48,6 +50,7 @@ kez_profile* copying_pass(kez_profile& g, double, fm_grid*, tool&, const kez_rou
 
 class CutterOffset : public ::testing::Test {
  protected:
+  engine_parameters_guard parameters;
   kez_rough_mthd_var record;
   MCX_Lin_List* profiles = nullptr;
   MCX_Lin_List* extras = nullptr;
@@ -96,7 +99,7 @@ TEST_F(CutterOffset, KeepOnlyCopiesTheContourAndStillOffsetsIslands) {
   EXPECT_EQ(loop_difference(wire_points(*p->sub_profile_at(0)), square_points(0, 0, 100, 3.0)), "");
   ASSERT_EQ(k->sub_profile_count(), 1);
   kez_profile* v = k->sub_profile_at(0);
-  EXPECT_NEAR(area(*v), 100 + 4 * 10 * 2 + M_PI * 4, 0.5);
+  EXPECT_NEAR(area(*v), 100 + 4 * 10 * 2 + std::numbers::pi * 4, 0.5);
   EXPECT_NEAR(v->head->z, 3.0, 1e-12);
 }
 
@@ -160,7 +163,7 @@ TEST_F(CutterOffset, ProfileByCutterDistanceAndSide) {
   } rows[] = {
       {ball.get(), 3, std::pow(40 - 2 * ball_d, 2)},
       {flat.get(), 1, 30.0 * 30.0},
-      {flat.get(), 4, 1600 + 4 * 40 * 5 + M_PI * 25},
+      {flat.get(), 4, 1600 + 4 * 40 * 5 + std::numbers::pi * 25},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.index);

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/point_in_profile.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "pocket/pkt_front_end.hpp"
 #include "pocket/pkt_params.hpp"
@@ -45,6 +47,7 @@ kez_profile* at(MCX_Lin_List* list, int i) { return static_cast<kez_profile*>(li
 
 class OffsetProfile : public ::testing::Test {
  protected:
+  engine_parameters_guard parameters;
   MCX_Lin_List* out = nullptr;
   void SetUp() override {
     pkt_param_reset_defaults();
@@ -107,7 +110,7 @@ TEST_F(OffsetProfile, SquareOutsideRoundsConvexCornersWithArcNodes) {
   ASSERT_EQ(out->count, 1);
   kez_profile* p = at(out, 0);
   EXPECT_TRUE(p->is_closed());
-  EXPECT_NEAR(signed_area(*p), 1600 + 4 * 40 * 5 + M_PI * 25, 2.0);
+  EXPECT_NEAR(signed_area(*p), 1600 + 4 * 40 * 5 + std::numbers::pi * 25, 2.0);
   expect_distance(square_points(0, 0, 40), 5, 0.011);
   // Each corner arc: kind 1 at its first point, 2 inside, 3 at its last.
   std::vector<int> kinds = wire_kinds(*p);
@@ -179,7 +182,7 @@ TEST_F(OffsetProfile, LoopsAssembledByTheLibraryGiveTheSameProfiles) {
   while (out->count) delete static_cast<kez_profile*>(lin_pop(out));
   offset(square_points(0, 0, 40), 5, 2);
   ASSERT_EQ(out->count, 1);
-  EXPECT_NEAR(std::fabs(signed_area(*at(out, 0))), 1600 + 4 * 40 * 5 + M_PI * 25, 2.0);
+  EXPECT_NEAR(std::fabs(signed_area(*at(out, 0))), 1600 + 4 * 40 * 5 + std::numbers::pi * 25, 2.0);
 }
 
 // An outline whose ends miss each other by a little: closed below 0.001, dropped above.

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
-#include "engine/core/engine_parameters.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
@@ -13,15 +13,11 @@
 #include "engine/core/wire.hpp"
 #include "engine/finish/drive_path_loop.hpp"
 #include "engine/finish/tests/drive_path_point_cutter.hpp"
+#include "engine/finish/tests/pattern_walk.hpp"
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
-void set_start(double x, double y) {
-  kez_param_set_double(&kez_params().start_x, x);
-  kez_param_set_double(&kez_params().start_y, y);
-}
+using std::numbers::pi;
 
 kez_transf identity() {
   kez_transf t;
@@ -65,7 +61,7 @@ TEST(ParallelPattern, NearestBoxCornerPrefersTheFirstOfEquallyNearCorners) {
 }
 
 TEST(ParallelPattern, ASquareAtAngleZeroIsSweptFromTheLowerLeftCornerAndEndsHalfwayToTheCorner) {
-  set_start(0, 0);
+  const scoped_start_point start_point(0, 0);
   kez_wire* square = make_wire(square_points(0, 0, 20));
   parallel_stroke* p = pattern(square, 2.0, 0.0);
   EXPECT_EQ(p->start_corner, 1);
@@ -95,7 +91,7 @@ TEST(ParallelPattern, EveryAngleFromEveryCornerCoversTheBox) {
     const kez_vector d(std::cos(reduced * pi / 180), std::sin(reduced * pi / 180), 0);
     const kez_vector n(-d.y, d.x, 0);
     for (const auto& start : starts) {
-      set_start(start[0], start[1]);
+      const scoped_start_point start_point(start[0], start[1]);
       kez_wire* square = make_wire(square_points(0, 0, 20));
       parallel_stroke* p = pattern(square, step, angle);
       const std::vector<line> lines = lines_of(*p);
@@ -134,7 +130,7 @@ TEST(ParallelPattern, EveryAngleFromEveryCornerCoversTheBox) {
 }
 
 TEST(ParallelPattern, ALineThatOnlyTouchesABoundaryNodeDoesNotCrossThere) {
-  set_start(0, 0);
+  const scoped_start_point start_point(0, 0);
   // A notch whose lowest node (10, 4) lies between two higher neighbours.
   kez_wire* notch = make_wire({{0, 0}, {20, 0}, {20, 10}, {10, 4}, {0, 10}, {0, 0}});
   parallel_stroke* p = pattern(notch, 2.0, 0.0);
@@ -149,7 +145,7 @@ TEST(ParallelPattern, ALineThatOnlyTouchesABoundaryNodeDoesNotCrossThere) {
 }
 
 TEST(ParallelPattern, ABoundaryNoLineMeetsEndsThePattern) {
-  set_start(0, 0);
+  const scoped_start_point start_point(0, 0);
   kez_wire* point = make_wire({{5, 5}, {5, 5}});
   ASSERT_EQ(point->is_closed(), 1);
   parallel_stroke* p = pattern(point, 2.0, 0.0);
@@ -160,7 +156,7 @@ TEST(ParallelPattern, ABoundaryNoLineMeetsEndsThePattern) {
 }
 
 TEST(ParallelPattern, ProbeCurveRunsTowardsTheNextStroke) {
-  set_start(0, 0);
+  const scoped_start_point start_point(0, 0);
   kez_wire* square = make_wire(square_points(0, 0, 20));
   parallel_stroke* p = pattern(square, 2.0, 0.0);
   kez_wire* probe = p->probe_curve(fm_position(3, 4, 1), 2.5);
@@ -177,7 +173,7 @@ TEST(ParallelPattern, ProbeCurveRunsTowardsTheNextStroke) {
 // stretches joined by two lifted points at the clearance height.
 TEST(ParallelPattern, ALineCrossingTheBoundaryFourTimesJumpsOverTheOutsideStretch) {
   recording_frame frame;
-  set_start(0, 0);
+  const scoped_start_point start_point(0, 0);
   test_model plate(plane_triangles(-5, -5, 35, 25, 3.0, 8, 6), 5.0);
   kez_wire* u = make_wire({{0, 0}, {30, 0}, {30, 20}, {20, 20}, {20, 10}, {10, 10}, {10, 20},
                            {0, 20}, {0, 0}});

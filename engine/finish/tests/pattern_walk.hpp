@@ -6,6 +6,7 @@
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/position.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/finish/driver.hpp"
 #include "engine/finish/tool.hpp"
@@ -30,24 +31,16 @@ inline std::vector<walked_point> walk_stroke(driver& pattern, tool& cutter, doub
   return out;
 }
 
-// Sets the start point parameters for a test and puts them back.
+// Sets the start point parameters for a test; its guard puts them back.
 class scoped_start_point {
  public:
-  scoped_start_point(double x, double y)
-      : x_(kez_param_get_double(kez_params().start_x)),
-        y_(kez_param_get_double(kez_params().start_y)) {
+  scoped_start_point(double x, double y) {
     kez_param_set_double(&kez_params().start_x, x);
     kez_param_set_double(&kez_params().start_y, y);
   }
-  ~scoped_start_point() {
-    kez_param_set_double(&kez_params().start_x, x_);
-    kez_param_set_double(&kez_params().start_y, y_);
-  }
-  scoped_start_point(const scoped_start_point&) = delete;
-  scoped_start_point& operator=(const scoped_start_point&) = delete;
 
  private:
-  double x_, y_;
+  engine_parameters_guard parameters_;
 };
 
 inline double signed_area_xy(const kez_wire& w) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/tests/support/wire_shapes.hpp"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 struct stroke_seen {
   double start_x, start_y, end_x, end_y;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_parameters.hpp"
 #include "engine/core/profile.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/tests/probe_tool.hpp"
 #include "engine/finish/tool.hpp"
@@ -133,8 +135,8 @@ TEST(ToolBase, LineCylinderHitGivesTheNearerPushDistance) {
 }
 
 TEST(ToolBase, WirePushApplyStepsShortWhenTheMoveIsTooLong) {
+  const engine_parameters_guard parameters;
   kez_param& undercut = kez_params().undercut;
-  const std::int32_t saved = kez_param_get_int(undercut);
   kez_param_set_int(&undercut, 1);
   struct push_case {
     double depth;
@@ -165,7 +167,6 @@ TEST(ToolBase, WirePushApplyStepsShortWhenTheMoveIsTooLong) {
   t.wire_push_apply();
   EXPECT_NEAR(t.x, 6, 1e-12);
   EXPECT_NEAR(t.z, -1, 1e-12);
-  kez_param_set_int(&undercut, saved);
 }
 
 // A segment with one location at p.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/profile.hpp"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 constexpr double degree = pi / 180.0;
 
 // Accepts every wire-drive position as the cutters' push protocol does after a contact, and

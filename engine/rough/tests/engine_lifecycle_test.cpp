@@ -4,7 +4,9 @@
 
 #include "engine/core/box.hpp"
 #include "engine/core/named_pool.hpp"
+#include "engine/core/profile.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
+#include "engine/rough/roughing_state.hpp"
 
 namespace {
 
@@ -76,6 +78,19 @@ TEST_F(EngineLifecycle, TheFreeReleasesEveryPoolBlock) {
   EXPECT_EQ(kez_free_engine_data(), 1);
   EXPECT_EQ(named_pool_block_count(kez_box::pool()), 0);
   EXPECT_EQ(kez_pool_generation(), generation + 1);
+}
+
+// The roughing run's context points into pool memory: the free forgets it with its stock copy.
+TEST_F(EngineLifecycle, TheFreeForgetsTheRoughingContext) {
+  rough_context.stock = new kez_profile();
+  rough_context.record = reinterpret_cast<kez_rough_mthd_var*>(rough_context.stock);
+  rough_context.grid = reinterpret_cast<fm_grid*>(rough_context.stock);
+  rough_context.cutter = reinterpret_cast<tool*>(rough_context.stock);
+  kez_free_engine_data();
+  EXPECT_EQ(rough_context.stock, nullptr);
+  EXPECT_EQ(rough_context.record, nullptr);
+  EXPECT_EQ(rough_context.grid, nullptr);
+  EXPECT_EQ(rough_context.cutter, nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
 #include "platform/host/morlan/model_commands.hpp"
+#include "platform/host/morlan/toolpath_listing.hpp"
+#include "platform/win32/file_output.hpp"
 
 namespace morlan {
 namespace {
@@ -70,6 +72,7 @@ bool ScriptRunner::run(const host::ScriptCommand& c) {
   s.escape_polls = std::set<int>(c.escape_polls.begin(), c.escape_polls.end());
   s.escape_count = 0;
   s.unanswered_dialogs = 0;
+  host::start_command_events();
   if (run_verb(c) && !host::script_stopped()) report_unused_answers();
   s.steps.clear();
   return !host::script_stopped();
@@ -96,10 +99,21 @@ bool ScriptRunner::run_verb(const host::ScriptCommand& c) {
       return fail(c, c.verb + ": expected CALL [N]");
     if (c.verb == "fail") host::fail_call(c.args[0], n);
     else host::raise_in_call(c.args[0], n);
+  } else if (c.verb == "disk") {
+    int bytes = 0;
+    if (c.args.empty() || c.args.size() > 2 || c.args[0] != "full" || (c.args.size() == 2 && !parse_int(c.args[1], bytes)) ||
+        bytes < 0)
+      return fail(c, "disk: expected full [BYTES]");
+    // The files the extension and the host write from now on have room for this many bytes.
+    setenv(platform::disk_space_variable, std::to_string(bytes).c_str(), 1);
+    host::log_line("disk full: room for " + std::to_string(bytes) + " bytes in each file");
   } else if (c.verb == "svg") {
     if (c.args.size() != 1 || !host::write_svg(c.args[0])) return fail(c, "svg: cannot write the picture");
   } else if (c.verb == "log") {
     if (c.args.size() != 1 || !write_log_copy(c.args[0])) return fail(c, "log: cannot write the log");
+  } else if (c.verb == "points" || c.verb == "relink") {
+    std::string why;
+    if (!(c.verb == "points" ? list_toolpath(c.args, why) : relink_toolpath(c.args, why))) return fail(c, why);
   } else {
     std::string why;
     if (!run_model_command(c.verb, c.args, why)) return fail(c, why);

@@ -149,21 +149,26 @@ TEST_F(Database, AppendRefusesPositionsALinkCannotName) {
   EXPECT_EQ(path.AppendGoto(point(0, 0, goto_feed, 0)), 1);
 }
 
-TEST_F(Database, MarksAreFoundWithinTheAperture) {
+TEST_F(Database, PointsAreFoundWithinTheAperture) {
   KLST* list = cad_cfg.temporary_list;
   const K_POINT a{0.01, 0.01, 0}, b{0.02, 0.01, 0};
-  cl_draw_mark(list, &a, 8, 1, 1001);
-  cl_draw_mark(list, &b, 8, 1, 1002);
+  cl_draw_point(list, &a, 1, 1001, 7);
+  cl_draw_point(list, &b, 1, 1002, 9);
+  cl_draw_mark(list, &b, 8, 1, 1003);  // a mark alone is no point to find
   K_POINT at{}, found{};
+  uint32_t id = 0;
   cad_cfg.unit = 0;
   cl_screen_to_world_point(19, 10, &at);  // 1 mm from b
-  EXPECT_EQ(cl_search(list, &at, 0.002, &found), 1);
+  EXPECT_EQ(cl_search(list, &at, 0.002, &found, &id), 1);
   EXPECT_DOUBLE_EQ(found.x, 0.02);
-  EXPECT_EQ(cl_search(list, &at, 0.0005, &found), 0);
-  cl_delete_marks(list, 1002);
-  EXPECT_EQ(cl_search(list, &at, 0.002, &found), 0);
-  EXPECT_EQ(cl_search(list, &at, 0.02, &found), 1);
+  EXPECT_EQ(id, 9u);
+  EXPECT_EQ(cl_search(list, &at, 0.0005, &found, &id), 0);
+  cl_delete_parent_element(list, 1002);
+  EXPECT_EQ(cl_search(list, &at, 0.002, &found, &id), 0);
+  EXPECT_EQ(cl_search(list, &at, 0.02, &found, &id), 1);
   EXPECT_DOUBLE_EQ(found.x, 0.01);
+  EXPECT_EQ(id, 7u);
+  EXPECT_EQ(list->marks.size(), 1u);
 }
 
 TEST_F(Database, GotoIs32BytesWithTypeAndLink) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/host/host_api.hpp"
 #include "platform/host/testing/host_script.hpp"
@@ -164,6 +166,72 @@ TEST_F(Dialog, ListViewSelectionReachesColumns) {
   EXPECT_EQ(kui_li_get_next_setted(column), 2);
   EXPECT_EQ(kui_li_get_next_setted(column), -1);
   kui_li_free(column);
+}
+
+// A browser-like dialog: choosing a node calls the tree view's hook, which rewrites the list's
+// rows and redraws it; the log shows the tree and the rows a user sees.
+struct Browser {
+  KUI_TREE* tree = kui_tree_init();
+  KUI_LIST* column = kui_li_init_rows(u"Value", 0, 22, 4);
+  KuiWidget* view = nullptr;
+  std::vector<int32_t> tags_seen;
+  ~Browser() {
+    kui_tree_free(tree);
+    kui_li_free(column);
+  }
+};
+
+void node_chosen(KuiWidget*, void* data) {
+  auto* b = static_cast<Browser*>(data);
+  const int32_t tag = kui_tree_get_tag(kui_tree_get_current(b->tree));
+  b->tags_seen.push_back(tag);
+  kui_li_set_text(b->column, 0, tag == 2 ? u"second" : u"other");
+  kui_redraw_listview(b->view);
+}
+
+TEST_F(Dialog, TreeNodesAreChosenInDisplayOrderAndTheHookRedrawsTheList) {
+  Browser b;
+  KUI_TREE_NODE* root = kui_tree_append(b.tree, nullptr, u"All", 0);
+  KUI_TREE_NODE* first = kui_tree_append(b.tree, root, u"First", 1);
+  kui_tree_append(b.tree, first, u"Child", 3);
+  kui_tree_append(b.tree, root, u"Second", 2);
+  kui_tree_set_current(b.tree, first);
+  EXPECT_EQ(kui_li_set_text(b.column, 4, u"past the rows"), 0);
+  KuiWidget* dialog = kui_create_column(nullptr, 0);
+  KuiWidget* row = kui_create_row(dialog, 0);
+  KuiWidget* tree_view = kui_create_treeview(row, b.tree, 30, 20);
+  kui_set_hook(tree_view, node_chosen, &b);
+  b.view = kui_create_listview(row, &b.column, 1, 20);
+  // The dialog's hook of edits sees each choice too, with the tree view.
+  std::vector<KuiWidget*> edited;
+  kui_install_dialog_hook(
+      kui_hook_field,
+      [](int, KuiWidget* w, const KUI_EVENT*, void* data) {
+        static_cast<std::vector<KuiWidget*>*>(data)->push_back(w);
+      },
+      &edited);
+
+  queue_answers("dialog Browser\nnode 4\nnode 3\nnode 5\nok\n");
+  EXPECT_EQ(kui_manage_dialog(dialog, 258, u"Browser"), 1);
+  kui_remove_dialog_hook(kui_hook_field);
+  EXPECT_EQ(b.tags_seen, (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(edited, (std::vector<KuiWidget*>{tree_view, tree_view}));
+  ASSERT_EQ(session().script_errors.size(), 1u);
+  EXPECT_NE(session().script_errors[0].find("node 5 is not in the tree"), std::string::npos);
+  const std::vector<std::string> expected = {"dialog 258 \"Browser\"", "  node 1: All", "  node 2:   First (current)",
+                                             "  node 3:     Child", "  node 4:   Second", "  list view redrawn",
+                                             "  row 1: | second", "  list view redrawn", "  row 1: | other"};
+  const std::vector<std::string> logged(session().log.begin(), session().log.begin() + long(expected.size()));
+  EXPECT_EQ(logged, expected);  // the empty rows of the column are not shown
+}
+
+TEST_F(Dialog, AFailedTreeAppendGivesNoNode) {
+  KUI_TREE* tree = kui_tree_init();
+  host::fail_call("kui_tree_append", 2);
+  EXPECT_NE(kui_tree_append(tree, nullptr, u"a", 0), nullptr);
+  EXPECT_EQ(kui_tree_append(tree, nullptr, u"b", 1), nullptr);
+  EXPECT_EQ(kui_tree_get_current(tree), nullptr);
+  kui_tree_free(tree);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/tests/support/scoped_variable.hpp"
 #include "common/tests/support/scratch_folder.hpp"
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
+#include "platform/win32/file_output.hpp"
 
 namespace {
 
@@ -95,6 +97,22 @@ TEST_F(ParameterFile, MissingFileAndInjectedFailures) {
   host::fail_call("RP_load_file_param");
   EXPECT_EQ(RP_load_file_param(wide_path().c_str()), 0);
   EXPECT_EQ(RP_load_file_param(wide_path().c_str()), 1);
+}
+
+TEST_F(ParameterFile, AWriteThatFailsLeavesTheFileAsItWas) {
+  write("[TPFILES]\nFILE1=\"old\"\n");
+  ASSERT_EQ(RP_load_file_param(wide_path().c_str()), 1);
+  ASSERT_EQ(RP_load_section(u"[TPFILES]"), 1);
+  ASSERT_EQ(RP_fupd_params(u"FILE1", "s", u"a much longer name than the old one"), 1);
+  {
+    ScopedVariable disk(platform::disk_space_variable, "12");
+    EXPECT_EQ(RP_write_section(), 0);
+  }
+  EXPECT_EQ(read(), "[TPFILES]\nFILE1=\"old\"\n");
+  host::fail_call("RP_write_section");
+  EXPECT_EQ(RP_write_section(), 0);
+  EXPECT_EQ(RP_write_section(), 1);
+  EXPECT_EQ(read(), "[TPFILES]\r\nFILE1=\"a much longer name than the old one\"\r\n");
 }
 
 }  // namespace

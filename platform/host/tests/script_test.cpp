@@ -32,6 +32,7 @@ TEST_F(Script, ParsesEveryStepKind) {
       {"radio \"Zig \"\"zag\"\"\"", host::StepKind::radio, "Zig \"zag\"", "", 0},
       {"press Advanced", host::StepKind::press, "Advanced", "", 0},
       {"select 1 3", host::StepKind::select, "", "", 2},
+      {"node 4", host::StepKind::node, "", "", 1},
       {"cancel", host::StepKind::end, "", "cancel", 0},
       {"answer yes", host::StepKind::answer, "", "yes", 0},
       {"file /tmp/a.stl", host::StepKind::file, "", "/tmp/a.stl", 0},
@@ -40,6 +41,14 @@ TEST_F(Script, ParsesEveryStepKind) {
       {"pick none", host::StepKind::pick, "", "none", 0},
       {"event button 1 10 20", host::StepKind::event, "", "button", 3},
       {"event key 27", host::StepKind::event, "", "key", 1},
+      {"event button 2 -1.5 3 1 1", host::StepKind::event, "", "button", 5},
+      {"event icon 473", host::StepKind::event, "", "icon", 1},
+      {"event command 51 shift", host::StepKind::event, "", "command", 2},
+      {"event command 52", host::StepKind::event, "", "command", 2},
+      {"event escape", host::StepKind::event, "", "escape", 0},
+      {"event close", host::StepKind::event, "", "close", 0},
+      {"event menu", host::StepKind::event, "", "menu", 0},
+      {"pause 12", host::StepKind::pause, "", "", 1},
       {"edit \"my edit.txt\"", host::StepKind::edit, "", "my edit.txt", 0},
       {"edit", host::StepKind::edit, "", "", 0},
   };
@@ -57,7 +66,9 @@ TEST_F(Script, ParsesEveryStepKind) {
 
 TEST_F(Script, RefusesMalformedSteps) {
   for (const char* line : {"set \"Step over\"", "check Boundary maybe", "select 0", "select x", "answer perhaps",
-                           "pick point 1 2", "pick wheel 1", "event key", "dialog \"open", "jump 3", "ok now", "edit a b"}) {
+                           "pick point 1 2", "pick wheel 1", "event key", "node 0", "node 1.5", "node 2 3",
+                           "event icon", "event icon 99999", "event command 50 ctrl", "event menu now", "event wheel 1",
+                           "event button 1 2", "event button 1 2 3 4 5 6", "pause", "pause 0", "pause 1.5", "dialog \"open", "jump 3", "ok now", "edit a b"}) {
     host::ScriptStep step;
     std::string error;
     EXPECT_FALSE(host::parse_step(line, 1, step, error)) << line;
@@ -143,9 +154,8 @@ TEST_F(Script, EscapePollsAndEvents) {
   EXPECT_EQ(e.kind, 2);
   EXPECT_EQ(e.flag, 1);
   EXPECT_DOUBLE_EQ(e.y, 6);
-  kui_get_event(&e);  // nothing left: escape key
-  EXPECT_EQ(e.kind, 1);
-  EXPECT_EQ(e.code, 27);
+  kui_get_event(&e);  // nothing left: the user leaves the loop
+  EXPECT_EQ(e.kind, kui_event_escape);
 }
 
 TEST_F(Script, TemporaryNamesLiveInPrivateFolder) {

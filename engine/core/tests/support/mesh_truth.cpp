@@ -59,18 +59,36 @@ double distance_to_triangles(const fm_position& p, const std::vector<test_triang
   return best;
 }
 
+namespace {
+
+// The height of the triangle over (x, y); false when it is vertical or does not lie over it.
+bool height_over(const test_triangle& t, double x, double y, double& height) {
+  const double area = cross_xy(t.a, t.b, t.c.x, t.c.y);
+  if (std::fabs(area) < 1e-12) return false;  // vertical: the ray runs along it
+  const double wa = cross_xy(t.b, t.c, x, y) / area, wb = cross_xy(t.c, t.a, x, y) / area;
+  const double wc = 1.0 - wa - wb;
+  if (wa < 0 || wb < 0 || wc < 0) return false;
+  height = wa * t.a.z + wb * t.b.z + wc * t.c.z;
+  return true;
+}
+
+}  // namespace
+
 int inside_solid(const std::vector<test_triangle>& triangles, double x, double y, double z) {
   int crossings = 0;
-  for (const test_triangle& t : triangles) {
-    const double area = cross_xy(t.a, t.b, t.c.x, t.c.y);
-    if (std::fabs(area) < 1e-12) continue;  // vertical: the ray runs along it
-    const double wa = cross_xy(t.b, t.c, x, y) / area, wb = cross_xy(t.c, t.a, x, y) / area;
-    const double wc = 1.0 - wa - wb;
-    if (wa < 0 || wb < 0 || wc < 0) continue;
-    // A face at the height itself (up to rounding) lies below the point.
-    if (wa * t.a.z + wb * t.b.z + wc * t.c.z > z + 1e-9) ++crossings;
-  }
+  double h = 0.0;
+  // A face at the height itself (up to rounding) lies below the point.
+  for (const test_triangle& t : triangles)
+    if (height_over(t, x, y, h) && h > z + 1e-9) ++crossings;
   return crossings % 2;
+}
+
+bool column_free(const std::vector<test_triangle>& triangles, double x, double y, double z0, double z1) {
+  if (inside_solid(triangles, x, y, z0)) return false;
+  double h = 0.0;
+  for (const test_triangle& t : triangles)
+    if (height_over(t, x, y, h) && h > z0 && h <= z1) return false;
+  return true;
 }
 
 double signed_area_xy(const std::vector<fm_position>& loop) {

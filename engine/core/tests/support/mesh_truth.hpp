@@ -15,6 +15,9 @@ double distance_to_triangles(const fm_position& p, const std::vector<test_triang
 // face therefore counts as inside only where material rises above it. The caller keeps (x, y) off
 // the triangles' edges.
 int inside_solid(const std::vector<test_triangle>& triangles, double x, double y, double z);
+// True when the vertical segment at (x, y) from z0 up to z1 lies outside the closed solid: its
+// foot is not inside and no triangle lies over (x, y) above z0 and at most at z1.
+bool column_free(const std::vector<test_triangle>& triangles, double x, double y, double z0, double z1);
 
 // The XY area of a loop, counter-clockwise positive; its closing point may be repeated or not.
 double signed_area_xy(const std::vector<fm_position>& loop);

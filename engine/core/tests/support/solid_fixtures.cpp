@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -133,4 +134,39 @@ test_solid stepped_block_solid() {
   b.flat(x_wall(60, 0, 40, 0, h[2], false));
   for (int s = 0; s < 3; ++s) b.flat(polygon_triangles(rectangle_loop(20.0 * s, 0, 20.0 * (s + 1), 40, h[s]), up));
   return b.solid;
+}
+
+test_solid t_block_solid() {
+  using namespace solid_sizes;
+  const std::vector<fm_position> post = rectangle_loop(15, 10, 35, 30, 0);
+  const std::vector<fm_position> slab = rectangle_loop(0, 0, 50, 40, post_top);
+  solid_builder b;
+  b.flat(polygon_triangles(post, down));
+  b.flat(loop_walls(post, post_top, true));
+  b.flat(ring_triangles(slab, at_height(post, post_top), false));
+  b.flat(loop_walls(slab, slab_top, true));
+  b.flat(polygon_triangles(at_height(slab, slab_top), up));
+  return b.solid;
+}
+
+test_solid tower_moat_solid() {
+  using namespace solid_sizes;
+  const std::vector<fm_position> base = rectangle_loop(0, 0, 60, 60, 0);
+  const std::vector<fm_position> moat = rectangle_loop(10, 10, 50, 50, moat_floor);
+  const std::vector<fm_position> tower = rectangle_loop(20, 20, 40, 40, moat_floor);
+  solid_builder b;
+  b.flat(polygon_triangles(base, down));
+  b.flat(loop_walls(base, base_top, true));
+  b.flat(ring_triangles(at_height(base, base_top), at_height(moat, base_top), true));
+  b.flat(loop_walls(moat, base_top, false));
+  b.flat(ring_triangles(moat, tower, true));
+  b.flat(loop_walls(tower, tower_top, true));
+  b.flat(polygon_triangles(at_height(tower, tower_top), up));
+  return b.solid;
+}
+
+test_solid inside_out(test_solid solid) {
+  for (test_face& f : solid.faces)
+    for (test_triangle& t : f) std::swap(t.b, t.c);
+  return solid;
 }

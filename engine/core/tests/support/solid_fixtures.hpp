@@ -15,6 +15,11 @@
 //                            0..5 high with a hemisphere of radius 20 on it, centred at (0, 0, 5);
 //                            `segments` around, `rings` bands up to the pole.
 //   stepped_block_solid      0..60 x 0..40, three steps of 20 in x rising to z 10, 20 and 30.
+//   t_block_solid            a slab 0..50 x 0..40 x 12..20 on the post 15..35 x 10..30 x 0..12: the
+//                            slab overhangs the post on every side.
+//   tower_moat_solid         a base 0..60 x 0..60 x 0..10 with a square moat 10..50 x 10..50 down to z 5
+//                            around a tower 20..40 x 20..40 rising to z 25: below the tower's foot
+//                            the section gains two outer levels.
 //
 // The planar_faces lists name the faces that are flat (all but the hemisphere).
 #include <vector>
@@ -31,6 +36,11 @@ test_solid through_hole_solid();
 test_solid pocket_island_solid();
 test_solid hemisphere_plate_solid(int segments = 24, int rings = 6);
 test_solid stepped_block_solid();
+test_solid t_block_solid();
+test_solid tower_moat_solid();
+
+// The solid with every triangle wound the other way round (normals into the material).
+test_solid inside_out(test_solid solid);
 
 // Measurements of the solids above, for the tests' expectations.
 namespace solid_sizes {
@@ -39,4 +49,6 @@ inline constexpr double hole_x = 20.0, hole_y = 15.0, hole_radius = 8.0, hole_bl
 inline constexpr double pocket_floor = 8.0, island_top = 14.0, pocket_block_height = 20.0;
 inline constexpr double plate_top = 5.0, plate_radius = 30.0, hemisphere_radius = 20.0;
 inline constexpr double step_heights[3] = {10.0, 20.0, 30.0};
+inline constexpr double post_top = 12.0, slab_top = 20.0;
+inline constexpr double base_top = 10.0, moat_floor = 5.0, tower_top = 25.0;
 }  // namespace solid_sizes

@@ -1,0 +1,53 @@
+#include "engine/rough/stock_selection.hpp"
+
+#include "engine/core/point_in_profile.hpp"
+#include "engine/core/wire_functions.hpp"
+
+namespace {
+
+const kez_vector along_x(1.0, 0.0, 0.0);
+
+kez_profile* profile_at(MCX_Lin_List* list, int i) { return static_cast<kez_profile*>(lin_item_at(list, i)); }
+
+bool node_inside(const kez_profile& stock, const kez_profile& p) {
+  for (const kez_coords* n = p.head; n != nullptr; n = n->next)
+    if (point_in_profile(stock, along_x, n->point())) return true;
+  return false;
+}
+
+bool node_on(const kez_profile& stock, const kez_profile& p) {
+  for (const kez_coords* n = p.head; n != nullptr; n = n->next)
+    if (point_on_wire(stock, n->point())) return true;
+  return false;
+}
+
+bool in_stock(kez_profile& stock, kez_profile& p) {
+  if (!stock.box_xy().overlaps_xy(p.box_xy())) return false;
+  return p.same_as(stock) || node_inside(stock, p) || node_on(stock, p);
+}
+
+kez_profile* selected_copy(const kez_profile& p) {
+  auto* copy = new kez_profile(p);
+  copy->side = p.side;
+  copy->source = p.source;
+  copy->extra = p.extra;
+  return copy;
+}
+
+}  // namespace
+
+void select_profiles_in_stock(kez_profile& stock, MCX_Lin_List* list, MCX_Lin_List* out) {
+  for (int i = 0; i < list->count; ++i) {
+    kez_profile* p = profile_at(list, i);
+    if (in_stock(stock, *p)) lin_append(out, selected_copy(*p));
+  }
+}
+
+int stock_in_material(const kez_profile& stock, MCX_Lin_List* closed) {
+  if (stock.head == nullptr) return 0;
+  const fm_position first = stock.head->point();
+  int around = 0;
+  for (int i = 0; i < closed->count; ++i)
+    if (point_in_profile(*profile_at(closed, i), along_x, first)) ++around;
+  return around % 2;
+}

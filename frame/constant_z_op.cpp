@@ -1,0 +1,216 @@
+#include "frame/constant_z_op.hpp"
+
+#include "engine/core/box.hpp"
+#include "engine/rough/parameter_by_number.hpp"
+#include "frame/advanced_dialog.hpp"
+#include "frame/cam_config.hpp"
+#include "frame/frame_messages.hpp"
+#include "frame/operation_dialog.hpp"
+#include "frame/pplane_op.hpp"
+#include "platform/host/host_api.hpp"
+
+namespace {
+
+ConstantZValues values;
+
+struct ConstantZDialog : MainDialog {
+  KuiWidget* z_limits[2] = {};
+};
+
+void z_range_checked(KuiWidget* box, void* data) {
+  for (KuiWidget* w : static_cast<ConstantZDialog*>(data)->z_limits) kui_enable(w, !kui_get_check(box));
+}
+
+void take_choices(const ConstantZMethod& op) {
+  values.direction_choice = op.climb == 1 ? 1 : 2;
+  values.pick_z_range = op.pick_z_range;
+  values.choices_taken = true;
+}
+
+// The z step a tool suggests (user units): a flat end its diameter, a taper mill half of it, a
+// ball end or bull nose the step of "SCALLOP".
+double z_step_for_tool(const ToolShape* shape) {
+  const uint8_t kind = op_tool_kind(shape);
+  if (kind == tool_flat) return convert_from_meter(op_tool_diameter(shape));
+  if (kind == tool_taper) return convert_from_meter(op_tool_diameter(shape) * 0.5);
+  OperationContext& c = operation_context();
+  double scallop = cam_config.scallop;
+  return c.step_from_scallop ? convert_from_meter(c.step_from_scallop(shape, scallop)) : 0;
+}
+
+}  // namespace
+
+ConstantZValues& constant_z_values() { return values; }
+
+ConstantZMethod::ConstantZMethod() {
+  transition = 1;
+  stock_thickness = 0;
+  lead_kind = 0;
+}
+
+void ConstantZMethod::set_polyline(const Polyline& polyline) { boundary = polyline; }
+
+void ConstantZMethod::reset() {
+  reset_operation(*this, values.advanced, op_constant_z);
+  tool = nullptr;
+  climb = 1;
+  spare_flag = 0;
+  pick_z_range = 0;
+  reserved_flag = 1;
+  triangles_flipped = 0;
+  inter_entry_exit = 0;
+  reorder = 1;
+  values.reorder_choice = 1;
+  values.inter_entry_exit = 1;
+}
+
+int16_t ConstantZMethod::exchange_advanced_values() {
+  AdvancedValues& a = values.advanced;
+  if (!values_loaded(op_constant_z)) {
+    take_advanced_lengths(*this, a);
+    values.triangles_flipped = triangles_flipped;
+    values.inter_entry_exit = inter_entry_exit;
+    return 0;
+  }
+  apply_advanced_lengths(*this, a);
+  triangles_flipped = values.triangles_flipped;
+  inter_entry_exit = values.inter_entry_exit;
+  lead_kind = lead_kind_of_choice(a.lead_choice);
+  transition = transition_of_choice(a.transition_choice, 1);
+  return 1;  // the ordering is not exchanged
+}
+
+int16_t ConstantZMethod::edit_advanced() {
+  AdvancedShown shown = advanced_shown(*this, values.advanced);
+  int16_t reorder_choice = values.reorder_choice, flipped = values.triangles_flipped,
+          entry_exit = values.inter_entry_exit;
+  KuiWidget* root = kui_create_column(nullptr, 0);
+  KuiWidget* columns = kui_create_row(root, 0);
+  add_advanced_lengths(kui_create_column(columns, 0), shown);
+  KuiWidget* right = kui_create_column(columns, 0);
+  kui_create_text(right, frame_msg(195));
+  kui_create_radio_button(right, frame_msg(215), &reorder_choice, 1);
+  kui_create_radio_button(right, frame_msg(216), &reorder_choice, 2);
+  add_lead_choice(right, shown);
+  add_transition_choice(right, shown, false);
+  kui_create_check_box(root, frame_msg(142), &flipped);
+  kui_create_check_box(root, frame_msg(148), &entry_exit);
+  if (kui_manage_dialog(root, 264, frame_msg(123)) != 1) return 0;
+  confirm_advanced(*this, values.advanced, shown);
+  values.reorder_choice = reorder_choice;
+  values.triangles_flipped = flipped;
+  values.inter_entry_exit = entry_exit;
+  apply_advanced_lengths(*this, values.advanced);
+  reorder = reorder_choice == 1 ? 0 : 1;
+  lead_kind = lead_kind_of_choice(values.advanced.lead_choice);
+  transition = transition_of_choice(values.advanced.transition_choice, 1);
+  triangles_flipped = flipped;
+  inter_entry_exit = entry_exit;
+  return 1;
+}
+
+int16_t ConstantZMethod::edit_parameters(ToolShape* shape) {
+  if (!values.choices_taken) take_choices(*this);
+  if (cam_config.use_defaults) {
+    reset();
+    values.z_step = values.scallop = 0;
+    values.use_start_point = values.use_boundary = 0;
+    take_choices(*this);
+    values.step_choice = 1;
+  }
+  if (!values_loaded(op_constant_z) && shape) values.z_step = z_step_for_tool(shape);
+  exchange_advanced_values();
+  values_loaded(op_constant_z) = 1;
+  OperationContext& c = operation_context();
+  if (shape && c.show_status) c.show_status(shape);
+  box_floor = box_min.z;
+  clearance_z = cam_config.clearance_plane_offset + box_max.z;
+
+  double z_step = shown_value(values.z_step), scallop_shown = shown_value(values.scallop);
+  int16_t step_choice = values.step_choice, direction = values.direction_choice;
+  int16_t z_box = values.pick_z_range, boundary_box = values.use_boundary, start_box = values.use_start_point;
+  ConstantZDialog d;
+  d.op = this;
+  d.tool = shape;
+  KuiWidget* root = kui_create_column(nullptr, 0);
+  KuiWidget* row = kui_create_row(root, 0);
+  d.step = kui_create_double_field(kui_create_column(row, 0), frame_msg(2), &z_step, 10);
+  d.scallop = kui_create_double_field(kui_create_column(row, 0), frame_msg(43), &scallop_shown, 10);
+  KuiWidget* choices = kui_create_row(root, 0);
+  add_step_scallop_choice(choices, d, &step_choice);
+  kui_create_radio_button(choices, frame_msg(120), &direction, 1);
+  kui_create_radio_button(choices, frame_msg(121), &direction, 2);
+  d.limits.create(root, *this);
+  d.z_limits[0] = d.limits.fields[LimitsBlock::min_z];
+  d.z_limits[1] = d.limits.fields[LimitsBlock::max_z];
+  kui_set_hook(kui_create_check_box(root, frame_msg(119), &z_box), z_range_checked, &d);
+  for (KuiWidget* w : d.z_limits) kui_enable(w, !z_box);
+  add_boundary_box(root, d, 91, &boundary_box);
+  kui_create_check_box(root, frame_msg(22), &start_box);
+  add_advanced_and_tool_buttons(root, d);
+  if (kui_manage_dialog(root, 264, frame_msg(52)) != 1) return 0;
+
+  values.z_step = z_step;
+  values.scallop = scallop_shown;
+  values.step_choice = step_choice;
+  values.direction_choice = direction;
+  values.pick_z_range = z_box;
+  values.use_boundary = boundary_box;
+  values.use_start_point = start_box;
+  use_boundary = boundary_box;
+  use_start_point = start_box;
+  step_over = convert_to_meter(z_step);
+  scallop = step_choice == 1 ? 0 : convert_to_meter(scallop_shown);
+  min_z = d.limits.metres(LimitsBlock::min_z);
+  max_z = d.limits.metres(LimitsBlock::max_z);
+  climb = direction == 1 ? 1 : 0;
+  pick_z_range = z_box;
+  d.limits.store_xy(*this);
+  thinning_tolerance = cam_config.thinning_tolerance;
+  return 1;
+}
+
+int16_t ConstantZMethod::setup_method(const ToolShape* shape, method_var** out) {
+  kez_box* box = engine_box(*this);
+  if (box) box->max_z = (box_max.z - step_over) * 1000;
+  kez_lead* lead = engine_lead(*this, shape);
+  kez_set_param_by_id(1, climb);
+  kez_set_param_by_id(18, thinning_tolerance * 1000);
+  kez_set_param_by_id(19, inter_entry_exit);
+  kez_set_param_by_id(20, reorder);
+  set_start_parameters(*this);
+  safety_distance += step_over;
+  OperationContext& c = operation_context();
+  if (!c.waterline_method || !box || !lead) return 0;
+  return int16_t(c.waterline_method(box, lead, clearance_z * 1000, safety_distance * 1000, tolerance * 1000,
+                                    step_over * 1000, scallop * 1000, tolerance * 1000, stock_thickness * 1000,
+                                    transition, 0.0, triangles_flipped, triangles_flipped, 1.0, out));
+}
+
+int16_t ConstantZMethod::build_boundary(kez_wire** out, const ToolShape* shape) {
+  OperationContext& c = operation_context();
+  if (use_boundary) {
+    install_boundary(&boundary, *this);
+  } else {
+    const double r = op_tool_diameter(shape) * 0.5;  // the operation's box stays as it is
+    install_limit_rectangle(K_POINT{box_min.x - r, box_min.y - r, box_min.z - r},
+                            K_POINT{box_max.x + r, box_max.y + r, box_max.z + r});
+  }
+  return c.profile_from_points && c.profile_from_points(1.0, out) ? 1 : 0;
+}
+
+int16_t ConstantZMethod::create_machining_element(uint32_t& id, const ToolShape* shape, const K_TOOLPATH& path) {
+  auto* host_op = new (std::nothrow) K_CONSTANTZOP;
+  if (!host_op) return 0;
+  high_limit = 999999.0;
+  fill_host_operation(*host_op, *this, op_constant_z, 52);
+  host_op->min_z = min_z;
+  host_op->max_z = max_z;
+  host_op->spare_value = spare_value;
+  host_op->climb = climb;
+  host_op->spare_flag = spare_flag;
+  host_op->pick_z_range = pick_z_range;
+  host_op->triangles_flipped = triangles_flipped;
+  host_op->triangles_flipped_copy = triangles_flipped;
+  return store_machining(host_op, 52, shape, path, id);
+}

@@ -1,0 +1,87 @@
+#include "frame/operation_dialog.hpp"
+
+#include "common/checked_format.hpp"
+
+#include "frame/frame_messages.hpp"
+#include "platform/host/host_api.hpp"
+
+std::u16string lg_text(double v) { return host::from_utf8(checked_string("%g", {v})); }
+
+void LimitsBlock::create(KuiWidget* parent, const MachiningMethod& op) {
+  shown[min_x] = shown_length(op.box_min.x);
+  shown[max_x] = shown_length(op.box_max.x);
+  shown[min_y] = shown_length(op.box_min.y);
+  shown[max_y] = shown_length(op.box_max.y);
+  shown[min_z] = shown_length(op.box_min.z);
+  shown[max_z] = shown_length(op.box_max.z);
+  kui_create_text(parent, frame_msg(18));
+  KuiWidget* row = kui_create_row(parent, 0);
+  KuiWidget* left = kui_create_column(row, 0);
+  KuiWidget* right = kui_create_column(row, 0);
+  const int labels[6] = {39, 40, 41, 42, 140, 141};
+  for (int f = 0; f < 6; ++f)
+    fields[f] = kui_create_double_field(f % 2 ? right : left, frame_msg(labels[f]), &shown[f], 10);
+}
+
+void LimitsBlock::enable_xy(bool on) {
+  for (Field f : {min_x, max_x, min_y, max_y}) kui_enable(fields[f], on);
+}
+
+void LimitsBlock::store_xy(MachiningMethod& op) const {
+  op.box_min.x = metres(min_x);
+  op.box_max.x = metres(max_x);
+  op.box_min.y = metres(min_y);
+  op.box_max.y = metres(max_y);
+}
+
+double LimitsBlock::metres(Field f) const { return convert_to_meter(shown[f]); }
+
+namespace {
+
+void boundary_checked(KuiWidget* box, void* data) {
+  static_cast<MainDialog*>(data)->limits.enable_xy(!kui_get_check(box));
+}
+
+void advanced_pressed(KuiWidget*, void* data) {
+  static bool open = false;
+  if (open) return;
+  open = true;
+  static_cast<MainDialog*>(data)->op->edit_advanced();
+  open = false;
+}
+
+void tool_pressed(KuiWidget*, void* data) {
+  auto* d = static_cast<MainDialog*>(data);
+  if (d->choosing_tool) return;
+  d->choosing_tool = true;
+  OperationContext& c = operation_context();
+  // The selection may release the tool the dialog held: from here on only the chosen one counts.
+  d->tool = c.select_tool ? c.select_tool() : nullptr;
+  d->op->tool = d->tool;
+  if (d->tool && d->tool_changed) d->tool_changed(*d);
+  d->choosing_tool = false;
+}
+
+void step_chosen(KuiWidget*, void* data) { kui_enable(static_cast<MainDialog*>(data)->scallop, 0); }
+void scallop_chosen(KuiWidget*, void* data) { kui_enable(static_cast<MainDialog*>(data)->scallop, 1); }
+
+}  // namespace
+
+KuiWidget* add_boundary_box(KuiWidget* parent, MainDialog& d, int label, int16_t* value) {
+  KuiWidget* box = kui_create_check_box(parent, frame_msg(label), value);
+  kui_set_hook(box, boundary_checked, &d);
+  d.limits.enable_xy(!*value);
+  return box;
+}
+
+void add_advanced_and_tool_buttons(KuiWidget* parent, MainDialog& d) {
+  KuiWidget* buttons = kui_create_row(parent, 0);
+  kui_create_push_button(buttons, frame_msg(53), advanced_pressed, &d);
+  kui_create_push_button(buttons, frame_msg(54), tool_pressed, &d);
+}
+
+void add_step_scallop_choice(KuiWidget* parent, MainDialog& d, int16_t* choice) {
+  kui_set_hook(kui_create_radio_button(parent, frame_msg(199), choice, 1), step_chosen, &d);
+  kui_set_hook(kui_create_radio_button(parent, frame_msg(200), choice, 2), scallop_chosen, &d);
+  kui_enable(d.scallop, *choice == 2);
+}
