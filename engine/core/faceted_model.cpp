@@ -283,7 +283,10 @@ fm_cell& fm_grid::cell_for_point(const fm_position& p) {
   return cell(clamp_index(i, nx), clamp_index(j, ny));
 }
 
-void fm_grid::add_facet_to_cell(PFACET* facet, int i, int j) { cell(clamp_index(i, nx), clamp_index(j, ny)).add_facet(facet); }
+void fm_grid::add_facet_to_cell(PFACET* facet, int i, int j) {
+  cell(clamp_index(i, nx), clamp_index(j, ny)).add_facet(facet);
+  serial = ++grids_made;
+}
 
 FM_FACE* fm_grid::face_at(int face) const {
   if (face < 0 || face >= faces->count) return nullptr;
@@ -295,6 +298,7 @@ void fm_grid::finish() {
     cells[k].sort_facets();
     cells[k].vertices.release();
   }
+  serial = ++grids_made;
 }
 
 fm_grid* kez_grid_create(const kez_box& box, double cell_size) {

@@ -162,8 +162,9 @@ struct fm_grid {
   MCX_Lin_List* faces;  // FM_FACE in the order added: a facet's face number is its index
   std::int32_t face_marks = 0;
   std::int32_t edge_total = 0;  // mesh edges made: the next edge's index
-  // Different for every grid the process makes, so that what a cutter keeps of one grid is never
-  // taken for another made at the same address.
+  // Different for every grid the process makes, and renewed whenever a cell's facets change, so
+  // that what a cutter keeps of the cells is never taken for another grid made at the same
+  // address, nor for the cells before a facet joined them or they were sorted.
   std::uint64_t serial;
 
   fm_grid(std::int32_t columns, std::int32_t rows, const fm_position& grid_origin, double size);
