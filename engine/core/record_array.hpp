@@ -6,6 +6,9 @@
 
 #include "engine/core/system_memory.hpp"
 
+// The room an array of `capacity` entries grows by when it is full.
+constexpr std::int32_t kez_record_array_growth(std::int32_t capacity) { return capacity < 4 ? 4 - capacity : capacity; }
+
 template <class T>
 struct kez_record_array {
   T** items = nullptr;
@@ -17,7 +20,7 @@ struct kez_record_array {
   void append(T* item) {
     if (count == capacity) {
       if (capacity > INT32_MAX / 2) kez_fatal("engine: record array too long");
-      reserve(capacity < 4 ? 4 : 2 * capacity);
+      reserve(capacity + kez_record_array_growth(capacity));
     }
     items[count++] = item;
   }
