@@ -1,9 +1,11 @@
 // Candidate gathering: which facets of a cell a cutter tests at one position.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/tolerances.hpp"
+#include "engine/finish/edge_reach.hpp"
 #include "engine/finish/tool.hpp"
 #include "engine/finish/winding_vertex.hpp"
 
@@ -95,6 +97,16 @@ int tool::drop_on_cell(fm_grid* grid, fm_cell* cell) {
   return result;
 }
 
+bool tool::sphere_stays_below(const near_facet& e) const {
+  const double dx = std::max({static_cast<double>(e.min_x) - x, x - static_cast<double>(e.max_x), 0.0});
+  const double dy = std::max({static_cast<double>(e.min_y) - y, y - static_cast<double>(e.max_y), 0.0});
+  // max z + sqrt(left) + margin < contact height, without the root.
+  const double gap = contact_height - static_cast<double>(e.max_z) - edge_rest_margin;
+  if (!(gap > 0.0)) return false;
+  const double left = sphere_reach * sphere_reach - dx * dx - dy * dy;
+  return left < gap * gap;
+}
+
 int tool::drop_on_near_cell(const near_facet* from, const near_facet* to) {
   int result = 0;
   const double offset = tip_offset();
@@ -104,6 +116,7 @@ int tool::drop_on_near_cell(const near_facet* from, const near_facet* to) {
     if (!(static_cast<double>(e->max_x) >= footprint_min_x && static_cast<double>(e->min_x) <= footprint_max_x &&
           static_cast<double>(e->max_y) >= footprint_min_y && static_cast<double>(e->min_y) <= footprint_max_y))
       continue;
+    if (sphere_reach > 0.0 && sphere_stays_below(*e)) continue;
     if (gather_ring_vertex(e->facet) == 0) {
       list_b.append(e->facet, 1000);
       set_facet_class(e->facet, tool_class_list_b);
