@@ -61,7 +61,7 @@ ball::ball(double diameter_value, double shank_length_value, double third_length
   radius = (diameter_value * 0.5 + stock_thickness_value) * scale_value;
   step_radius = radius;
   squared_radius = radius * radius;
-  sphere_reach = radius;
+  rest_corner_radius = radius;
   type_code = tool_ball;
 }
 

@@ -44,6 +44,8 @@ fillet::fillet(double diameter_value, double corner, double flat_part, double sh
   corner_squared = corner_radius * corner_radius;
   flat_squared = flat_radius * flat_radius;
   grown_flat = grown_flag;
+  rest_flat_radius = flat_radius;
+  rest_corner_radius = corner_radius;
   type_code = grown_flag != 0 ? tool_flat : tool_bull;
 }
 

@@ -114,10 +114,12 @@ class tool {
   // tests pass over an edge the cutter cannot rest on that high (edge_rest_below; after marking
   // it, as a test does). -1e300 outside the drop passes.
   double edge_floor = -1e300;
-  // The ball's radius, 0 for the other shapes: resting on a point at XY distance rho from the
-  // axis the ball's centre stands sqrt(r^2 - rho^2) above it, so the walk over the cells passes
-  // over a facet whose box cannot lift the centre to the highest contact.
-  double sphere_reach = 0.0;
+  // The rounded shapes' bottom, for the walk over the cells: resting on a point at XY distance
+  // rho from the axis, the reference point stands sqrt(rc^2 - max(rho - rf, 0)^2) above it (rf
+  // the flat radius, rc the corner's; a ball has rf 0). The walk passes over a facet whose box
+  // cannot lift the reference point to the highest contact. rc 0: no such bound.
+  double rest_flat_radius = 0.0;
+  double rest_corner_radius = 0.0;
   candidate_marks marks;             // every mark set is also in one of the lists above
   near_facets near;                  // what the walks over the cells keep from position to position
 
@@ -249,8 +251,9 @@ class tool {
   int walk_cells(fm_grid* grid, each_cell&& run);
   // drop_on_cell over the kept facets of one cell.
   int drop_on_near_cell(const near_facet* from, const near_facet* to);
-  // Whether no point of the facet's box can hold the ball's centre up to the highest contact.
-  bool sphere_stays_below(const near_facet& e) const;
+  // Whether no point of the facet's box can hold the reference point up to the highest contact,
+  // by the rounded bottom.
+  bool rest_stays_below(const near_facet& e) const;
 };
 
 // The driver's forward step (and its walker's) from the scallop height: 2 sqrt(Rs^2 -

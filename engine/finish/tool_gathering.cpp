@@ -97,14 +97,18 @@ int tool::drop_on_cell(fm_grid* grid, fm_cell* cell) {
   return result;
 }
 
-bool tool::sphere_stays_below(const near_facet& e) const {
-  const double dx = std::max({static_cast<double>(e.min_x) - x, x - static_cast<double>(e.max_x), 0.0});
-  const double dy = std::max({static_cast<double>(e.min_y) - y, y - static_cast<double>(e.max_y), 0.0});
-  // max z + sqrt(left) + margin < contact height, without the root.
+bool tool::rest_stays_below(const near_facet& e) const {
+  // max z + lift(rho) + margin < contact height, with rho the box's least XY distance from the axis.
   const double gap = contact_height - static_cast<double>(e.max_z) - edge_rest_margin;
   if (!(gap > 0.0)) return false;
-  const double left = sphere_reach * sphere_reach - dx * dx - dy * dy;
-  return left < gap * gap;
+  const double dx = std::max({static_cast<double>(e.min_x) - x, x - static_cast<double>(e.max_x), 0.0});
+  const double dy = std::max({static_cast<double>(e.min_y) - y, y - static_cast<double>(e.max_y), 0.0});
+  double beyond_squared = dx * dx + dy * dy;
+  if (rest_flat_radius > 0.0) {
+    const double beyond = std::max(std::sqrt(beyond_squared) - rest_flat_radius, 0.0);
+    beyond_squared = beyond * beyond;
+  }
+  return rest_corner_radius * rest_corner_radius - beyond_squared < gap * gap;
 }
 
 int tool::drop_on_near_cell(const near_facet* from, const near_facet* to) {
@@ -116,7 +120,7 @@ int tool::drop_on_near_cell(const near_facet* from, const near_facet* to) {
     if (!(static_cast<double>(e->max_x) >= footprint_min_x && static_cast<double>(e->min_x) <= footprint_max_x &&
           static_cast<double>(e->max_y) >= footprint_min_y && static_cast<double>(e->min_y) <= footprint_max_y))
       continue;
-    if (sphere_reach > 0.0 && sphere_stays_below(*e)) continue;
+    if (rest_corner_radius > 0.0 && rest_stays_below(*e)) continue;
     if (gather_ring_vertex(e->facet) == 0) {
       list_b.append(e->facet, 1000);
       set_facet_class(e->facet, tool_class_list_b);
