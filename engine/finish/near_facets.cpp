@@ -9,6 +9,9 @@ namespace {
 
 int clamp_index(int i, int n) { return i < 0 ? 0 : (i > n - 1 ? n - 1 : i); }
 
+// Of the margin, the share a region keeps behind a footprint that moves; the rest goes ahead.
+constexpr double behind_share = 0.25;
+
 }  // namespace
 
 bool near_facets::covers(const tool& cutter, const fm_grid& grid) const {
@@ -18,9 +21,18 @@ bool near_facets::covers(const tool& cutter, const fm_grid& grid) const {
 }
 
 bool near_facets::gather(const tool& cutter, const fm_grid& grid, double margin) {
+  // A footprint that left the kept region on one side is moving that way: the new region
+  // reaches further ahead than behind, so that it serves more positions of the stroke.
+  const bool followed = grid_serial_ == grid.serial && cell_size_ == cutter.cell_size &&
+                        origin_x_ == cutter.grid_origin_x && origin_y_ == cutter.grid_origin_y;
+  const double behind = followed ? margin * behind_share : margin, ahead = 2.0 * margin - behind;
+  const bool to_x = followed && cutter.footprint_max_x > max_x_, back_x = followed && cutter.footprint_min_x < min_x_;
+  const bool to_y = followed && cutter.footprint_max_y > max_y_, back_y = followed && cutter.footprint_min_y < min_y_;
   grid_serial_ = 0;
-  min_x_ = cutter.footprint_min_x - margin, max_x_ = cutter.footprint_max_x + margin;
-  min_y_ = cutter.footprint_min_y - margin, max_y_ = cutter.footprint_max_y + margin;
+  min_x_ = cutter.footprint_min_x - (to_x && !back_x ? behind : back_x && !to_x ? ahead : margin);
+  max_x_ = cutter.footprint_max_x + (to_x && !back_x ? ahead : back_x && !to_x ? behind : margin);
+  min_y_ = cutter.footprint_min_y - (to_y && !back_y ? behind : back_y && !to_y ? ahead : margin);
+  max_y_ = cutter.footprint_max_y + (to_y && !back_y ? ahead : back_y && !to_y ? behind : margin);
   first_column_ = cutter.cell_index(min_x_, cutter.grid_origin_x);
   last_column_ = cutter.cell_index(max_x_, cutter.grid_origin_x);
   first_row_ = cutter.cell_index(min_y_, cutter.grid_origin_y);

@@ -30,7 +30,9 @@ class near_facets {
   // footprint box lies in the region, so its cells are among the region's.
   bool covers(const tool& cutter, const fm_grid& grid) const;
   // Copies the facets for a region around the cutter's footprint box, `margin` wider on each
-  // side; false (nothing kept) for a region of far more cells than the grid has.
+  // side, or, on an axis along which the footprint left the region kept before, reaching 2 x
+  // margin in all and most of it ahead; false (nothing kept) for a region of far more cells
+  // than the grid has.
   bool gather(const tool& cutter, const fm_grid& grid, double margin);
   // The facets of the cell the walk meets at (column, row) of the cutter's cell range, unclamped.
   const near_facet* begin_of(int column, int row) const { return entries_.data() + starts_[index(column, row)]; }
