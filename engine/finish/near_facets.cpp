@@ -1,5 +1,6 @@
 #include "engine/finish/near_facets.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/tolerances.hpp"
@@ -9,8 +10,29 @@ namespace {
 
 int clamp_index(int i, int n) { return i < 0 ? 0 : (i > n - 1 ? n - 1 : i); }
 
-// Of the margin, the share a region keeps behind a footprint that moves; the rest goes ahead.
+// Of the margin, the share a region keeps behind a footprint that moves, and on the sides of an
+// axis the footprint did not leave the region along.
 constexpr double behind_share = 0.25;
+
+struct margins {
+  double low, high;
+};
+
+// The margins on one axis for a footprint [lo, hi] against the region [from, to] kept before:
+// along a way it left the region the new region reaches 2 x margin - the behind share ahead.
+margins margins_along(double lo, double hi, double from, double to, double margin) {
+  const double behind = margin * behind_share, ahead = 2.0 * margin - behind;
+  const bool up = hi > to, down = lo < from;
+  if (up && !down) return {behind, ahead};
+  if (down && !up) return {ahead, behind};
+  return up ? margins{margin, margin} : margins{behind, behind};
+}
+
+// A region that served no more drops than this did not pay for its copy.
+constexpr int least_served = 6;
+
+// The most drops walked without a region before one gathers again.
+constexpr int max_backoff = 64;
 
 }  // namespace
 
@@ -20,19 +42,34 @@ bool near_facets::covers(const tool& cutter, const fm_grid& grid) const {
          cutter.footprint_min_y >= min_y_ && cutter.footprint_max_y <= max_y_;
 }
 
+bool near_facets::worth_gathering() {
+  if (skip_ > 0) {
+    --skip_;
+    return false;
+  }
+  if (retry_ || grid_serial_ == 0 || served_ > least_served) {
+    if (!retry_) backoff_ = 0;
+    retry_ = false;
+    return true;
+  }
+  backoff_ = backoff_ == 0 ? 1 : std::min(2 * backoff_, max_backoff);
+  skip_ = backoff_ - 1;
+  retry_ = true;
+  return false;
+}
+
 bool near_facets::gather(const tool& cutter, const fm_grid& grid, double margin) {
   // A footprint that left the kept region on one side is moving that way: the new region
   // reaches further ahead than behind, so that it serves more positions of the stroke.
   const bool followed = grid_serial_ == grid.serial && cell_size_ == cutter.cell_size &&
                         origin_x_ == cutter.grid_origin_x && origin_y_ == cutter.grid_origin_y;
-  const double behind = followed ? margin * behind_share : margin, ahead = 2.0 * margin - behind;
-  const bool to_x = followed && cutter.footprint_max_x > max_x_, back_x = followed && cutter.footprint_min_x < min_x_;
-  const bool to_y = followed && cutter.footprint_max_y > max_y_, back_y = followed && cutter.footprint_min_y < min_y_;
+  const margins x = followed ? margins_along(cutter.footprint_min_x, cutter.footprint_max_x, min_x_, max_x_, margin)
+                             : margins{margin, margin};
+  const margins y = followed ? margins_along(cutter.footprint_min_y, cutter.footprint_max_y, min_y_, max_y_, margin)
+                             : margins{margin, margin};
   grid_serial_ = 0;
-  min_x_ = cutter.footprint_min_x - (to_x && !back_x ? behind : back_x && !to_x ? ahead : margin);
-  max_x_ = cutter.footprint_max_x + (to_x && !back_x ? ahead : back_x && !to_x ? behind : margin);
-  min_y_ = cutter.footprint_min_y - (to_y && !back_y ? behind : back_y && !to_y ? ahead : margin);
-  max_y_ = cutter.footprint_max_y + (to_y && !back_y ? ahead : back_y && !to_y ? behind : margin);
+  min_x_ = cutter.footprint_min_x - x.low, max_x_ = cutter.footprint_max_x + x.high;
+  min_y_ = cutter.footprint_min_y - y.low, max_y_ = cutter.footprint_max_y + y.high;
   first_column_ = cutter.cell_index(min_x_, cutter.grid_origin_x);
   last_column_ = cutter.cell_index(max_x_, cutter.grid_origin_x);
   first_row_ = cutter.cell_index(min_y_, cutter.grid_origin_y);
@@ -55,6 +92,7 @@ bool near_facets::gather(const tool& cutter, const fm_grid& grid, double margin)
     }
   }
   starts_.push_back(entries_.size());
+  served_ = 0;
   grid_serial_ = grid.serial;
   cell_size_ = cutter.cell_size;
   origin_x_ = cutter.grid_origin_x, origin_y_ = cutter.grid_origin_y;

@@ -30,10 +30,16 @@ class near_facets {
   // footprint box lies in the region, so its cells are among the region's.
   bool covers(const tool& cutter, const fm_grid& grid) const;
   // Copies the facets for a region around the cutter's footprint box, `margin` wider on each
-  // side, or, on an axis along which the footprint left the region kept before, reaching 2 x
-  // margin in all and most of it ahead; false (nothing kept) for a region of far more cells
-  // than the grid has.
+  // side; when a region was kept before, on an axis along which the footprint left it the new
+  // one reaches 2 x margin in all, most of it ahead, and on the other axis a quarter margin on
+  // each side. False (nothing kept) for a region of far more cells than the grid has.
   bool gather(const tool& cutter, const fm_grid& grid, double margin);
+  // For a drop the kept region does not cover: whether to gather a new one. Scattered drops
+  // gain nothing from a copy, so a region that served six drops or fewer lets the next drops
+  // walk the cells (1, 2, 4 ... up to 64 of them while that goes on) before one gathers again.
+  bool worth_gathering();
+  // Counts a drop the kept region served.
+  void served() { ++served_; }
   // The facets of the cell the walk meets at (column, row) of the cutter's cell range, unclamped.
   const near_facet* begin_of(int column, int row) const { return entries_.data() + starts_[index(column, row)]; }
   const near_facet* end_of(int column, int row) const { return entries_.data() + starts_[index(column, row) + 1]; }
@@ -50,4 +56,8 @@ class near_facets {
   int first_column_ = 0, first_row_ = 0, last_column_ = -1, last_row_ = -1;
   std::vector<near_facet> entries_;
   std::vector<std::size_t> starts_;  // per cell of the region's range, row by row, and the end
+  int served_ = 0;       // drops the region served, the one that gathered it included
+  int backoff_ = 0;      // drops walked without a region after the last one that served one drop
+  int skip_ = 0;         // of those, still to come
+  bool retry_ = false;   // the next drop not covered gathers
 };

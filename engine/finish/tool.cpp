@@ -152,8 +152,10 @@ constexpr double near_margin_of_radius = 0.75;
 int tool::drop_on_cells(fm_grid* grid) {
   if (grid == nullptr || grid->nx < 1 || grid->ny < 1) return 0;
   const bool kept = grid->face_marks == 0 &&
-                    (near.covers(*this, *grid) || near.gather(*this, *grid, near_margin_of_radius * radius));
+                    (near.covers(*this, *grid) ||
+                     (near.worth_gathering() && near.gather(*this, *grid, near_margin_of_radius * radius)));
   if (!kept) return walk_cells(grid, [&](fm_cell& cell) { return drop_on_cell(grid, &cell); });
+  near.served();
   int result = 0;
   for (int row = first_row; row <= last_row; ++row)
     for (int column = first_column; column <= last_column; ++column)

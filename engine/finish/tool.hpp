@@ -251,9 +251,9 @@ class tool {
   int walk_cells(fm_grid* grid, each_cell&& run);
   // drop_on_cell over the kept facets of one cell.
   int drop_on_near_cell(const near_facet* from, const near_facet* to);
-  // Whether no point of the facet's box can hold the reference point up to the highest contact,
-  // by the rounded bottom.
-  bool rest_stays_below(const near_facet& e) const;
+  // Whether no point of a facet's float box can hold the reference point up to the highest
+  // contact, by the rounded bottom.
+  bool rest_stays_below(float max_z, float min_x, float max_x, float min_y, float max_y) const;
 };
 
 // The driver's forward step (and its walker's) from the scallop height: 2 sqrt(Rs^2 -

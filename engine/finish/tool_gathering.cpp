@@ -88,6 +88,8 @@ int tool::drop_on_cell(fm_grid* grid, fm_cell* cell) {
     // Facets come highest first: nothing later in the cell can reach the contact.
     if (contact_height - tip_offset() - static_cast<double>(f->max_z()) > 0.0) break;
     if (!box_meets_footprint(*this, f)) continue;
+    if (rest_corner_radius > 0.0 && rest_stays_below(f->max_z(), f->min_x(), f->max_x(), f->min_y(), f->max_y()))
+      continue;
     if (gather_ring_vertex(f) == 0) {
       list_b.append(f, 1000);
       set_facet_class(f, tool_class_list_b);
@@ -97,12 +99,12 @@ int tool::drop_on_cell(fm_grid* grid, fm_cell* cell) {
   return result;
 }
 
-bool tool::rest_stays_below(const near_facet& e) const {
+bool tool::rest_stays_below(float max_z, float min_x, float max_x, float min_y, float max_y) const {
   // max z + lift(rho) + margin < contact height, with rho the box's least XY distance from the axis.
-  const double gap = contact_height - static_cast<double>(e.max_z) - edge_rest_margin;
+  const double gap = contact_height - static_cast<double>(max_z) - edge_rest_margin;
   if (!(gap > 0.0)) return false;
-  const double dx = std::max({static_cast<double>(e.min_x) - x, x - static_cast<double>(e.max_x), 0.0});
-  const double dy = std::max({static_cast<double>(e.min_y) - y, y - static_cast<double>(e.max_y), 0.0});
+  const double dx = std::max({static_cast<double>(min_x) - x, x - static_cast<double>(max_x), 0.0});
+  const double dy = std::max({static_cast<double>(min_y) - y, y - static_cast<double>(max_y), 0.0});
   double beyond_squared = dx * dx + dy * dy;
   if (rest_flat_radius > 0.0) {
     const double beyond = std::max(std::sqrt(beyond_squared) - rest_flat_radius, 0.0);
@@ -120,7 +122,7 @@ int tool::drop_on_near_cell(const near_facet* from, const near_facet* to) {
     if (!(static_cast<double>(e->max_x) >= footprint_min_x && static_cast<double>(e->min_x) <= footprint_max_x &&
           static_cast<double>(e->max_y) >= footprint_min_y && static_cast<double>(e->min_y) <= footprint_max_y))
       continue;
-    if (rest_corner_radius > 0.0 && rest_stays_below(*e)) continue;
+    if (rest_corner_radius > 0.0 && rest_stays_below(e->max_z, e->min_x, e->max_x, e->min_y, e->max_y)) continue;
     if (gather_ring_vertex(e->facet) == 0) {
       list_b.append(e->facet, 1000);
       set_facet_class(e->facet, tool_class_list_b);
