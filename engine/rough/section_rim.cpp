@@ -35,9 +35,9 @@ std::vector<rim_edge> rim_edges(const fm_grid* grid) {
   std::vector<rim_edge> out;
   std::unordered_set<const PEDGE*> seen;
   for (int k = 0; k < grid->nx * grid->ny; ++k) {
-    const MCX_Lin_List* facets = grid->cells[k].facets;
-    for (const MCX_Lin_Node* n = facets != nullptr ? facets->head : nullptr; n != nullptr; n = n->next) {
-      for (const PEDGE* e : static_cast<const PFACET*>(n->item)->edge) {
+    const fm_cell& cell = grid->cells[k];
+    for (int i = 0; i < cell.facet_count(); ++i) {
+      for (const PEDGE* e : cell.facet_at(i)->edge) {
         if (e == nullptr || (e->side_a != nullptr && e->side_b != nullptr) || !seen.insert(e).second) continue;
         if (e->side_a != nullptr) out.push_back({e->first, e->second, e->side_a});
         else if (e->side_b != nullptr) out.push_back({e->second, e->first, e->side_b});
