@@ -7,12 +7,14 @@
 //
 // Shared scratch marks: facet flag bit 1 and the PEDGE flag byte are used by the STL dump, the
 // cutters and the slicing; every user leaves them clear when it returns.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/box.hpp"
 #include "engine/core/engine_list.hpp"
 #include "engine/core/named_pool.hpp"
 #include "engine/core/position.hpp"
+#include "engine/core/record_array.hpp"
 #include "engine/core/straight_line.hpp"
 #include "engine/core/transform.hpp"
 
@@ -45,6 +47,7 @@ struct kez_edge_base {
   PFACET* side_b = nullptr;   // runs second -> first
   std::uint8_t use_count = 1;
   std::uint8_t flags = 0;
+  std::int32_t index = -1;    // a mesh edge's number in its model (0, 1, 2 ... as made), else -1
 };
 
 // An edge of the mesh, shared by neighbouring facets.
@@ -124,19 +127,22 @@ class PFACET : public plane_surface {
 };
 
 struct FM_FACE {
-  MCX_Lin_List* facets;
+  kez_record_array<PFACET> facets;  // in the order they were added
   std::uint8_t avoid = 0;
 
-  FM_FACE() : facets(new MCX_Lin_List()) {}
+  FM_FACE() = default;
   FM_FACE(const FM_FACE&) = delete;
   FM_FACE& operator=(const FM_FACE&) = delete;
+  PFACET* facet_at(int i) const { return facets.at(i); }
+  int facet_count() const { return facets.count; }
   KEZ_POOLED(FM_FACE)
 };
 
+// The model's lists are arrays: a cell lists a facet in 8 bytes, where a list node took 24.
 struct fm_cell {
-  MCX_Lin_List* facets = nullptr;    // PFACET, highest max z first after fm_grid::finish
-  MCX_Lin_List* second = nullptr;    // unused by the model; released with the cell
-  MCX_Lin_List* vertices = nullptr;  // PVERTEX lookup while the model is built
+  kez_record_array<PFACET> facets;     // highest max z first after fm_grid::finish
+  MCX_Lin_List* second = nullptr;      // unused by the model; released with the cell
+  kez_record_array<PVERTEX> vertices;  // lookup while the model is built
 
   // The first vertex of the lookup list within 1e-6 of p in x, y and z, or null.
   PVERTEX* find_vertex(const fm_position& p) const;
@@ -144,10 +150,19 @@ struct fm_cell {
   void add_facet(PFACET* facet);
   // The facet at i, or null.
   PFACET* facet_at(int i) const;
-  int facet_count() const { return facets != nullptr ? facets->count : 0; }
+  int facet_count() const { return facets.count; }
   void sort_facets();
   void release();
 };
+
+// The most one grid may take for its cell array and its cells' facet lists, in bytes. A facet is
+// listed in every cell of its corners' rectangle, so a huge box, or a few huge facets, over a fine
+// grid would otherwise take more memory than the machine has. The limit is far above what a model
+// the 32-bit system could hold needs (the fuzz build sets a smaller one).
+#ifndef CARVEX_GRID_MEMORY_LIMIT_MB
+#define CARVEX_GRID_MEMORY_LIMIT_MB 512
+#endif
+inline constexpr std::size_t kez_grid_memory_limit = std::size_t(CARVEX_GRID_MEMORY_LIMIT_MB) << 20;
 
 struct fm_grid {
   fm_cell* cells;  // nx x ny, cell (i, j) at i + nx j
@@ -156,6 +171,16 @@ struct fm_grid {
   fm_position origin;  // lower-left corner of cell (0, 0); z is 0
   MCX_Lin_List* faces;  // FM_FACE in the order added: a facet's face number is its index
   std::int32_t face_marks = 0;
+  std::int32_t edge_total = 0;  // mesh edges made: the next edge's index
+  // Different for every grid the process makes, and renewed whenever a cell's facets change, so
+  // that what a cutter keeps of the cells is never taken for another grid made at the same
+  // address, nor for the cells before a facet joined them or they were sorted.
+  std::uint64_t serial;
+  // Bytes taken by the cell array and the cells' facet arrays, and the limit they may not pass.
+  std::size_t memory_used = 0;
+  std::size_t memory_limit = kez_grid_memory_limit;
+  // Set when a facet was refused for the limit; every later facet is refused too.
+  bool memory_refused = false;
 
   fm_grid(std::int32_t columns, std::int32_t rows, const fm_position& grid_origin, double size);
   ~fm_grid();
@@ -179,12 +204,14 @@ struct fm_grid {
 };
 
 // A grid over the box: nx = max(1, ceil(width / cell size)), likewise ny, origin at the min corner.
-// Null for a cell size of 2e-6 or less, non-finite values, or more cells than an int can number.
+// Null for a cell size of 2e-6 or less, non-finite values, more cells than an int can number, or a
+// cell array larger than kez_grid_memory_limit.
 fm_grid* kez_grid_create(const kez_box& box, double cell_size);
 
 // Adds one triangle to the model being built (the normal argument is not used; the facet's normal
 // follows from the winding). 1 when a facet was made; 0 when no model is being built, the face
-// number names no face, or the triangle is not proper (two corners 1e-5 or closer; the vertices
-// made for it stay).
+// number names no face, the triangle is not proper (two corners 1e-5 or closer; no vertex is
+// made for it), or listing it in its cells would pass the grid's memory limit (memory_refused is
+// then set and nothing is made).
 int grid_facet_insert(fm_grid* grid, const kez_transf* transform, fm_position c1, fm_position c2,
                       fm_position c3, const kez_vector* normal, int face);

@@ -57,7 +57,8 @@ int kez_grid_init(const kez_box& box, double cell_size, fm_grid** out) {
 
 int kez_model_begin(int, int import_value) {
   kez_param_set_int(&kez_params().import, import_value);
-  model_vertex_list = new MCX_Lin_List();
+  drop_model_vertex_list();
+  model_vertex_list = new kez_vertex_list();
   return 1;
 }
 
@@ -75,15 +76,14 @@ int kez_model_add_triangle(fm_grid* grid, int face, fm_position* c1, fm_position
   for (fm_position* c : {c1, c2, c3}) c->set(c->x * scale, c->y * scale, c->z * scale);
   const kez_transf identity;
   grid_facet_insert(grid, &identity, *c1, *c2, *c3, normal, face);
-  return 1;
+  return grid->memory_refused ? 0 : 1;
 }
 
 int kez_model_end(fm_grid* grid) {
   if (grid == nullptr) return 0;
   grid->finish();
   kez_current_grid = grid;
-  lin_destroy(model_vertex_list);
-  model_vertex_list = nullptr;
+  drop_model_vertex_list();
   return 1;
 }
 

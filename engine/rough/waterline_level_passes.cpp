@@ -132,7 +132,10 @@ void waterline_level_passes(const kez_stack_level& level, int index, fm_grid* gr
       move_profiles(extra_passes, extras);
       lin_destroy(extra_passes);
     }
-    combine_level_contours(grid, level.z, outer_passes, island_passes, outers, island_offsets);
+    // The passes run the allowance above the level, and the union and the clip give their
+    // results the height they are given.
+    combine_level_contours(grid, level.z + cutter->stock_thickness, outer_passes, island_passes, outers,
+                           island_offsets);
     move_profiles(outers, pockets);
     move_profiles(extras, pockets);
     move_profiles(island_offsets, islands);

@@ -32,6 +32,7 @@ const solid_case solids[] = {
     {"T-shaped block", [] { return t_block_solid(); }, 1 + 4 + 1 + 4 + 1, {25.1, 20.2, 6.3}, {5.1, 20.2, 6.3}},
     {"tower in a moat", [] { return tower_moat_solid(); }, 1 + 4 + 1 + 4 + 1 + 4 + 1, {30.1, 30.2, 20.3},
      {15.1, 30.2, 7.3}},
+    {"post on a plate", [] { return post_plate_solid(); }, 1 + 32 + 1 + 32 + 1, {20.1, 20.2, 10.3}, {10.1, 10.2, 10.3}},
 };
 
 TEST(SolidFixtures, AreClosedOutwardAndFlatWhereTheyShouldBe) {
@@ -50,7 +51,7 @@ TEST(SolidFixtures, ModelHoldsEveryTriangleInItsOwnFace) {
     const test_model model(s.faces, 5.0, 1.0);
     ASSERT_EQ(model.grid()->face_count(), static_cast<int>(s.faces.size())) << c.name;
     for (std::size_t f = 0; f < s.faces.size(); ++f)
-      EXPECT_EQ(model.grid()->face_at(static_cast<int>(f))->facets->count, static_cast<int>(s.faces[f].size()))
+      EXPECT_EQ(model.grid()->face_at(static_cast<int>(f))->facet_count(), static_cast<int>(s.faces[f].size()))
           << c.name << " face " << f;
   }
 }

@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "engine/core/profile.hpp"
+#include "engine/core/tests/support/recording_frame.hpp"
 #include "engine/core/tests/support/mesh_truth.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/finish/tool.hpp"
+#include "engine/rough/level_stack.hpp"
 #include "engine/rough/method_var.hpp"
+#include "engine/rough/profile_tree.hpp"
 #include "engine/rough/tests/support/waterline_run.hpp"
 #include "engine/rough/waterline_combine.hpp"
 #include "engine/rough/waterline_profiles.hpp"
@@ -143,6 +146,36 @@ TEST(LevelCombine, OuterPassesLoseWhatOverlappingIslandsCover) {
       EXPECT_NEAR(largest, c.outer_area, 1e-6) << c.name;
     }
   }
+}
+
+// With an allowance the passes run that much above their level, also those the island passes
+// clip (a flat's passes are its offsets, so no model is needed).
+TEST(LevelPasses, ClippedAndUnitedPassesKeepTheAllowanceAboveTheLevel) {
+  recording_frame frame;
+  waterline_tools f(level_box, finish_cutter::flat, 20);
+  f.cutter->stock_thickness = 0.5;
+  auto* contours = new MCX_Lin_List();
+  lin_append(contours, square(0, 0, 60));
+  kez_profile* island_a = square(20, 20, 10);
+  kez_profile* island_b = square(31, 20, 10);  // its offset overlaps island a's
+  island_a->side = island_b->side = 0;
+  lin_append(contours, island_a);
+  lin_append(contours, island_b);
+  auto* tree = new kez_profile_tree();
+  build_profile_tree(tree, contours);
+  lin_destroy(contours);
+  tree->top_from_slice = 1;
+  const kez_stack_level level(1, 5.0, tree);
+  level_pass_counts counts;
+  double step = 1.0;
+  lists out;
+  waterline_level_passes(level, 0, nullptr, f.record, f.cutter, counts, step, out.a, out.b);
+  ASSERT_GT(out.a->count, 0);
+  ASSERT_EQ(out.b->count, 1) << "the two islands' passes united";
+  for (MCX_Lin_List* passes : {out.a, out.b})
+    for (int i = 0; i < passes->count; ++i)
+      for (const xyz& p : wire_points(*at(passes, i))) EXPECT_DOUBLE_EQ(p.z, 5.5);
+  delete tree;
 }
 
 TEST(LevelPassEdits, HeightsAndSides) {

@@ -26,6 +26,7 @@ struct harness_settings {
   // Rest machining.
   double previous_diameter = 10.0, rest_diameter = 5.0, rest_step = 0.5;
   int style = 0;
+  bool gouge = false;  // waterline: the move check of the toolpath
   // The model.
   double cell = 10.0;
   bool stock_given = false;
@@ -49,5 +50,5 @@ std::string run_rest_machining(const harness_settings& settings, harness_model& 
 
 // Whether spiral and zig-zag roughing clear their levels yet (with none, they run with the
 // engine switch generate_toolpath off: the levels are sliced and stacked, nothing is cut).
-inline constexpr bool spiral_clearing_built = false;
-inline constexpr bool zigzag_clearing_built = false;
+inline constexpr bool spiral_clearing_built = true;
+inline constexpr bool zigzag_clearing_built = true;

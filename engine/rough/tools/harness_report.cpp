@@ -24,6 +24,10 @@ void timing_frame::debug_line(const char* text) {
     return;
   }
   if (line.rfind("stroke ", 0) == 0) ++strokes;
+  if (line.rfind("contour ", 0) == 0) {
+    ++contours;
+    return;  // the clearing of the level goes on
+  }
   if (in_level_) {
     levels_end_ = clock::now();
     in_level_ = false;
@@ -72,6 +76,7 @@ void print_harness_figures(const harness_figures& f, bool per_level) {
   std::printf("toolpath points %ld\n", f.points);
   std::printf("toolpath segments %d\n", f.segments);
   if (f.strokes >= 0) std::printf("strokes %d\n", f.strokes);
+  if (f.contours >= 0) std::printf("contours %d\n", f.contours);
 }
 
 bool write_harness_toolpath(const fm_toolpath* toolpath, const char* path, std::string& error) {
@@ -99,4 +104,14 @@ bool write_harness_toolpath(const fm_toolpath* toolpath, const char* path, std::
     return false;
   }
   return true;
+}
+
+void print_gouge_figures(const harness_mesh& mesh, const gouge_cutter& cutter, const gouge_options& options,
+                         const fm_toolpath& toolpath) {
+  const auto started = std::chrono::steady_clock::now();
+  const gouge_report r = check_gouges(gouge_mesh(harness_test_triangles(mesh)), cutter, toolpath, options);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("gouge deepest cut %.4f mm, moves deeper than %.4f: %d of %d (checked in %.1f s)\n", r.deepest,
+              options.tolerance, r.moves_over, r.moves, seconds);
+  std::printf("gouge %s\n", r.describe().c_str());
 }

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "engine/core/frame_services.hpp"
+#include "engine/core/tests/support/gouge_check.hpp"
 #include "engine/core/toolpath.hpp"
+#include "engine/rough/tools/harness_mesh.hpp"
 
 // Answers no escape, draws nothing and notes when each progress line came: a line starting with
 // "level N" opens level N (further lines of the open level, such as its passes, keep it open),
-// "stroke " counts a stroke, and the first other line after a level closes it. Installed while it
-// lives.
+// "stroke " counts a stroke, "contour " counts a contour of the level's clearing, and the first
+// other line after a level closes it. Installed while it lives.
 class timing_frame final : public frame_services {
  public:
   timing_frame();
@@ -29,6 +31,7 @@ class timing_frame final : public frame_services {
   std::vector<double> level_seconds() const;
   std::vector<std::string> lines;
   int strokes = 0;
+  int contours = 0;
   engine_message_table messages;
 
  private:
@@ -46,7 +49,8 @@ struct harness_figures {
   std::vector<double> level_seconds;
   long points = 0;
   int segments = 0;
-  int strokes = -1;  // printed when known
+  int strokes = -1;   // printed when known
+  int contours = -1;  // printed when known
 };
 
 // The moves of a toolpath (null: none).
@@ -58,3 +62,8 @@ void print_harness_figures(const harness_figures& figures, bool per_level);
 
 // Writes "x y z class pass" per point (six decimals); false with the reason in error.
 bool write_harness_toolpath(const fm_toolpath* toolpath, const char* path, std::string& error);
+
+// "gouge deepest cut ..." and the check's description: how deep the toolpath cuts into the mesh
+// by the tests' gouge check, with the time the check took.
+void print_gouge_figures(const harness_mesh& mesh, const gouge_cutter& cutter, const gouge_options& options,
+                         const fm_toolpath& toolpath);

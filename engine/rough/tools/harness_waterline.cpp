@@ -7,6 +7,7 @@
 #include "engine/core/toolpath.hpp"
 #include "engine/rough/tests/support/waterline_run.hpp"
 #include "engine/rough/tools/harness_methods.hpp"
+#include "engine/rough/tools/harness_report.hpp"
 
 namespace {
 
@@ -67,5 +68,10 @@ std::string run_waterline(const harness_settings& s, harness_model& model, fm_to
   *out = run.toolpath;
   if (!run.error.empty()) return run.error;
   print_loops_per_level(run.toolpath);
+  if (s.gouge && run.toolpath != nullptr) {
+    gouge_options options = waterline_check_options(w);
+    options.side_contact = true;  // the passes meet the walls with the cutter's side
+    print_gouge_figures(model.mesh, waterline_shape(w), options, *run.toolpath);
+  }
   return "";
 }
