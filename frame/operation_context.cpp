@@ -10,6 +10,7 @@
 #include "engine/rough/rough_generation_entries.hpp"
 #include "engine/rough/rough_method_entries.hpp"
 #include "engine/rough/spiral_driver_entries.hpp"
+#include "engine/rough/waterline_generation.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/piece.hpp"
 #include "frame/piece_pick.hpp"
@@ -61,6 +62,7 @@ OperationContext frame_parts() {
   c.radial_driver = kez_create_radial_driver;
   c.drive_curve_driver = kez_create_drive_curve_driver;
   c.drive_path_toolpath = kez_gen_drive_path_toolpath;
+  c.waterline_toolpath = kez_gen_waterline_toolpath;
   c.rough_spiral_method = kez_set_rough_spiral_method_var;
   c.rough_zigzag_method = kez_set_rough_zigzag_method_var;
   c.rough_spiral_toolpath = kez_gen_rough_spiral_toolpath;

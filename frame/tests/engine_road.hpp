@@ -46,7 +46,7 @@ inline Recorded copy_of(const fm_toolpath& result) {
   return out;
 }
 
-// The engine's drive-path generation, recording each result.
+// The engine's drive-path and waterline generation, recording each result.
 inline void record_drive_paths() {
   recorded().clear();
   static int (*engine)(fm_grid*, ::tool*, driver*, method_var*, fm_toolpath**) = nullptr;
@@ -54,6 +54,14 @@ inline void record_drive_paths() {
   operation_context().drive_path_toolpath = [](fm_grid* grid, ::tool* cutter, driver* pattern, method_var* record,
                                                fm_toolpath** out) {
     const int made = engine(grid, cutter, pattern, record, out);
+    if (made && *out) recorded().push_back(copy_of(**out));
+    return made;
+  };
+  static int (*waterline)(double, double, fm_grid*, ::tool*, method_var*, kez_wire*, fm_toolpath**) = nullptr;
+  waterline = operation_context().waterline_toolpath;
+  operation_context().waterline_toolpath = [](double min_z, double max_z, fm_grid* grid, ::tool* cutter,
+                                              method_var* record, kez_wire* boundary, fm_toolpath** out) {
+    const int made = waterline(min_z, max_z, grid, cutter, record, boundary, out);
     if (made && *out) recorded().push_back(copy_of(**out));
     return made;
   };

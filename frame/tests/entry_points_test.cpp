@@ -105,16 +105,16 @@ TEST(MenuDispatch, FaultInsideCommandIsCaught) {
       << log;
 }
 
-TEST(MenuDispatch, CommandsOfLaterPartsSayTheyCannotRun) {
+TEST(MenuDispatch, EveryOperationKindRunsAndNoCommandIsNoAllocationFailure) {
   CarvexHome home;
   home.configure("complete");
   home.install_messages();
   std::string log;
-  // Constant Z is the kind still to come (the engine has no waterline yet); 11 is no command.
-  home.run("menu 6\nmenu 11\n", log);
-  EXPECT_EQ(count_of(log, "This command is not available in this version."), 1) << log;
-  EXPECT_TRUE(in_order(log, {"menu 6", "not available", "menu 11"})) << log;
-  EXPECT_EQ(count_of(log, "memory"), 0) << log;  // operation kinds this build lacks are no allocation failure
+  // Every kind has its engine entries in this build; 11 is no command.
+  home.run("menu 6\nmenu 7\nmenu 10\nmenu 11\n", log);
+  EXPECT_EQ(count_of(log, "This command is not available in this version."), 0) << log;
+  EXPECT_TRUE(in_order(log, {"menu 6", "menu 7", "menu 10", "menu 11"})) << log;
+  EXPECT_EQ(count_of(log, "memory"), 0) << log;
 }
 
 }  // namespace

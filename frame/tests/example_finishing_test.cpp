@@ -21,7 +21,7 @@ int count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
-TEST(ExampleFinishing, FourKindsComputeAndPostIntoOneProgram) {
+TEST(ExampleFinishing, FiveKindsComputeAndPostIntoOneProgram) {
   ScratchFolder job;
   const std::string user = std::string(CARVEX_BINARY_DIR) + "/example/USER";
   ASSERT_EQ(std::system(("ln -s '" + user + "' '" + job.path + "/USER'").c_str()), 0);
@@ -34,15 +34,15 @@ TEST(ExampleFinishing, FourKindsComputeAndPostIntoOneProgram) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
   EXPECT_EQ(log.find("Computation error"), std::string::npos) << log;
   EXPECT_EQ(log.find("script error"), std::string::npos) << log;
-  for (const char* kind : {"dialog 264 \"Spiral\"", "dialog 264 \"Radial\"", "dialog 264 \"Single drive curve\"",
-                           "dialog 264 \"Single surface\""})
+  for (const char* kind : {"dialog 264 \"Spiral\"", "dialog 264 \"Radial\"", "dialog 264 \"Constant Z\"",
+                           "dialog 264 \"Single drive curve\"", "dialog 264 \"Single surface\""})
     EXPECT_NE(log.find(kind), std::string::npos) << kind;
-  EXPECT_EQ(count_of(log, "  row "), 4) << log;  // four machinings to choose from
+  EXPECT_EQ(count_of(log, "  row "), 5) << log;  // five machinings to choose from
   const std::string nc = job / "finishing.nc";
   const std::string program = read_file(nc);
   ASSERT_FALSE(program.empty());
   EXPECT_NE(program.find("M30"), std::string::npos);
-  EXPECT_EQ(count_of(program, "M6"), 1);  // one tool for all four
+  EXPECT_EQ(count_of(program, "M6"), 1);  // one tool for all five
   const std::string rs274 = host::testing::find_rs274();
   if (rs274.empty()) GTEST_SKIP() << "rs274 (LinuxCNC) is not installed; set CARVEX_RS274";
   std::string canon;

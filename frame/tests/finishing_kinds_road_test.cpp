@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "frame/engine_services.hpp"
@@ -120,6 +121,13 @@ const KindCase kind_cases[] = {
      false, true},
     {"single surface, one way", 9,
      "pick face %F\ndialog \"Single surface\"\nset \"Curve step (0 to 1)\" 0.25\nradio \"One way\"\nok\n", false, false},
+    {"constant Z", 6, "dialog \"Constant Z\"\nset \"Z step\" 2\nok\n", false, true},
+};
+
+// Constant Z inside a boundary on the dome, whose passes the boundary holds whole.
+const KindCase bounded_constant_z[] = {
+    {"constant Z in a boundary", 6,
+     "dialog \"Constant Z\"\nset \"Z step\" 2\ncheck \"Use a boundary\" on\nok\npick curve %B\n", true, true},
 };
 
 void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
@@ -237,6 +245,44 @@ INSTANTIATE_TEST_SUITE_P(BlockAndSphere, FinishingKinds,
                            return name;
                          });
 
+INSTANTIATE_TEST_SUITE_P(Sphere, FinishingKinds,
+                         ::testing::Combine(::testing::Values(Piece::sphere), ::testing::ValuesIn(bounded_constant_z)),
+                         [](const auto&) { return std::string("sphere_constant_Z_in_a_boundary"); });
+
+// Constant Z on the dome, 2 mm steps from 11 to 19 mm: a pass per level from the top down,
+// starting on its height and running there; the only other cutting moves of a pass are its way
+// down to the level below.
+TEST_F(FinishingRoad, ConstantZPassesStepBetweenTheZLimits) {
+  pick(Piece::sphere);
+  queue_answers("dialog \"Tool\"\nok\ndialog \"Constant Z\"\nset \"Z step\" 2\nset \"Z min\" 11\nset \"Z max\" 19\nok\n");
+  ASSERT_EQ(define_operation(6), 1);
+  EXPECT_TRUE(no_errors());
+  K_TOOLPATH path;
+  K_MACH_ELEM operation, tool;
+  ASSERT_NO_FATAL_FAILURE(stored(path, operation, tool));
+  // The cutting points' heights (mm), pass by pass.
+  std::vector<std::vector<double>> passes;
+  for (uint32_t p = 1; p <= path.points->positions(); ++p) {
+    const K_GOTO& g = *path.points->get(p);
+    if (g.type() == 0x40) passes.emplace_back();
+    if (g.type() == 0x01 && !passes.empty()) passes.back().push_back(g.z * 1000);
+  }
+  const std::vector<double> levels = {19, 17, 15, 13, 11};
+  ASSERT_EQ(passes.size(), levels.size());
+  for (size_t k = 0; k < levels.size(); ++k) {
+    const std::vector<double>& pass = passes[k];
+    const long at_level = std::count_if(pass.begin(), pass.end(), [&](double z) { return std::fabs(z - levels[k]) < 1e-9; });
+    EXPECT_GT(at_level, 20) << "pass " << k;
+    EXPECT_NEAR(pass.front(), levels[k], 1e-9) << "pass " << k;  // it starts on its level
+    // The way down lies between this level and the next, short of the level above.
+    const double below = k + 1 < levels.size() ? levels[k + 1] : levels[k];
+    for (double z : pass) {
+      EXPECT_LT(z, levels[k] + 2) << "pass " << k;
+      EXPECT_GE(z, below - 1e-9) << "pass " << k;
+    }
+  }
+}
+
 // An escape during the computation: "no toolpath", and nothing stored.
 TEST_F(FinishingRoad, EscapeLeavesNoMachining) {
   pick(Piece::sphere);
@@ -251,6 +297,7 @@ TEST_F(FinishingRoad, EscapeLeavesNoMachining) {
       {5, "dialog \"Radial\"\nok\npick point 20 20 0\n"},
       {8, "dialog \"Single drive curve\"\nok\npick curve " + std::to_string(drive) + "\n"},
       {9, "pick face " + std::to_string(solid) + " 7\ndialog \"Single surface\"\nok\n"},
+      {6, "dialog \"Constant Z\"\nset \"Z step\" 2\nok\n"},
   };
   for (const Case& c : cases) {
     host::session().log.clear();  // the model's curves stay
@@ -284,6 +331,7 @@ TEST_F(FinishingRoad, FailureMessagesOnTheirRoads) {
   const std::string spiral = "dialog \"Spiral\"\nradio \"Use the step\"\nset \"Step over\" 3\nok\n";
   const std::string radial = "dialog \"Radial\"\nok\npick point 20 15 0\n";
   const std::string drive_curve = "dialog \"Single drive curve\"\nok\npick curve " + std::to_string(drive) + "\n";
+  const std::string constant_z = "dialog \"Constant Z\"\nset \"Z step\" 2\nok\n";
   const std::string surface = "pick face " + std::to_string(solid) + " " + std::to_string(top_face) +
                               "\ndialog \"Single surface\"\nok\n";
   struct Case {
@@ -305,6 +353,8 @@ TEST_F(FinishingRoad, FailureMessagesOnTheirRoads) {
       {"radial cutter", 5, radial, 2, "The cutter or the boundary could not be set up."},
       {"drive-curve cutter", 8, drive_curve, 2, "The cutter or the boundary could not be set up."},
       {"surface cutter", 9, surface, 2, "The cutter or the boundary could not be set up."},
+      {"constant-Z cutter", 6, constant_z, 2, "The cutter or the boundary could not be set up."},
+
       {"spiral open boundary", 4,
        "dialog \"Spiral\"\nradio \"Use the step\"\nset \"Step over\" 3\ncheck \"Use a boundary\" on\nok\npick curve " +
            std::to_string(open_curve) + "\n",
