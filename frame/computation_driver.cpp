@@ -1,5 +1,6 @@
 #include "frame/computation_driver.hpp"
 
+#include "common/units.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/constant_z_op.hpp"
 #include "frame/engine_services.hpp"
@@ -105,7 +106,8 @@ int16_t compute_waterline(const ToolShape* shape, ConstantZMethod& op) {
   fm_toolpath* result = nullptr;
   fm_grid* grid = c.piece_grid ? c.piece_grid() : nullptr;
   if (!c.waterline_toolpath ||
-      !c.waterline_toolpath(op.min_z * 1000, op.max_z * 1000, grid, made.cutter, record, boundary, &result) || !result)
+      !c.waterline_toolpath(in_millimetres(op.min_z), in_millimetres(op.max_z), grid, made.cutter, record, boundary,
+                            &result) || !result)
     return computation_error(50);
   if (!store_result(op, shape, result)) return 0;
 

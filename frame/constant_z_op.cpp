@@ -1,5 +1,6 @@
 #include "frame/constant_z_op.hpp"
 
+#include "common/units.hpp"
 #include "engine/core/box.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/advanced_dialog.hpp"
@@ -172,19 +173,20 @@ int16_t ConstantZMethod::edit_parameters(ToolShape* shape) {
 
 int16_t ConstantZMethod::setup_method(const ToolShape* shape, method_var** out) {
   kez_box* box = engine_box(*this);
-  if (box) box->max_z = (box_max.z - step_over) * 1000;
+  if (box) box->max_z = in_millimetres(box_max.z - step_over);
   kez_lead* lead = engine_lead(*this, shape);
   kez_set_param_by_id(1, climb);
-  kez_set_param_by_id(18, thinning_tolerance * 1000);
+  kez_set_param_by_id(18, in_millimetres(thinning_tolerance));
   kez_set_param_by_id(19, inter_entry_exit);
   kez_set_param_by_id(20, reorder);
   set_start_parameters(*this);
   safety_distance += step_over;
   OperationContext& c = operation_context();
   if (!c.waterline_method || !box || !lead) return 0;
-  return int16_t(c.waterline_method(box, lead, clearance_z * 1000, safety_distance * 1000, tolerance * 1000,
-                                    step_over * 1000, scallop * 1000, tolerance * 1000, stock_thickness * 1000,
-                                    transition, 0.0, triangles_flipped, triangles_flipped, 1.0, out));
+  return int16_t(c.waterline_method(box, lead, in_millimetres(clearance_z), in_millimetres(safety_distance),
+                                    in_millimetres(tolerance), in_millimetres(step_over), in_millimetres(scallop),
+                                    in_millimetres(tolerance), in_millimetres(stock_thickness), transition, 0.0,
+                                    triangles_flipped, triangles_flipped, 1.0, out));
 }
 
 int16_t ConstantZMethod::build_boundary(kez_wire** out, const ToolShape* shape) {

@@ -1,5 +1,6 @@
 #include "frame/drive_curve_op.hpp"
 
+#include "common/units.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/advanced_dialog.hpp"
 #include "frame/cam_config.hpp"
@@ -20,13 +21,14 @@ int16_t setup_curve_method(MachiningMethod& op, const ToolShape* shape, double m
   kez_box* box = engine_box(op);
   kez_lead* lead = engine_lead(op, shape);
   const bool limit_taken = kez_set_param_by_id(4, limit_stroke) != 0;
-  const bool thinning_taken = limit_taken && kez_set_param_by_id(18, op.thinning_tolerance * 1000) != 0;
+  const bool thinning_taken = limit_taken && kez_set_param_by_id(18, in_millimetres(op.thinning_tolerance)) != 0;
   set_start_parameters(op);
   OperationContext& c = operation_context();
   if (!thinning_taken || !c.drive_curve_method || !box || !lead) return 0;
-  return int16_t(c.drive_curve_method(box, lead, op.clearance_z * 1000, op.safety_distance * 1000,
-                                      op.tolerance * 1000, op.tolerance * 1000, op.stock_thickness * 1000, 0.0,
-                                      min_z * 1000, op.boundary_c, 1.0, out));
+  return int16_t(c.drive_curve_method(box, lead, in_millimetres(op.clearance_z), in_millimetres(op.safety_distance),
+                                      in_millimetres(op.tolerance), in_millimetres(op.tolerance),
+                                      in_millimetres(op.stock_thickness), 0.0, in_millimetres(min_z), op.boundary_c,
+                                      1.0, out));
 }
 
 int16_t setup_curve_driver(MachiningMethod& op, const Polyline* polyline, method_var* record, driver** out) {

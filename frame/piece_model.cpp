@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/units.hpp"
 #include "engine/core/model_building.hpp"
 #include "engine/core/model_state.hpp"
 #include "engine/core/named_pool.hpp"
@@ -113,7 +114,7 @@ void piece_output_segment(const int* info, const double* geometry, int* error) {
   K_POINT point[3];
   for (int k = 0; k < 3; ++k) {
     const double* c = geometry + 3 * k;
-    corner[k] = fm_position(c[0] * 1000.0, c[1] * 1000.0, c[2] * 1000.0);
+    corner[k] = fm_position(in_millimetres(c[0]), in_millimetres(c[1]), in_millimetres(c[2]));
     point[k] = {corner[k].x, corner[k].y, corner[k].z};
   }
   K_POINT n;
@@ -132,10 +133,11 @@ void piece_output_segment(const int* info, const double* geometry, int* error) {
 int16_t begin_piece_grid(PieceModel& holder, const Piece& of, double cell_size) {
   free_piece_model(holder);
   holder.generation = kez_pool_generation();
-  holder.box = new kez_box(fm_position(of.box_max[0] * 1000.0, of.box_max[1] * 1000.0, of.box_max[2] * 1000.0),
-                           fm_position(of.box_min[0] * 1000.0, of.box_min[1] * 1000.0, of.box_min[2] * 1000.0));
+  holder.box = new kez_box(
+      fm_position(in_millimetres(of.box_max[0]), in_millimetres(of.box_max[1]), in_millimetres(of.box_max[2])),
+      fm_position(in_millimetres(of.box_min[0]), in_millimetres(of.box_min[1]), in_millimetres(of.box_min[2])));
   fm_grid* grid = nullptr;
-  if (!kez_grid_init(*holder.box, cell_size * 1000.0, &grid) || !kez_model_begin(0, 0)) {
+  if (!kez_grid_init(*holder.box, in_millimetres(cell_size), &grid) || !kez_model_begin(0, 0)) {
     delete grid;
     free_piece_model(holder);
     return 0;

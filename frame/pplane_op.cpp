@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/units.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/advanced_dialog.hpp"
 #include "frame/cam_config.hpp"
@@ -139,13 +140,14 @@ int16_t ParallelPlanesMethod::edit_parameters(ToolShape* shape) {
 int16_t ParallelPlanesMethod::setup_method(const ToolShape* shape, method_var** out) {
   kez_box* box = engine_box(*this);
   kez_lead* lead = engine_lead(*this, shape);
-  if (!kez_set_param_by_id(18, thinning_tolerance * 1000)) return 0;
+  if (!kez_set_param_by_id(18, in_millimetres(thinning_tolerance))) return 0;
   OperationContext& c = operation_context();
   if (!c.parallel_method || !box || !lead) return 0;
-  return int16_t(c.parallel_method(box, lead, clearance_z * 1000, safety_distance * 1000, tolerance * 1000,
-                                   step_over * 1000, stroke_angle * radians_to_degrees, tolerance * 1000,
-                                   stock_thickness * 1000, transition, zig_zag, limit_stroke, 0.0, min_z * 1000,
-                                   boundary_c, scallop * 1000, 1.0, out));
+  return int16_t(c.parallel_method(box, lead, in_millimetres(clearance_z), in_millimetres(safety_distance),
+                                   in_millimetres(tolerance), in_millimetres(step_over),
+                                   stroke_angle * radians_to_degrees, in_millimetres(tolerance),
+                                   in_millimetres(stock_thickness), transition, zig_zag, limit_stroke, 0.0,
+                                   in_millimetres(min_z), boundary_c, in_millimetres(scallop), 1.0, out));
 }
 
 int16_t ParallelPlanesMethod::setup_boundary(const Polyline* polyline, method_var* record, driver** out) {
@@ -156,7 +158,7 @@ int16_t ParallelPlanesMethod::setup_boundary(const Polyline* polyline, method_va
   set_start_parameters(*this);
   OperationContext& c = operation_context();
   if (!c.parallel_driver) return 0;
-  return int16_t(c.parallel_driver(record, wire, op_tool_diameter(current) * 1000, out));
+  return int16_t(c.parallel_driver(record, wire, in_millimetres(op_tool_diameter(current)), out));
 }
 
 int16_t ParallelPlanesMethod::create_machining_element(uint32_t& id, const ToolShape* shape,

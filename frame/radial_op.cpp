@@ -1,5 +1,6 @@
 #include "frame/radial_op.hpp"
 
+#include "common/units.hpp"
 #include "engine/core/position.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/advanced_dialog.hpp"
@@ -150,12 +151,13 @@ int16_t RadialMethod::setup_method(const ToolShape* shape, method_var** out) {
   if (!(angle_step > 0)) return 0;
   kez_box* box = engine_box(*this);
   kez_lead* lead = engine_lead(*this, shape);
-  if (!kez_set_param_by_id(18, thinning_tolerance * 1000)) return 0;
+  if (!kez_set_param_by_id(18, in_millimetres(thinning_tolerance))) return 0;
   OperationContext& c = operation_context();
   if (!c.radial_method || !box || !lead) return 0;
-  return int16_t(c.radial_method(box, lead, clearance_z * 1000, safety_distance * 1000, tolerance * 1000,
-                                 angle_step * radians_to_degrees, tolerance * 1000, stock_thickness * 1000, transition,
-                                 0.0, min_z * 1000, boundary_c, zig_zag, direction, 1.0, out));
+  return int16_t(c.radial_method(box, lead, in_millimetres(clearance_z), in_millimetres(safety_distance),
+                                 in_millimetres(tolerance), angle_step * radians_to_degrees, in_millimetres(tolerance),
+                                 in_millimetres(stock_thickness), transition, 0.0, in_millimetres(min_z), boundary_c,
+                                 zig_zag, direction, 1.0, out));
 }
 
 int16_t RadialMethod::setup_boundary(const Polyline* polyline, method_var* record, driver** out) {
@@ -168,8 +170,8 @@ int16_t RadialMethod::setup_boundary(const Polyline* polyline, method_var* recor
   set_start_parameters(*this);
   OperationContext& c = operation_context();
   if (!c.radial_driver) return 0;
-  fm_position at{centre.x * 1000, centre.y * 1000, centre.z * 1000};
-  return int16_t(c.radial_driver(record, outer, inner, op_tool_diameter(current) * 1000, &at, out,
+  fm_position at{in_millimetres(centre.x), in_millimetres(centre.y), in_millimetres(centre.z)};
+  return int16_t(c.radial_driver(record, outer, inner, in_millimetres(op_tool_diameter(current)), &at, out,
                                  start_angle * radians_to_degrees, end_angle * radians_to_degrees));
 }
 

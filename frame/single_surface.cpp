@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/units.hpp"
 #include "engine/core/toolpath.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/common/new_msg_format.hpp"
@@ -41,7 +42,7 @@ bool same_point(const fm_position& a, const fm_position& b) {
 
 // The cutter's position of an engine location as a host point of class `c`.
 bool pass_point(const fm_position& at, int c, const ToolShape* shape, K_GOTO& g) {
-  g = K_GOTO{at.x * 0.001, at.y * 0.001, at.z * 0.001, 0, 0};
+  g = K_GOTO{in_metres(at.x), in_metres(at.y), in_metres(at.z), 0, 0};
   return set_surface_goto_type(c, g, shape) != 0;
 }
 

@@ -1,5 +1,6 @@
 #include "frame/spiral_op.hpp"
 
+#include "common/units.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/advanced_dialog.hpp"
 #include "frame/cam_config.hpp"
@@ -154,12 +155,13 @@ int16_t SpiralMethod::setup_method(const ToolShape* shape, method_var** out) {
   kez_box* box = engine_box(*this);
   kez_lead* lead = engine_lead(*this, shape);
   if (!kez_set_param_by_id(1, climb)) return 0;
-  if (!kez_set_param_by_id(18, thinning_tolerance * 1000)) return 0;
+  if (!kez_set_param_by_id(18, in_millimetres(thinning_tolerance))) return 0;
   OperationContext& c = operation_context();
   if (!c.spiral_method || !box || !lead) return 0;
-  return int16_t(c.spiral_method(box, lead, clearance_z * 1000, safety_distance * 1000, tolerance * 1000,
-                                 step_over * 1000, tolerance * 1000, stock_thickness * 1000, transition, spiral_in,
-                                 0.0, min_z * 1000, boundary_c, 1.0, out));
+  return int16_t(c.spiral_method(box, lead, in_millimetres(clearance_z), in_millimetres(safety_distance),
+                                 in_millimetres(tolerance), in_millimetres(step_over), in_millimetres(tolerance),
+                                 in_millimetres(stock_thickness), transition, spiral_in, 0.0, in_millimetres(min_z),
+                                 boundary_c, 1.0, out));
 }
 
 int16_t SpiralMethod::setup_boundary(const Polyline* polyline, method_var* record, driver** out) {
@@ -170,7 +172,7 @@ int16_t SpiralMethod::setup_boundary(const Polyline* polyline, method_var* recor
   set_start_parameters(*this);
   OperationContext& c = operation_context();
   if (!c.spiral_driver) return 0;
-  return int16_t(c.spiral_driver(record, wire, op_tool_diameter(current) * 1000, out));
+  return int16_t(c.spiral_driver(record, wire, in_millimetres(op_tool_diameter(current)), out));
 }
 
 int16_t SpiralMethod::create_machining_element(uint32_t& id, const ToolShape* shape, const K_TOOLPATH& path) {

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "common/units.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/frame_messages.hpp"
 #include "frame/tool_shape_cutters.hpp"
@@ -126,24 +127,24 @@ double BallEndTool::step_from_scallop(double& scallop) const { return arc_step(t
 
 int BallEndTool::make_rough_cutter(kez_rough_mthd_var* record, ::tool** out) const {
   auto entry = cutter_entries().rough_ball;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, record, out) : 0;
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length), record, out) : 0;
 }
 
 int BallEndTool::make_finish_cutter(method_var* record, ::tool** out) const {
   auto entry = cutter_entries().ball;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, record, out) : 0;
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length), record, out) : 0;
 }
 
 // ---- Flat end ----
 
 int FlatEndTool::make_rough_cutter(kez_rough_mthd_var* record, ::tool** out) const {
   auto entry = cutter_entries().rough_flat;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, record, out) : 0;
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length), record, out) : 0;
 }
 
 int FlatEndTool::make_finish_cutter(method_var* record, ::tool** out) const {
   auto entry = cutter_entries().flat;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, record, out) : 0;
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length), record, out) : 0;
 }
 
 // ---- Taper mill ----
@@ -162,15 +163,15 @@ void TaperMillTool::from_dialog(const ToolRecord& in) {
 
 int TaperMillTool::make_rough_cutter(kez_rough_mthd_var* record, ::tool** out) const {
   auto entry = cutter_entries().rough_taper;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, tool.frustum_length * 1000,
-                       tool.taper_angle * radians_to_degrees, record, out)
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length),
+                       in_millimetres(tool.frustum_length), tool.taper_angle * radians_to_degrees, record, out)
                : 0;
 }
 
 int TaperMillTool::make_finish_cutter(method_var* record, ::tool** out) const {
   auto entry = cutter_entries().taper;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, tool.frustum_length * 1000,
-                       tool.taper_angle * radians_to_degrees, record, out)
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length),
+                       in_millimetres(tool.frustum_length), tool.taper_angle * radians_to_degrees, record, out)
                : 0;
 }
 
@@ -208,12 +209,16 @@ double BullNoseTool::step_from_scallop(double& scallop) const {
 
 int BullNoseTool::make_rough_cutter(kez_rough_mthd_var* record, ::tool** out) const {
   auto entry = cutter_entries().rough_bull;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, tool.corner_radius * 1000, record, out) : 0;
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length),
+                       in_millimetres(tool.corner_radius), record, out)
+               : 0;
 }
 
 int BullNoseTool::make_finish_cutter(method_var* record, ::tool** out) const {
   auto entry = cutter_entries().bull;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, tool.corner_radius * 1000, record, out) : 0;
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length),
+                       in_millimetres(tool.corner_radius), record, out)
+               : 0;
 }
 
 void BullNoseTool::set_defaults(int16_t with_sizes) {
