@@ -73,7 +73,7 @@ int16_t DriveCurveMethod::exchange_advanced_values() {
 
 int16_t DriveCurveMethod::edit_advanced() {
   AdvancedLayout layout;
-  layout.title = 64;
+  layout.title = msg_drive_curve_advanced;
   layout.transition_buttons = false;
   layout.lead_first = true;
   layout.fourth_transition = 1;
@@ -98,9 +98,9 @@ int16_t DriveCurveMethod::edit_parameters(ToolShape* shape) {
   d.tool = shape;
   KuiWidget* root = kui_create_column(nullptr, 0);
   d.limits.create(root, *this);
-  kui_create_check_box(root, frame_msg(22), &start_box);
+  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
   add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(27)) != 1) return 0;
+  if (kui_manage_dialog(root, 264, frame_msg(msg_single_drive_curve)) != 1) return 0;
 
   values.use_start_point = start_box;
   use_start_point = start_box;
@@ -122,7 +122,7 @@ int16_t DriveCurveMethod::setup_boundary(const Polyline* polyline, method_var* r
 int16_t DriveCurveMethod::create_machining_element(uint32_t& id, const ToolShape* shape, const K_TOOLPATH& path) {
   auto* host_op = new (std::nothrow) K_SINGLEDRIVEOP;
   if (!host_op) return 0;
-  fill_curve_operation(*host_op, *this, op_drive_curve, 27, min_z);
+  fill_curve_operation(*host_op, *this, op_drive_curve, msg_single_drive_curve, min_z);
   host_op->limit_stroke = limit_stroke;
-  return store_machining(host_op, 27, shape, path, id);
+  return store_machining(host_op, msg_single_drive_curve, shape, path, id);
 }

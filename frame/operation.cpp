@@ -73,12 +73,12 @@ void MachiningMethod::set_box(const K_POINT& min, const K_POINT& max) {
 }
 
 int16_t MachiningMethod::pick_start_point() {
-  sb_draw_text(0, frame_msg(62));
+  sb_draw_text(0, frame_msg(msg_pick_start_point));
   PICK_PAR pick;
   pick.level = cad_cfg.pick_level;
   pick.filter = pick_filter_points;
   K_POINT at{};
-  const int16_t picked = ::pick_point(&pick, frame_msg(62), &at);
+  const int16_t picked = ::pick_point(&pick, frame_msg(msg_pick_start_point), &at);
   if (picked == 1) start_point = at;
   return picked;
 }
@@ -172,7 +172,7 @@ int16_t run_advanced_dialog(MachiningMethod& op, AdvancedValues& values, const A
   add_lead_choice(right, shown);
   if (layout.lead_first) add_boundary_choice(right, shown);
   if (layout.transition_buttons) add_transition_choice(right, shown, layout.fourth_enabled);
-  if (layout.limit_box) kui_create_check_box(root, frame_msg(48), &shown.values.limit_stroke);
+  if (layout.limit_box) kui_create_check_box(root, frame_msg(msg_limit_strokes), &shown.values.limit_stroke);
   if (kui_manage_dialog(root, 264, frame_msg(layout.title)) != 1) return 0;
   confirm_advanced(op, values, shown);
   apply_advanced_values(op, values, layout.fourth_transition, limit_stroke);

@@ -91,7 +91,7 @@ void piece_open_segment(int segment_type, uint32_t key, int* error) {
   if (error) *error = 0;
   if (segment_type != kernel_segment_face) return;
   cl_highlight_db_element(cad_cfg.highlight_list, key, 1);
-  show_count(97, state.faces + 1);
+  show_count(msg_faceting_face, state.faces + 1);
   if (!kez_model_add_face(state.faces, state.model)) {
     if (error) *error = face_refused;
     return;
@@ -150,7 +150,7 @@ int16_t build_piece_model(PieceModel& holder, double cell_size, double chordal_t
                           fm_grid** out) {
   sb_delete_text(0);
   sb_delete_text(1);
-  sb_draw_text(0, frame_msg(84));
+  sb_draw_text(0, frame_msg(msg_faceting_piece));
   highlight_solids(of, 0);
   KernelGoTable saved;
   if (!install_callbacks(saved)) return 0;
@@ -181,9 +181,9 @@ int16_t build_piece_model(PieceModel& holder, double cell_size, double chordal_t
       of.box_min[a] = state.min[a];
       of.box_max[a] = state.max[a];
     }
-  show_count(85, state.triangles);
+  show_count(msg_faceting_triangles, state.triangles);
   kez_model_end(holder.model);
-  show_count(86, state.triangles);
+  show_count(msg_piece_model_built, state.triangles);
   state.faces = 0;
   state.model = nullptr;
   if (cam_config.debug) write_debug_stl();

@@ -70,7 +70,7 @@ int16_t ParallelPlanesMethod::exchange_advanced_values() {
 
 int16_t ParallelPlanesMethod::edit_advanced() {
   AdvancedLayout layout;
-  layout.title = 112;
+  layout.title = msg_parallel_planes_advanced;
   layout.fourth_transition = 4;
   return run_advanced_dialog(*this, values.advanced, layout, &limit_stroke);
 }
@@ -103,20 +103,20 @@ int16_t ParallelPlanesMethod::edit_parameters(ToolShape* shape) {
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);
   KuiWidget* left = kui_create_column(row, 0);
-  d.step = kui_create_double_field(left, frame_msg(30), &step, 10);
-  kui_create_double_field(left, frame_msg(31), &angle, 10);
+  d.step = kui_create_double_field(left, frame_msg(msg_step_over), &step, 10);
+  kui_create_double_field(left, frame_msg(msg_stroke_angle), &angle, 10);
   KuiWidget* right = kui_create_column(row, 0);
-  d.scallop = kui_create_double_field(right, frame_msg(43), &scallop_shown, 10);
+  d.scallop = kui_create_double_field(right, frame_msg(msg_scallop_height), &scallop_shown, 10);
   KuiWidget* choices = kui_create_row(root, 0);
   add_step_scallop_choice(choices, d, &step_choice);
-  kui_create_radio_button(choices, frame_msg(34), &zig_zag_choice, 1);
-  kui_create_radio_button(choices, frame_msg(20), &zig_zag_choice, 2);
+  kui_create_radio_button(choices, frame_msg(msg_zig_zag), &zig_zag_choice, 1);
+  kui_create_radio_button(choices, frame_msg(msg_one_way), &zig_zag_choice, 2);
   d.limits.create(root, *this);
   kui_enable(d.limits.fields[LimitsBlock::max_z], 0);
-  add_boundary_box(root, d, 91, &boundary_box);
-  kui_create_check_box(root, frame_msg(22), &start_box);
+  add_boundary_box(root, d, msg_use_boundary, &boundary_box);
+  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
   add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(38)) != 1) return 0;
+  if (kui_manage_dialog(root, 264, frame_msg(msg_parallel_planes)) != 1) return 0;
 
   values.step = step;
   values.scallop = scallop_shown;
@@ -166,10 +166,10 @@ int16_t ParallelPlanesMethod::create_machining_element(uint32_t& id, const ToolS
   auto* host_op = new (std::nothrow) K_PPLANEOP;
   if (!host_op) return 0;
   high_limit = 999999.0;
-  fill_host_operation(*host_op, *this, op_parallel_planes, 38);
+  fill_host_operation(*host_op, *this, op_parallel_planes, msg_parallel_planes);
   host_op->stroke_angle = stroke_angle;
   host_op->min_z = min_z;
   host_op->limit_stroke = limit_stroke;
   host_op->zig_zag = zig_zag;
-  return store_machining(host_op, 38, shape, path, id);
+  return store_machining(host_op, msg_parallel_planes, shape, path, id);
 }

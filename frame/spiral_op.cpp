@@ -77,7 +77,7 @@ int16_t SpiralMethod::exchange_advanced_values() {
 
 int16_t SpiralMethod::edit_advanced() {
   AdvancedLayout layout;
-  layout.title = 129;
+  layout.title = msg_spiral_advanced;
   layout.fourth_transition = 4;
   layout.limit_box = false;
   return run_advanced_dialog(*this, values.advanced, layout, nullptr);
@@ -114,22 +114,22 @@ int16_t SpiralMethod::edit_parameters(ToolShape* shape) {
 
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* fields = kui_create_row(root, 0);
-  d.step = kui_create_double_field(fields, frame_msg(30), &step, 10);
-  d.scallop = kui_create_double_field(fields, frame_msg(43), &scallop_shown, 10);
+  d.step = kui_create_double_field(fields, frame_msg(msg_step_over), &step, 10);
+  d.scallop = kui_create_double_field(fields, frame_msg(msg_scallop_height), &scallop_shown, 10);
   kui_set_hook(d.step, step_typed, &d);
   kui_set_hook(d.scallop, scallop_typed, &d);
   KuiWidget* choices = kui_create_row(root, 0);
   add_step_scallop_choice(choices, d, &step_choice);
-  kui_create_radio_button(choices, frame_msg(127), &ring, 1);
-  kui_create_radio_button(choices, frame_msg(128), &ring, 2);
-  kui_create_radio_button(choices, frame_msg(120), &milling, 1);
-  kui_create_radio_button(choices, frame_msg(121), &milling, 2);
+  kui_create_radio_button(choices, frame_msg(msg_forward), &ring, 1);
+  kui_create_radio_button(choices, frame_msg(msg_reverse), &ring, 2);
+  kui_create_radio_button(choices, frame_msg(msg_climb_milling), &milling, 1);
+  kui_create_radio_button(choices, frame_msg(msg_conventional_milling), &milling, 2);
   d.limits.create(root, *this);
   kui_enable(d.limits.fields[LimitsBlock::max_z], 0);
-  add_boundary_box(root, d, 91, &boundary_box);
-  kui_create_check_box(root, frame_msg(22), &start_box);
+  add_boundary_box(root, d, msg_use_boundary, &boundary_box);
+  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
   add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(89)) != 1) return 0;
+  if (kui_manage_dialog(root, 264, frame_msg(msg_spiral)) != 1) return 0;
 
   values.step = step;
   values.scallop = scallop_shown;
@@ -179,9 +179,9 @@ int16_t SpiralMethod::create_machining_element(uint32_t& id, const ToolShape* sh
   auto* host_op = new (std::nothrow) K_SPIRALOP;
   if (!host_op) return 0;
   high_limit = 999999.0;
-  fill_host_operation(*host_op, *this, op_spiral, 89);
+  fill_host_operation(*host_op, *this, op_spiral, msg_spiral);
   host_op->min_z = min_z;
   host_op->spiral_in = spiral_in;
   host_op->climb = climb;
-  return store_machining(host_op, 89, shape, path, id);
+  return store_machining(host_op, msg_spiral, shape, path, id);
 }

@@ -80,7 +80,7 @@ double ToolShape::step_from_scallop(double&) const { return 0.0; }
 
 void ToolShape::show_status() const {
   const std::string name = host::to_utf8(frame_msg(name_message()));
-  const std::string label = host::to_utf8(frame_msg(189));
+  const std::string label = host::to_utf8(frame_msg(msg_status_diameter));
   char number[32];
   const auto end = std::to_chars(number, number + sizeof number, convert_from_meter(tool.diameter),
                                  std::chars_format::general, 6);

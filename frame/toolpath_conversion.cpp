@@ -25,7 +25,7 @@ namespace {
 
 void show_progress(int segment, int count) {
   const int percent = count > 0 ? segment * 100 / count : 0;
-  sb_draw_text(0, msg_format_int(frame_msg(305), percent).c_str());
+  sb_draw_text(0, msg_format_int(frame_msg(msg_converting_percent), percent).c_str());
 }
 
 // The pass marker that will stand at `position`, after the marker at `previous` (0: none).
@@ -125,6 +125,6 @@ int16_t convert_engine_toolpath(K_TOOLPATH& path, const fm_toolpath* result, con
   } else {
     last->set_link(0);
   }
-  sb_draw_text(0, frame_msg(99));
+  sb_draw_text(0, frame_msg(msg_converting_toolpath));
   return done;
 }
