@@ -175,10 +175,10 @@ int16_t ConstantZMethod::setup_method(const ToolShape* shape, method_var** out) 
   kez_box* box = engine_box(*this);
   if (box) box->max_z = in_millimetres(box_max.z - step_over);
   kez_lead* lead = engine_lead(*this, shape);
-  kez_set_param_by_id(1, climb);
-  kez_set_param_by_id(18, in_millimetres(thinning_tolerance));
-  kez_set_param_by_id(19, inter_entry_exit);
-  kez_set_param_by_id(20, reorder);
+  kez_set_param_by_id(kez_number_milling_style, climb);
+  kez_set_param_by_id(kez_number_thinning_tol, in_millimetres(thinning_tolerance));
+  kez_set_param_by_id(kez_number_inter_entry_exit, inter_entry_exit);
+  kez_set_param_by_id(kez_number_toolpath_reorder_type, reorder);
   set_start_parameters(*this);
   safety_distance += step_over;
   OperationContext& c = operation_context();

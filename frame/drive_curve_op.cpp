@@ -20,8 +20,9 @@ int16_t setup_curve_method(MachiningMethod& op, const ToolShape* shape, double m
                            method_var** out) {
   kez_box* box = engine_box(op);
   kez_lead* lead = engine_lead(op, shape);
-  const bool limit_taken = kez_set_param_by_id(4, limit_stroke) != 0;
-  const bool thinning_taken = limit_taken && kez_set_param_by_id(18, in_millimetres(op.thinning_tolerance)) != 0;
+  const bool limit_taken = kez_set_param_by_id(kez_number_limit_stroke, limit_stroke) != 0;
+  const bool thinning_taken =
+      limit_taken && kez_set_param_by_id(kez_number_thinning_tol, in_millimetres(op.thinning_tolerance)) != 0;
   set_start_parameters(op);
   OperationContext& c = operation_context();
   if (!thinning_taken || !c.drive_curve_method || !box || !lead) return 0;

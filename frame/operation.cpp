@@ -232,9 +232,9 @@ kez_wire* boundary_wire(const Polyline* polyline, const MachiningMethod& op, boo
 }
 
 void set_start_parameters(const MachiningMethod& op) {
-  kez_set_param_by_id(21, in_millimetres(op.start_point.x));
-  kez_set_param_by_id(22, in_millimetres(op.start_point.y));
-  kez_set_param_by_id(23, in_millimetres(op.start_point.z));
+  kez_set_param_by_id(kez_number_start_x, in_millimetres(op.start_point.x));
+  kez_set_param_by_id(kez_number_start_y, in_millimetres(op.start_point.y));
+  kez_set_param_by_id(kez_number_start_z, in_millimetres(op.start_point.z));
 }
 
 int16_t boundary_polyline_point_count(int* count) {

@@ -140,7 +140,7 @@ int16_t ParallelPlanesMethod::edit_parameters(ToolShape* shape) {
 int16_t ParallelPlanesMethod::setup_method(const ToolShape* shape, method_var** out) {
   kez_box* box = engine_box(*this);
   kez_lead* lead = engine_lead(*this, shape);
-  if (!kez_set_param_by_id(18, in_millimetres(thinning_tolerance))) return 0;
+  if (!kez_set_param_by_id(kez_number_thinning_tol, in_millimetres(thinning_tolerance))) return 0;
   OperationContext& c = operation_context();
   if (!c.parallel_method || !box || !lead) return 0;
   return int16_t(c.parallel_method(box, lead, in_millimetres(clearance_z), in_millimetres(safety_distance),
