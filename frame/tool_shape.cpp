@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <new>
+#include <numbers>
 #include <string>
 
 #include "common/units.hpp"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr double radians_to_degrees = 57.29577951308232;
+constexpr double radians_to_degrees = 180 / std::numbers::pi;
 
 // A dialog value as a whole number, cut toward zero and wrapped into the field's width as the
 // host's conversions do; a value that is no number gives 0.
