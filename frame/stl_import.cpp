@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <string_view>
 
+#include "common/units.hpp"
 #include "engine/core/model_building.hpp"
 #include "engine/core/model_state.hpp"
 #include "frame/cam_config.hpp"
@@ -108,7 +109,7 @@ int16_t load_facets_into_model(PieceModel& holder, List<StlFacet>& facets, Piece
     fm_position c[3];
     for (int k = 0; k < 3; ++k) c[k] = fm_position(f->corner[k][0], f->corner[k][1], f->corner[k][2]);
     const kez_vector normal(f->normal[0], f->normal[1], f->normal[2]);
-    kez_model_add_triangle(holder.model, face, &c[0], &c[1], &c[2], &normal, 1000.0);
+    kez_model_add_triangle(holder.model, face, &c[0], &c[1], &c[2], &normal, millimetres_per_metre);
     f->used = 1;
   }
   kez_model_end(holder.model);
