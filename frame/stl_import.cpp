@@ -23,10 +23,10 @@ int16_t kind_choice = 1;
 // Asks which reader to use; -1 when the dialog is not confirmed.
 int ask_file_kind() {
   KuiWidget* column = kui_create_column(nullptr, 0);
-  kui_create_text(column, frame_msg(271));
-  kui_create_radio_button(column, frame_msg(272), &kind_choice, 1);
-  kui_create_radio_button(column, frame_msg(273), &kind_choice, 2);
-  if (kui_manage_dialog(column, 264, frame_msg(274)) != 1) return -1;
+  kui_create_text(column, frame_msg(msg_stl_file_kind));
+  kui_create_radio_button(column, frame_msg(msg_stl_ascii), &kind_choice, 1);
+  kui_create_radio_button(column, frame_msg(msg_stl_binary), &kind_choice, 2);
+  if (kui_manage_dialog(column, 264, frame_msg(msg_import_stl)) != 1) return -1;
   return kind_choice == 2 ? 1 : 0;
 }
 
@@ -123,7 +123,7 @@ int16_t import_stl(Piece& of) {
   kui_wait_cursor(1);
   const char16_t* filters[] = {u"Stl (*.stl)", u"*.stl", u"Stl bin (*.mdl)", u"*.mdl", u"All (*.*)", u"*.*"};
   char16_t path[path_capacity] = {};
-  if (!kui_get_open_filename(frame_msg(154), u"*.stl", nullptr, filters, 3, path, path_capacity)) {
+  if (!kui_get_open_filename(frame_msg(msg_import_stl_title), u"*.stl", nullptr, filters, 3, path, path_capacity)) {
     kui_wait_cursor(0);
     return 0;
   }
