@@ -1,6 +1,7 @@
 #include "frame/tool_dialog.hpp"
 
 #include <charconv>
+#include <numbers>
 #include <string>
 
 #include "frame/cam_config.hpp"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr double degrees_per_radian = 57.29577951308232;
+constexpr double degrees_per_radian = 180 / std::numbers::pi;
 
 ToolShape* current = nullptr;
 ToolShape* reference = nullptr;
