@@ -21,7 +21,9 @@ endfunction()
 # under "<name>." so that `ctest -R <name>` runs the module. The library sees the headers of its
 # own folder and of the modules in DEPS (and what they declare), nothing more. Benchmarks in
 # bench/*.cpp and fuzz targets in fuzz/*.cpp become one program each when their libraries are
-# present.
+# present; a fuzz target's seed corpus fuzz/corpus/<stem> is replayed as the test
+# "<name>.FuzzReplay.<stem>". With CARVEX_FUZZ the fuzz targets are built for libFuzzer instead
+# (fuzz_<stem>).
 function(carvex_module name)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB lib_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -65,10 +67,22 @@ function(carvex_module name)
 
   file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
   foreach(src ${fuzz_sources})
-    # Each fuzz target defines LLVMFuzzerTestOneInput; fuzz/driver/main.cpp replays corpus files
-    # so the targets build and run with g++ too.
     get_filename_component(stem ${src} NAME_WE)
-    add_executable(${name}_fuzz_${stem} ${src} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
-    target_link_libraries(${name}_fuzz_${stem} PRIVATE ${name} ${M_TEST_DEPS})
+    if(CARVEX_FUZZ)
+      # libFuzzer drives the target; it is named by its stem alone so that scripts/run-fuzz finds
+      # it whatever module it belongs to.
+      add_executable(fuzz_${stem} ${src})
+      target_link_libraries(fuzz_${stem} PRIVATE ${name} ${M_TEST_DEPS})
+      target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
+    else()
+      # Each fuzz target defines LLVMFuzzerTestOneInput; cmake/fuzz_replay_main.cpp replays files
+      # through it, so the targets build and run with g++ too, and the seed corpus is a test.
+      add_executable(${name}_fuzz_${stem} ${src} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+      target_link_libraries(${name}_fuzz_${stem} PRIVATE ${name} ${M_TEST_DEPS})
+      set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${stem})
+      if(IS_DIRECTORY ${corpus})
+        add_test(NAME ${name}.FuzzReplay.${stem} COMMAND ${name}_fuzz_${stem} ${corpus})
+      endif()
+    endif()
   endforeach()
 endfunction()

@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 static int replay_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+  // An empty input still comes with a pointer, as libFuzzer hands it.
+  static uint8_t none = 0;
+  LLVMFuzzerTestOneInput(bytes.empty() ? &none : bytes.data(), bytes.size());
   return 1;
 }
 

@@ -39,7 +39,11 @@ class BinaryReader {
 
   int16_t run() {
     unsigned char header[header_bytes];
-    if (std::fread(header, 1, sizeof header, file_) != sizeof header) return 0;
+    // A file that ends in its header is no binary STL file.
+    if (length_ < header_bytes || std::fread(header, 1, sizeof header, file_) != sizeof header) {
+      show_import_message(msg_file_not_read);
+      return 0;
+    }
     // The count is never trusted beyond what the file holds: a count larger than the file
     // reads the whole facets it has and allocates nothing for the rest.
     uint64_t count = read_u32(header + 80);
@@ -82,7 +86,9 @@ class BinaryReader {
       for (int a = 0; a < 3; ++a) facet.corner[k][a] = convert_to_meter(values[3 + 3 * k + a]);
     facet.solid = 0;
     facet.used = 0;
-    return facets_.append(facet) ? int16_t(-1) : int16_t(0);  // 0: no room for the facets
+    if (facets_.append(facet)) return -1;
+    show_import_message(msg_no_memory);
+    return 0;
   }
 
   bool report_progress(long position) {
@@ -105,13 +111,16 @@ class BinaryReader {
 
 int16_t read_stl_binary(const char16_t* path, List<StlFacet>& facets) {
   const std::string name = host::to_utf8(path ? path : u"");
-  if (name.empty() || name.size() > longest_path) return 0;
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) return 0;
+  std::FILE* file = name.empty() || name.size() > longest_path ? nullptr : std::fopen(name.c_str(), "rb");
+  if (file == nullptr) {
+    show_import_path_error(msg_file_not_opened, path);
+    return 0;
+  }
   long length = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
   if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
     std::fclose(file);
+    show_import_message(msg_file_not_read);
     return 0;
   }
   if (!ask_import_question(msg_no_solid_numbers)) {
@@ -119,7 +128,7 @@ int16_t read_stl_binary(const char16_t* path, List<StlFacet>& facets) {
     return 0;
   }
   kui_start_work_in_progress(frame_msg(msg_reading_stl));
-  const int16_t result = length < header_bytes ? int16_t(0) : BinaryReader(file, length, facets).run();
+  const int16_t result = BinaryReader(file, length, facets).run();
   std::fclose(file);
   kui_end_work_in_progress();
   return result;

@@ -25,6 +25,13 @@ inline constexpr int msg_stl_ascii = 272;
 inline constexpr int msg_stl_binary = 273;
 inline constexpr int msg_import_stl = 274;
 
+// Refusals of the STL import and of model building.
+inline constexpr int msg_file_not_opened = 930;  // followed by the path
+inline constexpr int msg_no_facets = 931;
+inline constexpr int msg_model_too_large = 932;  // the grid refused the model's box or facets
+inline constexpr int msg_no_memory = 933;
+inline constexpr int msg_file_not_read = 934;
+
 // Tool dialog and tool status.
 inline constexpr int msg_tool = 7;
 inline constexpr int msg_diameter = 8;
@@ -44,6 +51,8 @@ inline constexpr int msg_tool_setting_1 = 105;
 inline constexpr int msg_tool_setting_2 = 106;
 inline constexpr int msg_first_tool_kind_name = 164;  // ball end, then flat end, taper, bull nose
 inline constexpr int msg_status_diameter = 189;
+inline constexpr int msg_tool_diameter_refused = 935;  // a diameter that makes no tool
+inline constexpr int msg_tool_value_refused = 936;     // another value that is no number or absurd
 
 // Operation dialogs.
 inline constexpr int msg_machining_limits = 18;

@@ -24,6 +24,8 @@ FacetingState state;
 // The error code the kernel sees when the engine refuses a face.
 constexpr int face_refused = -1011;
 
+void show_model_too_large() { kui_message_box(frame_msg(msg_box_title), 2, frame_msg(msg_model_too_large)); }
+
 void show_count(int message, int count) {
   const std::u16string text = msg_format_int(frame_msg(message), count);
   sb_draw_text(0, text.c_str());
@@ -54,7 +56,7 @@ bool facet_solid(uint32_t solid, double chordal_tolerance, double angle) {
   const int result = kernel_render_facets(4, codes, tags, solid, &out, &error);
   if (error == 0 && result != 0) error = result;
   if (error != 0) {
-    display_p_error(error);
+    if (!state.model_refused) display_p_error(error);
     return false;
   }
   return true;
@@ -126,7 +128,11 @@ void piece_output_segment(const int* info, const double* geometry, int* error) {
       if (v > state.max[a]) state.max[a] = v;
     }
   const kez_vector normal(n.x, n.y, n.z);
-  kez_model_add_triangle(state.model, state.faces - 1, &corner[0], &corner[1], &corner[2], &normal, 1.0);
+  if (!kez_model_add_triangle(state.model, state.faces - 1, &corner[0], &corner[1], &corner[2], &normal, 1.0)) {
+    state.model_refused = state.model != nullptr && state.model->memory_refused;
+    if (error) *error = face_refused;
+    return;
+  }
   ++state.triangles;
 }
 
@@ -155,6 +161,8 @@ int16_t build_piece_model(PieceModel& holder, double cell_size, double chordal_t
   KernelGoTable saved;
   if (!install_callbacks(saved)) return 0;
   auto fail = [&]() {
+    if (state.model_refused) show_model_too_large();
+    state.model_refused = false;
     kernel_set_go_table(&saved);
     if (holder.model != nullptr) kez_model_end(holder.model);  // drops the vertex list of the build
     free_piece_model(holder);
@@ -165,7 +173,10 @@ int16_t build_piece_model(PieceModel& holder, double cell_size, double chordal_t
   };
   // Without carvex.cfg the grid size is 0: no grid can be made from it.
   if (!(cell_size > 0)) return fail();
-  if (!begin_piece_grid(holder, of, cell_size)) return fail();
+  if (!begin_piece_grid(holder, of, cell_size)) {
+    state.model_refused = true;  // a box past the grid's limit
+    return fail();
+  }
   state.model = holder.model;
   state.triangles = 0;
   for (int a = 0; a < 3; ++a) {

@@ -31,21 +31,24 @@ struct FacetingState {
   int triangles = 0;
   double min[3], max[3];
   fm_grid* model = nullptr;  // the grid the callbacks fill
+  bool model_refused = false;  // the grid refused a triangle for its memory limit
 };
 FacetingState& faceting_state();
 // Face and triangle counters back to 0 (after a build from a triangle file).
 void reset_faceting_counters();
 
-// The kernel's graphical-output callbacks of the frame. A triangle before any face gets error
-// -1011; a triangle whose corners span no plane is skipped and not counted.
+// The kernel's graphical-output callbacks of the frame. A triangle before any face, or one the grid
+// refuses for its memory limit, gets error -1011; a triangle whose corners span no plane is
+// skipped and not counted.
 void piece_open_segment(int segment_type, uint32_t key, int* error);
 void piece_close_segment(int segment_type, uint32_t key, int* error);
 void piece_output_segment(const int* info, const double* geometry, int* error);
 
 // Facets every solid of the piece into a new engine model over the piece's box (cell size,
 // chordal tolerance in metres, angle in radians). 1 on success, the model in `out` and the
-// piece box then the box of the triangles. 0 for a cell size <= 0, an engine refusal or a kernel
-// error (shown). The kernel's output table is restored on every way out.
+// piece box then the box of the triangles. 0 for a cell size <= 0, an engine refusal (a grid past
+// its memory limit is shown) or a kernel error (shown). The kernel's output table is restored on
+// every way out.
 int16_t build_piece_model(PieceModel& holder, double cell_size, double chordal_tolerance, double angle, Piece& of,
                           fm_grid** out);
 

@@ -10,6 +10,7 @@
 #include "frame/cam_config.hpp"
 #include "frame/frame_messages.hpp"
 #include "frame/piece_pick.hpp"
+#include "frame/stl_import_prompts.hpp"
 #include "platform/host/host_api.hpp"
 
 namespace {
@@ -96,20 +97,23 @@ int16_t load_facets_into_model(PieceModel& holder, List<StlFacet>& facets, Piece
   holder.chordal_tolerance = cam_config.machining_tolerance;
   holder.angle = cam_config.max_angle_error;
   if (!(holder.cell_size > 0) || !begin_piece_grid(holder, of, holder.cell_size)) return 0;
+  auto refuse = [&holder]() {
+    kez_model_end(holder.model);
+    free_piece_model(holder);
+    return int16_t(0);
+  };
   int face = -1;
   for (StlFacet* f = first; f != last; ++f) {
     if (face < 0 || f->solid != (f - 1)->solid) {
-      if (!kez_model_add_face(face + 1, holder.model)) {
-        kez_model_end(holder.model);
-        free_piece_model(holder);
-        return 0;
-      }
+      if (!kez_model_add_face(face + 1, holder.model)) return refuse();
       ++face;
     }
     fm_position c[3];
     for (int k = 0; k < 3; ++k) c[k] = fm_position(f->corner[k][0], f->corner[k][1], f->corner[k][2]);
     const kez_vector normal(f->normal[0], f->normal[1], f->normal[2]);
-    kez_model_add_triangle(holder.model, face, &c[0], &c[1], &c[2], &normal, millimetres_per_metre);
+    // A refusal (the grid's memory limit) would leave the model incomplete.
+    if (!kez_model_add_triangle(holder.model, face, &c[0], &c[1], &c[2], &normal, millimetres_per_metre))
+      return refuse();
     f->used = 1;
   }
   kez_model_end(holder.model);
@@ -137,6 +141,7 @@ int16_t import_stl(Piece& of) {
   const int16_t read = binary ? read_stl_binary(path, facets) : read_stl_ascii(path, facets);
   // A file without facets gives no piece, like one that cannot be read.
   if (!read || facets.positions() == 0) {
+    if (read) show_import_message(msg_no_facets);
     end_import();
     return 0;
   }
@@ -150,6 +155,7 @@ int16_t import_stl(Piece& of) {
   fm_grid* const current = kez_current_grid;
   if (!load_facets_into_model(built, facets, read_piece)) {
     kez_current_grid = current;
+    show_import_message(msg_model_too_large);
     end_import();
     return 0;
   }

@@ -20,11 +20,13 @@ inline constexpr uint32_t stl_facet_step = 1024;
 
 // Asks for a file and makes it the piece: reads it, builds the engine model from its facets and
 // draws them. 1 when the piece model was built. On a cancel, a read error, a file without
-// facets or an engine refusal the result is 0 and the piece as it was stays.
+// facets or an engine refusal the result is 0 and the piece as it was stays; every refusal but a
+// cancel or a "no" shows its error box.
 int16_t import_stl(Piece& of);
 
 // Readers: 1 when the file was read (also when the user stopped it, with the facets read so
-// far), 0 on an error (shown) or a "no" to a question. Facets are appended to `facets`.
+// far), 0 on an error (shown: a file that cannot be opened or read, a malformed line, no memory
+// for the facets) or a "no" to a question. Facets are appended to `facets`.
 int16_t read_stl_ascii(const char16_t* path, List<StlFacet>& facets);
 int16_t read_stl_binary(const char16_t* path, List<StlFacet>& facets);
 
@@ -36,8 +38,8 @@ int16_t draw_stl_facets(const List<StlFacet>& facets, Piece& of);
 void set_box_from_facets(const List<StlFacet>& facets, Piece& of);
 
 // Builds the engine model from the facets: one face per solid number, ascending; the facets
-// are sorted by solid number. 1 on success; 0 when the engine refuses (the holder then has no
-// model).
+// are sorted by solid number. 1 on success; 0 when the engine refuses: no grid size, a box or
+// facets past the grid's memory limit (the holder then has no model).
 int16_t load_facets_into_model(PieceModel& holder, List<StlFacet>& facets, Piece& of);
 
 // File kind by the file-name part of `path` (not its folders): 1 when it contains ".mdl",

@@ -171,7 +171,10 @@ class AsciiReader {
     if (corners_ == 3) {
       facet_.solid = solid;
       facet_.used = 0;
-      if (!facets_.append(facet_)) return 0;  // no room for the facets
+      if (!facets_.append(facet_)) {
+        show_import_message(msg_no_memory);
+        return 0;
+      }
     } else {
       show_import_error(msg_facet_extra_corner, line_);
     }
@@ -235,14 +238,18 @@ StlLine next_stl_line(const char* text, size_t length, size_t at) {
 
 int16_t read_stl_ascii(const char16_t* path, List<StlFacet>& facets) {
   const std::string name = host::to_utf8(path ? path : u"");
-  if (name.empty() || name.size() > longest_path) return 0;
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) return 0;
+  std::FILE* file = name.empty() || name.size() > longest_path ? nullptr : std::fopen(name.c_str(), "rb");
+  if (file == nullptr) {
+    show_import_path_error(msg_file_not_opened, path);
+    return 0;
+  }
   const long length = file_length(file);
   char head[5];
-  // Shorter than its first word: nothing to read.
+  // Shorter than its first word: no facets to read.
   if (length < 5 || std::fread(head, 1, 5, file) != 5) {
+    const bool failed = length < 0 || std::ferror(file);
     std::fclose(file);
+    show_import_message(failed ? msg_file_not_read : msg_no_facets);
     return 0;
   }
   if (!starts_with_solid(head) && !ask_import_question(msg_not_stl_file)) {
@@ -251,15 +258,16 @@ int16_t read_stl_ascii(const char16_t* path, List<StlFacet>& facets) {
   }
   const size_t rest = size_t(length) - 5;
   char* buffer = static_cast<char*>(std::malloc(rest + 1));
-  if (buffer == nullptr || std::fread(buffer, 1, rest, file) != rest) {
+  const bool read = buffer != nullptr && std::fread(buffer, 1, rest, file) == rest;
+  std::fclose(file);
+  if (!read) {
+    show_import_message(buffer == nullptr ? msg_no_memory : msg_file_not_read);
     std::free(buffer);
-    std::fclose(file);
     return 0;
   }
   kui_start_work_in_progress(frame_msg(msg_reading_stl));
   const int16_t result = AsciiReader(buffer, rest, size_t(length), facets).run();
   std::free(buffer);
-  std::fclose(file);
   kui_end_work_in_progress();
   return result;
 }

@@ -1,6 +1,7 @@
 #include "frame/tool_dialog.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <numbers>
 #include <string>
 
@@ -143,6 +144,40 @@ int16_t run_tool_dialog(ToolRecord& record, int16_t& choice, bool with_more_sett
   return 1;
 }
 
+// The largest sound diameter and other length of a tool (metres), and the largest magnitude of
+// its other values: far beyond any milling tool, and inside what the tool record's fields and
+// the engine's millimetres hold.
+constexpr double largest_diameter = 1.0;
+constexpr double largest_length = 10.0;
+constexpr double largest_value = 1e9;
+
+bool length_fits(double user_value, double largest) {
+  const double metres = convert_to_meter(user_value);
+  return std::isfinite(metres) && metres >= 0 && metres <= largest;
+}
+
+// 0 when the record (user units, degrees) can make a tool, else the message that says why not.
+int record_problem(const ToolRecord& r) {
+  if (!length_fits(r.diameter, largest_diameter) || !(convert_to_meter(r.diameter) > 0)) return msg_tool_diameter_refused;
+  for (double v : {r.usable_length, r.length, r.corner_radius, r.frustum_length, r.safety_distance})
+    if (!length_fits(v, largest_length)) return msg_tool_value_refused;
+  if (!(r.taper_angle >= 0 && r.taper_angle < 90)) return msg_tool_value_refused;
+  for (double v : {r.feed_rate, r.spindle_speed, r.setting_1, r.setting_2, r.m_function})
+    if (!(std::fabs(v) <= largest_value)) return msg_tool_value_refused;
+  return 0;
+}
+
+// The tool dialog until it is cancelled or confirmed with values that make a tool; a refused
+// confirmation shows why and the dialog again, with the values as they were typed.
+int16_t run_checked_tool_dialog(ToolRecord& record, int16_t& choice, bool with_more_settings) {
+  while (run_tool_dialog(record, choice, with_more_settings)) {
+    const int problem = record_problem(record);
+    if (problem == 0) return 1;
+    kui_message_box(frame_msg(msg_tool), 2, frame_msg(problem));
+  }
+  return 0;
+}
+
 uint8_t kind_of_choice(int16_t choice) {
   return choice >= 1 && choice <= 4 ? uint8_t(tool_ball + choice - 1) : uint8_t(0);
 }
@@ -179,7 +214,7 @@ int16_t edit_tool(ToolRecord& record, uint8_t& kind) {
   ToolRecord edited = record;
   to_user_units(edited);
   int16_t choice = tool_kind_choice();
-  if (!run_tool_dialog(edited, choice, true)) return 0;
+  if (!run_checked_tool_dialog(edited, choice, true)) return 0;
   tool_kind_choice() = choice;
   to_metres(edited);
   record = edited;
@@ -191,7 +226,7 @@ int16_t edit_reference_tool(ToolRecord& record, int16_t& choice, uint8_t& kind) 
   ToolRecord edited = record;
   to_user_units(edited);
   int16_t local = choice;
-  if (!run_tool_dialog(edited, local, false)) return 0;
+  if (!run_checked_tool_dialog(edited, local, false)) return 0;
   choice = local;
   to_metres(edited);
   record = edited;

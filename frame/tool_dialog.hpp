@@ -27,7 +27,9 @@ void release_tools();
 ToolRecord default_tool_record();
 
 // The tool dialog on `record` (metres, radians): 1 on OK with the record edited and the chosen
-// kind (10 to 13) in `kind`; 0 when cancelled. The kind choice is kept for the next dialog.
+// kind (10 to 13) in `kind`; 0 when cancelled. The kind choice is kept for the next dialog. A
+// confirmation with a diameter that is not above 0 and at most 1 m, or another value that is no
+// number or out of all measure, is refused with a box and the dialog shows again.
 int16_t edit_tool(ToolRecord& record, uint8_t& kind);
 
 // The reference-tool dialog: the same without the more-settings button, starting on `choice`

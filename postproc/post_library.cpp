@@ -41,7 +41,7 @@ void copy_id_list(List<uint32_t>& to, const List<uint32_t>& from) {
   ListHeap::release(to.used);
   to.items = nullptr;
   to.used = nullptr;
-  to.capacity = 0;
+  to.capacity = to.room = 0;
   to.len = 1;
   const uint32_t capacity = from.items && from.used ? from.capacity : 0;
   auto* items = static_cast<uint32_t*>(ListHeap::allocate(sizeof(uint32_t) * size_t(capacity)));
@@ -58,7 +58,7 @@ void copy_id_list(List<uint32_t>& to, const List<uint32_t>& from) {
   to.items = items;
   to.used = used;
   to.grow = from.grow;
-  to.capacity = capacity;
+  to.capacity = to.room = capacity;
   // A length past the arrays would name positions that do not exist.
   to.len = from.len == 0 ? 1 : from.len - 1 > capacity ? capacity + 1 : from.len;
 }

@@ -118,8 +118,9 @@ int SerialLine::ReadByte(bool skip_ignored, bool use_timeout) {
   const bool timed = use_timeout && config_.timeout_s > 0;
   const std::uint64_t limit_ms = static_cast<std::uint64_t>(config_.timeout_s) * 1000;
   for (;;) {
-    // A wait without a time-out of its own ends only by a byte or by the stop request.
-    if (!timed) host_.CheckStop();
+    // Timed or not, the wait looks at the stop request on every pass: a control that drips one
+    // byte just inside the time-out must not hold a stop either.
+    host_.CheckStop();
     const std::uint64_t start = host_.NowMs();
     int byte = driver_.take_byte(port_);
     while (byte < 0) {
@@ -127,8 +128,7 @@ int SerialLine::ReadByte(bool skip_ignored, bool use_timeout) {
         if (raise_) throw int{error_timeout};
         return -1;
       }
-      if (!timed) host_.CheckStop();
-      host_.Sleep(0);
+      host_.SleepChecked(0);
       byte = driver_.take_byte(port_);
     }
     if (skip_ignored && IsIgnored(byte)) continue;
@@ -263,7 +263,7 @@ bool SerialLine::ReceiveToFile(const std::string& name, std::uint32_t wait_ms) {
     ok = false;
   }
   driver_.after_transfer(port_);
-  if (ok && wait_ms != 0) host_.Sleep(wait_ms);
+  if (ok && wait_ms != 0) host_.SleepChecked(wait_ms);
   out.Close();
   return ok;
 }
@@ -302,9 +302,9 @@ void SerialLine::PrepareSend(std::uint64_t start_ms, std::int32_t wait_s) {
   if (!waited && start_ms != 0 && wait_s != 0) {
     const std::int64_t due = static_cast<std::int64_t>(wait_s) * 1000;
     const std::int64_t passed = static_cast<std::int64_t>(host_.NowMs() - start_ms);
-    if (passed < due) host_.Sleep(static_cast<std::uint32_t>(due - passed));
+    if (passed < due) host_.SleepChecked(static_cast<std::uint32_t>(due - passed));
   } else {
-    host_.Sleep(500);
+    host_.SleepChecked(500);
   }
   if (!SetTransferProtocol()) throw int{error_code_};
 }
@@ -333,7 +333,11 @@ void SerialLine::SendFile(const std::string& file, const std::string& path) {
   };
   std::size_t n = read(4000);
   while (n > 0) {
-    if (const int result = driver_.write_block(port_, buffer.data(), n); result != 0) throw int{result};
+    if (const int result = driver_.write_block(port_, buffer.data(), n); result != 0) {
+      // The driver took the stop request while it waited: a stop, not a transfer error.
+      if (result == platform::serial_result::stopped) throw StopRequest{};
+      throw int{result};
+    }
     n = read(3000);
     while (driver_.tx_queued(port_) > 1000) {
       host_.SleepChecked(0);

@@ -6,7 +6,8 @@
 // Errors: a failed open or parameter setting leaves its driver code in ErrorCode(). Sending throws
 // the error as an int (76 file, 69 lines dropped, or the driver's code); a reception catches its
 // own errors (4 time-out, driver codes) into ErrorCode(). StopRequest passes through everything;
-// the files in use are closed on the way.
+// the files in use are closed on the way. Every wait, timed or not, looks at the stop request at
+// least every stop_check_ms (line_handler_host.hpp), and a driver write the stop cut short is a stop.
 #include <cstdint>
 #include <string>
 
@@ -42,8 +43,8 @@ class SerialLine {
   bool SetTransferProtocol();
 
   // The next received byte, or -1 when the control fell silent for longer than "time out" and
-  // the raise flag is clear (with the flag set, error 4 is thrown). An untimed wait
-  // looks at the stop request on every pass.
+  // the raise flag is clear (with the flag set, error 4 is thrown). The wait looks at the stop
+  // request on every pass.
   int ReadByte(bool skip_ignored, bool use_timeout);
   // Reads until the bytes of `element` from index `first` on have come in order; other bytes
   // are dropped. False when ReadByte gave -1.

@@ -8,6 +8,10 @@ namespace transmit {
 namespace {
 
 constexpr const char* source = "CTXRX\\PRGELEM";
+// The most bytes a repeat may make: far beyond any leader of blank tape, and a settings line such
+// as "[2000000000,$0]" cannot take the worker's memory.
+constexpr size_t longest_element = 65536;
+constexpr int element_too_long_line = 94;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -57,7 +61,13 @@ PrgElem CompileElement(std::string_view text, int number) {
       }
       const int count = DecimalValue(text.substr(i + 1, comma - i - 1));
       const PrgElem inner = CompileElement(text.substr(comma + 1, close - comma - 1), no_program_number);
-      for (int n = 0; n < count; ++n) elem.Append(std::string_view(inner.Bytes()));
+      for (int n = 0; n < count && !inner.Empty(); ++n) {
+        if (static_cast<size_t>(elem.Length() + inner.Length()) > longest_element) {
+          ReportAssertion(source, element_too_long_line);
+          break;
+        }
+        elem.Append(std::string_view(inner.Bytes()));
+      }
       i = close + 1;
     } else {
       elem.Append(static_cast<unsigned char>(c));

@@ -37,7 +37,8 @@ inline constexpr int no_program_number = -1;
 // Compiles an element text: "#" the program number (-1 counts as 1), "#d" the number blank-padded
 // to d columns, "$<digits>" one byte of that code, "$c" the character c (a "$" at the end gives
 // nothing), "[n,text]" the text compiled n times, anything else itself. A "[" without "," or "]"
-// after it is an assertion, and compiling stops there.
+// after it is an assertion, and compiling stops there; so is a repeat that would make the element
+// longer than 64 KiB (the repeats that fit are kept).
 PrgElem CompileElement(std::string_view text, int number);
 
 // The ten elements of a machine line, compiled from its settings with no program number.

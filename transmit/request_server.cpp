@@ -17,6 +17,8 @@ namespace transmit {
 namespace {
 
 constexpr int max_request_marker_lines = 10;
+// The longest request line kept: longer than any path, so a name cut there names no program.
+constexpr size_t longest_request_line = 4096;
 constexpr int upload_not_written_line = 742;
 
 std::string Upper(std::string text) {
@@ -36,12 +38,41 @@ bool HasNoDotInFilePart(const std::string& name) {
   return name.find('.', cut == std::string::npos ? 0 : cut + 1) == std::string::npos;
 }
 
-bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+// A line of the received text as the text file gives it: a piece of at most 1023 characters, and
+// whether it ends its line.
+struct ReceivedLine {
+  std::string text;
+  bool whole = true;
+};
+
+bool ReadLines(const std::string& path, std::vector<ReceivedLine>& lines) {
   TextFile in(path.c_str(), TextFile::read);
   if (in.Failed()) return false;
   Stringa line;
-  while (in.ReadLine(line)) lines.emplace_back(line.View());
+  bool whole = true;
+  while (in.ReadLine(line, false, &whole)) lines.push_back({std::string(line.View()), whole});
   return true;
+}
+
+std::vector<std::string> Texts(const std::vector<ReceivedLine>& lines) {
+  std::vector<std::string> texts;
+  for (const ReceivedLine& l : lines) texts.push_back(l.text);
+  return texts;
+}
+
+// The pieces joined into whole lines, each cut at longest_request_line (`cut` then tells so).
+std::vector<RequestLine> WholeLines(const std::vector<ReceivedLine>& pieces) {
+  std::vector<RequestLine> lines;
+  bool open = false;
+  for (const ReceivedLine& piece : pieces) {
+    if (!open) lines.push_back({});
+    RequestLine& line = lines.back();
+    const size_t room = longest_request_line - line.text.size();
+    line.text.append(piece.text, 0, room);
+    line.cut = line.cut || piece.text.size() > room;
+    open = !piece.whole;
+  }
+  return lines;
 }
 
 bool FileExists(const std::string& path) {
@@ -85,23 +116,26 @@ RequestServer::RequestServer(const TrxConfig& config, Worker& worker, std::strin
 bool RequestServer::ParseRequest(int port_index, int line_error) {
   char name[32];
   std::snprintf(name, sizeof name, "COMANDO.%03d", port_index + 1);
-  std::vector<std::string> lines;
-  if (!ReadLines(name, lines)) {
+  std::vector<ReceivedLine> pieces;
+  if (!ReadLines(name, pieces)) {
     worker_.Report(RPT_NO_REQUEST_FILE);
     return false;
   }
+  const std::vector<RequestLine> lines = WholeLines(pieces);
   const std::string_view marker = config_.command_start.View();
   for (size_t i = 0; i < lines.size() && i < max_request_marker_lines; ++i) {
-    const size_t at = lines[i].find(marker);
+    const size_t at = lines[i].text.find(marker);
     if (at == std::string::npos) continue;
     worker_.Report(RPT_REQUEST);
     const ProgramSearch search(SystemToNative(config_.search_root.View()), worker_.archive != 0);
-    ServeRequestLine(std::string_view(lines[i]).substr(at + marker.size()), search, port_index);
+    RequestLine first = lines[i];
+    first.text.erase(0, at + marker.size());
+    ServeRequestLine(first, search, port_index);
     for (size_t j = i + 1; j < lines.size(); ++j) ServeRequestLine(lines[j], search, port_index);
     return true;
   }
   // A text cut short by an error is not stored: it could replace a whole program with a part.
-  if (line_error == 0) StoreUpload(lines);
+  if (line_error == 0) StoreUpload(Texts(pieces));
   return false;
 }
 
@@ -131,9 +165,12 @@ RequestServer::RequestName RequestServer::TranslateRequestName(std::string_view 
   return r;
 }
 
-void RequestServer::ServeRequestLine(std::string_view line, const ProgramSearch& search, int port_index) {
+void RequestServer::ServeRequestLine(const RequestLine& line, const ProgramSearch& search, int port_index) {
   Stringa raw;
-  if (ExtractBetween(line, config_.comment_start.View(), config_.comment_end.View(), raw) == 0) return;
+  if (ExtractBetween(line.text, config_.comment_start.View(), config_.comment_end.View(), raw) == 0) {
+    // A name that runs past the cut of a long line can name no program: it is not found.
+    if (!line.cut || ExtractBetween(line.text, config_.comment_start.View(), "", raw) == 0) return;
+  }
   const RequestName req = TranslateRequestName(raw.View());
 
   if (req.absolute) {
@@ -150,7 +187,7 @@ void RequestServer::ServeRequestLine(std::string_view line, const ProgramSearch&
     auto found = search.RootExists() ? search.FindDirectory(search.Root(), wanted, '\\') : std::nullopt;
     if (!found) {
       worker_.Report(RPT_DIR_NOT_FOUND, 0, wanted.c_str());
-      WriteErrorProgram(port_index, req.number, "DIR " + Upper(wanted) + " NON TROVATA");
+      WriteErrorProgram(port_index, req.number, ErrorMessage("DIR ", Upper(wanted), " NON TROVATA"));
       return;
     }
     folder = *found;
@@ -176,7 +213,16 @@ bool RequestServer::QueueMatching(const ProgramSearch& search, const std::string
 void RequestServer::NotFound(const std::string& name, int number, int port_index) {
   const std::string shown = HasNoDotInFilePart(name) ? name + ".NC" : name;
   worker_.Report(RPT_NOT_FOUND, 0, shown.c_str());
-  WriteErrorProgram(port_index, number, Upper(shown) + " NON TROVATO");
+  WriteErrorProgram(port_index, number, ErrorMessage("", Upper(shown), " NON TROVATO"));
+}
+
+// Programs are sent in lines of at most TextFile::max_line characters: a longer comment would reach
+// the control split, its rest outside the comment marks.
+std::string RequestServer::ErrorMessage(const std::string& head, const std::string& name,
+                                        const std::string& tail) const {
+  const size_t marks = config_.comment_start.View().size() + config_.comment_end.View().size() + head.size() + tail.size();
+  const size_t room = size_t(TextFile::max_line) > marks ? size_t(TextFile::max_line) - marks : 0;
+  return head + name.substr(0, room) + tail;
 }
 
 void RequestServer::WriteErrorProgram(int port_index, int number, const std::string& message) {

@@ -20,6 +20,12 @@ namespace transmit {
 // empty, empty when it does not follow); empty when `open` is not in the line. Returns its length.
 int ExtractBetween(std::string_view line, std::string_view open, std::string_view close, Stringa& out);
 
+// A line of a request: the whole line as received, cut at a length no path reaches.
+struct RequestLine {
+  std::string text;
+  bool cut = false;  // the line went on past the cut
+};
+
 class RequestServer {
  public:
   RequestServer(const TrxConfig& config, Worker& worker, std::string machine);
@@ -41,8 +47,11 @@ class RequestServer {
     bool absolute = false;
   };
   RequestName TranslateRequestName(std::string_view raw) const;
-  void ServeRequestLine(std::string_view line, const ProgramSearch& search, int port_index);
+  // Serves the name of one line; a name that runs past the line's cut is answered as not found.
+  void ServeRequestLine(const RequestLine& line, const ProgramSearch& search, int port_index);
   void NotFound(const std::string& name, int number, int port_index);
+  // head + name + tail, the name cut so that the message's comment line fits one program line.
+  std::string ErrorMessage(const std::string& head, const std::string& name, const std::string& tail) const;
   // Queues every plain file of `folder` that matches `pattern` with number -1; true when one was.
   bool QueueMatching(const ProgramSearch& search, const std::string& folder, const std::string& pattern);
   std::string UploadName(const std::vector<std::string>& lines) const;

@@ -38,7 +38,8 @@ void ServeLoop(Worker& worker, MachineLine& m) {
 }
 
 void RunMachineLine(Worker& worker, const char* machine) {
-  platform::TermiosSerialDriver driver(platform::serial_device_from_environment, platform::modem_lines_from_ipc);
+  platform::TermiosSerialDriver driver(platform::serial_device_from_environment, platform::modem_lines_from_ipc,
+                                       [&worker] { return worker.StopRequested(); });
   WorkerLineHost host(worker);
   SerialLine line(machine, driver, host);
   if (line.ErrorCode() != 0) {

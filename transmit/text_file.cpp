@@ -59,10 +59,11 @@ int TextLineReader::Get() {
   return c;
 }
 
-bool TextLineReader::Next(int max_chars, std::string& line) {
+bool TextLineReader::Next(int max_chars, std::string& line, bool* whole) {
   line.clear();
   int c = Get();
   if (c == EOF) return false;
+  if (whole) *whole = true;
   for (;; c = Get()) {
     if (c == EOF || c == '\n') return true;
     if (c == '\r') {
@@ -81,6 +82,7 @@ bool TextLineReader::Next(int max_chars, std::string& line) {
         Unget(after);
       }
       Unget(next);
+      if (whole) *whole = false;
       return true;
     }
   }
@@ -102,9 +104,9 @@ void TextFile::Close() {
   reader_.Reset(nullptr);
 }
 
-bool TextFile::ReadLine(Stringa& line, bool skip_blanks) {
+bool TextFile::ReadLine(Stringa& line, bool skip_blanks, bool* whole) {
   std::string text;
-  if (!ReadPiece(max_line, text)) return false;
+  if (!ReadPiece(max_line, text, whole)) return false;
   size_t start = 0;
   if (skip_blanks)
     while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
@@ -112,9 +114,9 @@ bool TextFile::ReadLine(Stringa& line, bool skip_blanks) {
   return true;
 }
 
-bool TextFile::ReadPiece(int max_chars, std::string& line) {
+bool TextFile::ReadPiece(int max_chars, std::string& line, bool* whole) {
   line.clear();
-  return file_ && Reading() && reader_.Next(max_chars, line);
+  return file_ && Reading() && reader_.Next(max_chars, line, whole);
 }
 
 std::size_t TextFile::ReadBytes(void* into, std::size_t size) {

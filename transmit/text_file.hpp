@@ -11,8 +11,9 @@
 namespace transmit {
 
 // Reads text lines from an open file: the next line of at most `max_chars` characters, without
-// its line end (a CR before the end of the file counts as one too); a longer line comes in pieces.
-// False at the end of the file or at a 0x1A byte.
+// its line end (a CR before the end of the file counts as one too); a longer line comes in pieces,
+// and `whole` (when given) tells whether the piece ends its line. False at the end of the file or
+// at a 0x1A byte.
 class TextLineReader {
  public:
   explicit TextLineReader(std::FILE* f = nullptr) : file_(f) {}
@@ -21,7 +22,7 @@ class TextLineReader {
     held_ = 0;
     ended_ = false;
   }
-  bool Next(int max_chars, std::string& line);
+  bool Next(int max_chars, std::string& line, bool* whole = nullptr);
 
  private:
   int Get();
@@ -59,10 +60,11 @@ class TextFile {
   bool IoError() const { return file_ && std::ferror(file_); }
   bool IsOpen() const { return file_ != nullptr; }
 
-  // The next line (at most 1023 characters), optionally without its leading blanks; false at the end.
-  bool ReadLine(Stringa& line, bool skip_blanks = false);
+  // The next line (at most 1023 characters), optionally without its leading blanks; false at the
+  // end. `whole` (when given) is false for a piece of a longer line that goes on in the next one.
+  bool ReadLine(Stringa& line, bool skip_blanks = false, bool* whole = nullptr);
   // The next line or piece of at most `max_chars` characters (see TextLineReader).
-  bool ReadPiece(int max_chars, std::string& line);
+  bool ReadPiece(int max_chars, std::string& line, bool* whole = nullptr);
   // Up to `size` bytes as they stand into `into`; the number read (0 at the end or on an error).
   std::size_t ReadBytes(void* into, std::size_t size);
   // Back to the first byte, for reading the file again.

@@ -31,8 +31,10 @@ void Worker::Report(int code, int value, const char* text) {
   if (locked) report_lock_.release();
 }
 
+bool Worker::StopRequested() { return stop_.try_wait(); }
+
 void Worker::CheckStop() {
-  if (stop_.try_wait()) throw StopRequest{};
+  if (StopRequested()) throw StopRequest{};
 }
 
 void Worker::SleepChecked(uint32_t ms) {

@@ -41,7 +41,9 @@ class Worker {
   // report goes on), the text into the mailslot, then the message posted to the notify window.
   virtual void Report(int code, int value, const char* text);
   void Report(int code, int value = 0) { Report(code, value, nullptr); }
-  // Throws StopRequest when the stop semaphore is signalled.
+  // True when the stop semaphore is signalled; the signal is taken (one signal, one stop).
+  bool StopRequested();
+  // Throws StopRequest when StopRequested().
   virtual void CheckStop();
   // CheckStop, then sleeps `ms`.
   void SleepChecked(uint32_t ms);

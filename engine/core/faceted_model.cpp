@@ -57,27 +57,40 @@ void delete_vertex_if_last(PVERTEX*& vertex) {
   vertex = nullptr;
 }
 
-PVERTEX* find_or_create_vertex(fm_grid* grid, const kez_transf* transform, fm_position point, bool& existed) {
+// A corner of a triangle being added: its point after the transform and the vertex of its cell
+// that it merges with, if any.
+struct corner_lookup {
+  fm_position point;
+  PVERTEX* found = nullptr;
+};
+
+corner_lookup look_up_corner(fm_grid* grid, const kez_transf* transform, fm_position point) {
   kez_transf::apply_point(point, transform);
-  fm_cell& cell = grid->cell_for_point(point);
-  if (PVERTEX* found = cell.find_vertex(point)) {
-    existed = true;
-    return found;
-  }
-  existed = false;
-  auto* vertex = new PVERTEX(point, model_vertex_list->count);
-  cell.add_vertex(vertex);
+  corner_lookup corner{point, grid->cell_for_point(point).find_vertex(point)};
+  if (corner.found != nullptr) corner.point = corner.found->point();
+  return corner;
+}
+
+// The vertex the corner merged with, or a new one at its point in its cell's lookup list and the
+// model's vertex list.
+PVERTEX* vertex_of_corner(fm_grid* grid, const corner_lookup& corner) {
+  if (corner.found != nullptr) return corner.found;
+  auto* vertex = new PVERTEX(corner.point, model_vertex_list->count);
+  grid->cell_for_point(corner.point).add_vertex(vertex);
   lin_append(model_vertex_list, vertex);
   return vertex;
 }
 
-double squared_distance(const PVERTEX* a, const PVERTEX* b) {
-  const double dx = a->x - b->x, dy = a->y - b->y, dz = a->z - b->z;
+double squared_distance(const fm_position& a, const fm_position& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return dx * dx + dy * dy + dz * dz;
 }
 
-bool is_proper_triangle(const PVERTEX* a, const PVERTEX* b, const PVERTEX* c) {
-  return squared_distance(a, b) > 1e-10 && squared_distance(b, c) > 1e-10 && squared_distance(c, a) > 1e-10;
+// Two corners 1e-5 or closer make no triangle. Tested on the points the vertices will have, so a
+// refused triangle leaves no vertex behind.
+bool is_proper_triangle(const corner_lookup* c) {
+  return squared_distance(c[0].point, c[1].point) > 1e-10 && squared_distance(c[1].point, c[2].point) > 1e-10 &&
+         squared_distance(c[2].point, c[0].point) > 1e-10;
 }
 
 PEDGE* make_mesh_edge(PVERTEX* a, PVERTEX* b, PFACET* facet) {
@@ -103,16 +116,35 @@ PEDGE* find_shared_edge(PVERTEX* a, PVERTEX* b, PFACET* facet) {
   return shared;
 }
 
-void insert_into_cells(PFACET* facet, fm_grid* grid) {
+// The cells a facet with these corners is listed in: the rectangle spanned by the corners' cells.
+// Corners outside the grid clamp to its border cells; one cell beyond each border is enough to
+// keep the listing (a border cell may list the facet twice) without walking far-away indices.
+struct cell_range {
+  int i_from, i_to, j_from, j_to;
+  std::uint64_t cells() const { return std::uint64_t(i_to - i_from + 1) * std::uint64_t(j_to - j_from + 1); }
+};
+
+cell_range cells_of_corners(const fm_grid* grid, const fm_position* corners) {
   int columns[3], rows[3];
-  fm_position corners[3];
   for (int k = 0; k < 3; ++k) {
-    corners[k] = facet->corner_point(k);
     columns[k] = rows[k] = 0;
     grid->cell_of_point(corners[k].x, corners[k].y, columns[k], rows[k]);
   }
   std::sort(columns, columns + 3);
   std::sort(rows, rows + 3);
+  return {std::max(columns[0], -1), std::min(columns[2], grid->nx), std::max(rows[0], -1), std::min(rows[2], grid->ny)};
+}
+
+// True when listing a facet in `cells` more cells keeps the grid within its memory limit; the
+// worst case counts a new facet list for every one of them.
+bool listing_fits(const fm_grid* grid, std::uint64_t cells) {
+  const double worst = double(cells) * double(sizeof(MCX_Lin_Node) + sizeof(MCX_Lin_List));
+  return double(grid->memory_used) + worst <= double(grid->memory_limit);
+}
+
+void insert_into_cells(PFACET* facet, fm_grid* grid) {
+  fm_position corners[3];
+  for (int k = 0; k < 3; ++k) corners[k] = facet->corner_point(k);
   double max_x = corners[0].x, max_y = corners[0].y, min_x = max_x, min_y = max_y;
   double min_z = corners[0].z, max_z = min_z;
   for (const fm_position& c : corners) {
@@ -125,12 +157,9 @@ void insert_into_cells(PFACET* facet, fm_grid* grid) {
   facet->box[3] = box_float(min_y - 0.0001);
   facet->box[4] = box_float(min_z - 0.0001);
   facet->box[5] = box_float(max_z + 0.0001);
-  // Corners outside the grid clamp to its border cells; one cell beyond each border is enough to
-  // keep the listing (a border cell may list the facet twice) without walking far-away indices.
-  const int i_from = std::max(columns[0], -1), i_to = std::min(columns[2], grid->nx);
-  const int j_from = std::max(rows[0], -1), j_to = std::min(rows[2], grid->ny);
-  for (int j = j_from; j <= j_to; ++j)
-    for (int i = i_from; i <= i_to; ++i) grid->add_facet_to_cell(facet, i, j);
+  const cell_range range = cells_of_corners(grid, corners);
+  for (int j = range.j_from; j <= range.j_to; ++j)
+    for (int i = range.i_from; i <= range.i_to; ++i) grid->add_facet_to_cell(facet, i, j);
 }
 
 void set_edges(PFACET* facet, PEDGE* const edges[3], fm_grid* grid) {
@@ -271,6 +300,7 @@ fm_grid::fm_grid(std::int32_t columns, std::int32_t rows, const fm_position& gri
       faces(new MCX_Lin_List()) {
   // A cell array the system cannot supply leaves a grid of no cells, which kez_grid_create refuses.
   if (cells == nullptr) nx = ny = 0;
+  memory_used = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) * sizeof(fm_cell);
   for (long k = 0; k < static_cast<long>(nx) * ny; ++k) new (&cells[k]) fm_cell();
 }
 
@@ -309,7 +339,11 @@ fm_cell& fm_grid::cell_for_point(const fm_position& p) {
   return cell(clamp_index(i, nx), clamp_index(j, ny));
 }
 
-void fm_grid::add_facet_to_cell(PFACET* facet, int i, int j) { cell(clamp_index(i, nx), clamp_index(j, ny)).add_facet(facet); }
+void fm_grid::add_facet_to_cell(PFACET* facet, int i, int j) {
+  fm_cell& target = cell(clamp_index(i, nx), clamp_index(j, ny));
+  memory_used += sizeof(MCX_Lin_Node) + (target.facets == nullptr ? sizeof(MCX_Lin_List) : 0);
+  target.add_facet(facet);
+}
 
 FM_FACE* fm_grid::face_at(int face) const {
   if (face < 0 || face >= faces->count) return nullptr;
@@ -332,6 +366,7 @@ fm_grid* kez_grid_create(const kez_box& box, double cell_size) {
   const double columns = std::max(1.0, std::ceil((box.max_x - box.min_x) / cell_size));
   const double rows = std::max(1.0, std::ceil((box.max_y - box.min_y) / cell_size));
   if (columns * rows > static_cast<double>(INT_MAX)) return nullptr;
+  if (columns * rows * static_cast<double>(sizeof(fm_cell)) > static_cast<double>(kez_grid_memory_limit)) return nullptr;
   auto* grid = new fm_grid(static_cast<std::int32_t>(columns), static_cast<std::int32_t>(rows),
                            fm_position(box.min_x, box.min_y, 0.0), cell_size);
   if (grid->cells == nullptr) {
@@ -346,11 +381,21 @@ int grid_facet_insert(fm_grid* grid, const kez_transf* transform, fm_position c1
   if (grid == nullptr || model_vertex_list == nullptr) return 0;
   FM_FACE* owner = grid->face_at(face);
   if (owner == nullptr) return 0;
+  if (grid->memory_refused) return 0;
+  const corner_lookup corners[3] = {look_up_corner(grid, transform, c1), look_up_corner(grid, transform, c2),
+                                    look_up_corner(grid, transform, c3)};
+  if (!is_proper_triangle(corners)) return 0;
+  const fm_position points[3] = {corners[0].point, corners[1].point, corners[2].point};
+  if (!listing_fits(grid, cells_of_corners(grid, points).cells())) {
+    grid->memory_refused = true;
+    return 0;
+  }
   bool existed[3];
-  PVERTEX* v[3] = {find_or_create_vertex(grid, transform, c1, existed[0]),
-                   find_or_create_vertex(grid, transform, c2, existed[1]),
-                   find_or_create_vertex(grid, transform, c3, existed[2])};
-  if (!is_proper_triangle(v[0], v[1], v[2])) return 0;
+  PVERTEX* v[3];
+  for (int k = 0; k < 3; ++k) {
+    existed[k] = corners[k].found != nullptr;
+    v[k] = vertex_of_corner(grid, corners[k]);
+  }
   auto* facet = new PFACET(face);
   lin_append(owner->facets, facet);
   PEDGE* edges[3];

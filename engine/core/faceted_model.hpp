@@ -7,6 +7,7 @@
 //
 // Shared scratch marks: facet flag bit 1 and the PEDGE flag byte are used by the STL dump, the
 // cutters and the slicing; every user leaves them clear when it returns.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/box.hpp"
@@ -149,6 +150,15 @@ struct fm_cell {
   void release();
 };
 
+// The most one grid may take for its cell array and its cells' facet lists, in bytes. A facet is
+// listed in every cell of its corners' rectangle, so a huge box, or a few huge facets, over a fine
+// grid would otherwise take more memory than the machine has. The limit is far above what a model
+// the 32-bit system could hold needs (the fuzz build sets a smaller one).
+#ifndef CARVEX_GRID_MEMORY_LIMIT_MB
+#define CARVEX_GRID_MEMORY_LIMIT_MB 512
+#endif
+inline constexpr std::size_t kez_grid_memory_limit = std::size_t(CARVEX_GRID_MEMORY_LIMIT_MB) << 20;
+
 struct fm_grid {
   fm_cell* cells;  // nx x ny, cell (i, j) at i + nx j
   std::int32_t nx, ny;
@@ -156,6 +166,11 @@ struct fm_grid {
   fm_position origin;  // lower-left corner of cell (0, 0); z is 0
   MCX_Lin_List* faces;  // FM_FACE in the order added: a facet's face number is its index
   std::int32_t face_marks = 0;
+  // Bytes taken by the cell array and the facet lists, and the limit they may not pass.
+  std::size_t memory_used = 0;
+  std::size_t memory_limit = kez_grid_memory_limit;
+  // Set when a facet was refused for the limit; every later facet is refused too.
+  bool memory_refused = false;
 
   fm_grid(std::int32_t columns, std::int32_t rows, const fm_position& grid_origin, double size);
   ~fm_grid();
@@ -179,12 +194,14 @@ struct fm_grid {
 };
 
 // A grid over the box: nx = max(1, ceil(width / cell size)), likewise ny, origin at the min corner.
-// Null for a cell size of 2e-6 or less, non-finite values, or more cells than an int can number.
+// Null for a cell size of 2e-6 or less, non-finite values, more cells than an int can number, or a
+// cell array larger than kez_grid_memory_limit.
 fm_grid* kez_grid_create(const kez_box& box, double cell_size);
 
 // Adds one triangle to the model being built (the normal argument is not used; the facet's normal
 // follows from the winding). 1 when a facet was made; 0 when no model is being built, the face
-// number names no face, or the triangle is not proper (two corners 1e-5 or closer; the vertices
-// made for it stay).
+// number names no face, the triangle is not proper (two corners 1e-5 or closer; no vertex is
+// made for it), or listing it in its cells would pass the grid's memory limit (memory_refused is
+// then set and nothing is made).
 int grid_facet_insert(fm_grid* grid, const kez_transf* transform, fm_position c1, fm_position c2,
                       fm_position c3, const kez_vector* normal, int face);

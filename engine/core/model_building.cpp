@@ -75,7 +75,7 @@ int kez_model_add_triangle(fm_grid* grid, int face, fm_position* c1, fm_position
   for (fm_position* c : {c1, c2, c3}) c->set(c->x * scale, c->y * scale, c->z * scale);
   const kez_transf identity;
   grid_facet_insert(grid, &identity, *c1, *c2, *c3, normal, face);
-  return 1;
+  return grid->memory_refused ? 0 : 1;
 }
 
 int kez_model_end(fm_grid* grid) {

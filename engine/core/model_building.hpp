@@ -10,7 +10,7 @@
 #include "engine/core/position.hpp"
 
 // Makes the grid over the box. 0 (and out untouched) for a cell size of 2e-6 or less,
-// non-finite values, or a grid too large to number.
+// non-finite values, or a grid too large to number or to hold (kez_grid_memory_limit).
 int kez_grid_init(const kez_box& box, double cell_size, fm_grid** out);
 
 // Starts a model: the parameter import takes `import_value` and model_vertex_list becomes a new
@@ -23,6 +23,8 @@ int kez_model_add_face(int unused, fm_grid* grid);
 // Multiplies the corners by scale in place (the caller's points change) and adds the triangle to
 // face `face`; the normal has no effect. 0, with nothing added or changed, for a null grid, before
 // kez_model_begin, for a face number that names no face, or for a non-finite corner or scale.
+// 0 also once the grid has refused a facet for its memory limit (fm_grid::memory_refused): the
+// model is then incomplete. A triangle with two corners 1e-5 or closer is dropped with result 1.
 int kez_model_add_triangle(fm_grid* grid, int face, fm_position* c1, fm_position* c2, fm_position* c3,
                            const kez_vector* normal, double scale);
 

@@ -1,6 +1,6 @@
-// Reads a generated binary STL file of a million facets and an ASCII one of a hundred thousand
-// (a wavy height field, written into a private temporary folder), and builds the engine model
-// from the binary one; reports facets per second.
+// Reads generated binary and ASCII STL files of a million facets (and an ASCII one of a hundred
+// thousand; a wavy height field, written into a private temporary folder), and builds the engine
+// model from each kind; reports facets per second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -120,18 +120,20 @@ void BM_ReadAscii(benchmark::State& state) {
   state.counters["facets_per_second"] = benchmark::Counter(double(read), benchmark::Counter::kIsRate);
 }
 
-void BM_BinaryIntoModel(benchmark::State& state) {
+// Reads the file of `count` facets (binary or ASCII) and builds the engine model from it.
+void read_into_model(benchmark::State& state, bool binary) {
   const long count = state.range(0);
-  const std::u16string path = host::from_utf8(files().binary(count));
+  const std::u16string path = host::from_utf8(binary ? files().binary(count) : files().ascii(count));
   cam_config.grid_size = 0.002;
   long loaded = 0;
   for (auto _ : state) {
     host::reset_session();
-    answer_yes();
+    if (binary) answer_yes();
     List<StlFacet> facets(stl_facet_step);
     Piece of;
     PieceModel holder;
-    if (!read_stl_binary(path.c_str(), facets)) state.SkipWithError("read failed");
+    if (!(binary ? read_stl_binary(path.c_str(), facets) : read_stl_ascii(path.c_str(), facets)))
+      state.SkipWithError("read failed");
     set_box_from_facets(facets, of);
     if (!load_facets_into_model(holder, facets, of)) state.SkipWithError("model refused");
     loaded += facets.positions();
@@ -143,9 +145,14 @@ void BM_BinaryIntoModel(benchmark::State& state) {
   state.counters["facets_per_second"] = benchmark::Counter(double(loaded), benchmark::Counter::kIsRate);
 }
 
+void BM_BinaryIntoModel(benchmark::State& state) { read_into_model(state, true); }
+// The ASCII reader's list grows as it reads: this is the case its storage growth is for.
+void BM_AsciiIntoModel(benchmark::State& state) { read_into_model(state, false); }
+
 BENCHMARK(BM_ReadBinary)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ReadAscii)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadAscii)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BinaryIntoModel)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AsciiIntoModel)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

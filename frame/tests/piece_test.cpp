@@ -148,6 +148,38 @@ TEST_F(PiecePick, CallbacksRefuseTrianglesOutsideAFace) {
   reset_faceting_counters();
 }
 
+TEST_F(PiecePick, APieceTooLargeForTheGridSaysSo) {
+  // 30 m square: 15000 x 15000 cells of the 2 mm grid.
+  const uint32_t huge = box(0, 0, 0, 30, 30, 0.005);
+  session().log.clear();
+  queue_answers(pick(huge) + "pick none\ndialog \"Piece parameters\"\nok\n");
+  EXPECT_EQ(pick_piece(), 0);
+  EXPECT_TRUE(logged("box 2 \"Carvex\": Too large for the grid"));
+  EXPECT_EQ(piece_model.model, nullptr);
+  EXPECT_EQ(piece.model_built, 0);
+  // A grid that fits but whose facets would not: the callback refuses the triangle.
+  FacetingState& s = faceting_state();
+  reset_faceting_counters();
+  Piece of;
+  of.box_max[0] = of.box_max[1] = of.box_max[2] = 0.1;
+  ASSERT_EQ(begin_piece_grid(piece_model, of, 0.002), 1);
+  s.model = piece_model.model;
+  s.model->memory_limit = s.model->memory_used + 100 * (sizeof(MCX_Lin_Node) + sizeof(MCX_Lin_List));
+  int error = 0;
+  piece_open_segment(kernel_segment_face, 41, &error);
+  const int info[2] = {kernel_segment_face, kernel_primitive_triangle};
+  const double small[9] = {0, 0, 0, 0.002, 0, 0, 0, 0.002, 0}, wide[9] = {0, 0, 0, 0.1, 0, 0, 0, 0.1, 0};
+  piece_output_segment(info, small, &error);
+  EXPECT_EQ(error, 0);
+  piece_output_segment(info, wide, &error);
+  EXPECT_EQ(error, -1011);
+  EXPECT_EQ(s.triangles, 1);
+  EXPECT_TRUE(s.model_refused);
+  s.model_refused = false;
+  s.model = nullptr;
+  reset_faceting_counters();
+}
+
 TEST_F(PiecePick, DebugModeWritesThePieceAsStl) {
   const uint32_t a = box(0, 0, 0, 0.010, 0.010, 0.005);
   cam_config.debug = 1;

@@ -21,7 +21,9 @@ inline const char* message_table =
     "167, \"Bull nose mill\"\n177, \"A facet needs three corners, line\"\n187, \"Reading\"\n"
     "188, \"Keyword expected, line\"\n189, \"diameter\"\n238, \"Solid numbers missing. Go on?\"\n"
     "269, \"Machining tolerance\"\n270, \"Piece parameters\"\n271, \"File kind\"\n272, \"ASCII\"\n"
-    "273, \"Binary\"\n274, \"Import\"\n292, \"Not an STL file. Read it?\"\n293, \"Odd normals. Go on?\"\n";
+    "273, \"Binary\"\n274, \"Import\"\n292, \"Not an STL file. Read it?\"\n293, \"Odd normals. Go on?\"\n"
+    "930, \"Cannot open\"\n931, \"No facets\"\n932, \"Too large for the grid\"\n933, \"No memory\"\n"
+    "934, \"Cannot read\"\n935, \"Diameter out of range\"\n936, \"Tool value out of range\"\n";
 
 using frame_test::wide;
 

@@ -387,26 +387,42 @@ TEST_F(StlImport, ImportBuildsOneFacePerSolidNumber) {
   EXPECT_TRUE(session().script_errors.empty());
 }
 
-TEST_F(StlImport, FailedImportKeepsTheCurrentPiece) {
+// One facet with corners (0 0 0) (size 0 0) (0 size 1) in the file's unit.
+std::string one_big_facet(const std::string& size) {
+  return "solid big\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex " + size + " 0 0\nvertex 0 " + size +
+         " 1\nendloop\nendfacet 1\nendsolid big\n";
+}
+
+TEST_F(StlImport, FailedImportKeepsTheCurrentPieceAndSaysWhy) {
   ASSERT_EQ(import("good.stl", two_facets("\n")), 1);
   fm_grid* const model = piece_model.model;
   const double box_max = piece.box_max[0];
   struct Case {
     const char* what;
     std::string name, bytes, answers;
+    const char* box;  // the error box shown, or null for none
     bool read = true;
   };
   std::string bad = two_facets("\n");
   bad.replace(bad.find("vertex 0 0 0"), 12, "vertex 0 0");
+  // A facet over a 30 m square on a 2 mm grid: 15000 x 15000 cells. A 30 mm part written in
+  // micrometres is read so.
+  const std::string huge = one_big_facet("30000");
   const Case cases[] = {
-      {"malformed", "bad.stl", bad, ""},
-      {"no facets", "empty.stl", "solid empty\nendsolid empty\n", ""},
-      {"truncated header", "cut.mdl", std::string(40, 'h'), "dialog Carvex\nyes\n"},
-      {"binary without facets", "none.mdl", mdl_file(0, {}), "dialog Carvex\nyes\n"},
-      {"kind question cancelled", "part", two_facets("\n"), "dialog Import\ncancel\n", false},
+      {"malformed", "bad.stl", bad, "", "Carvex\": Carvex 4"},
+      {"no facets", "empty.stl", "solid empty\nendsolid empty\n", "", "box 2 \"Carvex\": No facets"},
+      {"shorter than its first word", "tiny.stl", "sol", "", "box 2 \"Carvex\": No facets"},
+      {"truncated header", "cut.mdl", std::string(40, 'h'), "dialog Carvex\nyes\n", "box 2 \"Carvex\": Cannot read"},
+      {"binary without facets", "none.mdl", mdl_file(0, {}), "dialog Carvex\nyes\n", "box 2 \"Carvex\": No facets"},
+      {"binary count without facets", "few.mdl", mdl_file(5, {}), "dialog Carvex\nyes\n",
+       "box 2 \"Carvex\": No facets"},
+      {"huge box", "huge.stl", huge, "", "box 2 \"Carvex\": Too large for the grid"},
+      {"extents of 1e5 mm", "far.stl", one_big_facet("1e5"), "", "box 2 \"Carvex\": Too large for the grid"},
+      {"kind question cancelled", "part", two_facets("\n"), "dialog Import\ncancel\n", nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    session().log.clear();
     sb_draw_text(1, u"left over");
     EXPECT_EQ(import(c.name, c.bytes, c.answers), 0);
     EXPECT_EQ(piece_model.model, model);
@@ -415,15 +431,30 @@ TEST_F(StlImport, FailedImportKeepsTheCurrentPiece) {
     EXPECT_EQ(kez_current_grid, model);
     EXPECT_DOUBLE_EQ(piece.box_max[0], box_max);
     EXPECT_TRUE(session().steps.empty());
+    if (c.box) {
+      EXPECT_TRUE(logged(c.box)) << (session().log.empty() ? "" : session().log.back());
+    } else {
+      EXPECT_FALSE(logged("box"));
+    }
     if (c.read) {
       EXPECT_EQ(session().status[1], u"");  // cleared after a failed read
     }
   }
+  // A path that cannot be opened.
+  session().log.clear();
+  queue_answers("file " + folder.path + "/missing.stl\n");
+  EXPECT_EQ(import_stl(piece), 0);
+  EXPECT_TRUE(logged("box 2 \"Carvex\": Cannot open " + folder.path + "/missing.stl"));
+  EXPECT_EQ(piece_model.model, model);
   // The engine refusing the grid (no configured grid size) keeps it too.
   cam_config.grid_size = 0;
   EXPECT_EQ(import("other.stl", two_facets("\n")), 0);
   EXPECT_EQ(piece_model.model, model);
   EXPECT_EQ(kez_current_grid, model);
+  // After every refusal the next import still builds its piece.
+  cam_config.grid_size = 0.002;
+  EXPECT_EQ(import("again.stl", two_facets("\n")), 1);
+  EXPECT_NE(piece_model.model, nullptr);
 }
 
 TEST_F(StlImport, UnknownOrUpperCaseNamesAskForTheReader) {

@@ -59,6 +59,50 @@ TEST_F(ToolDialogs, ToolIsDefinedThroughItsDialog) {
   EXPECT_EQ(tool_kind_choice(), 4);
 }
 
+TEST_F(ToolDialogs, ValuesThatMakeNoToolAreRefusedAndAskedAgain) {
+  struct Case {
+    const char* field;
+    const char* value;
+    const char* box;
+    bool inch = false;
+  };
+  const Case cases[] = {
+      {"Diameter", "nan", "Diameter out of range"},        {"Diameter", "inf", "Diameter out of range"},
+      {"Diameter", "1e308", "Diameter out of range"},      {"Diameter", "0", "Diameter out of range"},
+      {"Diameter", "-6", "Diameter out of range"},         {"Diameter", "1000.5", "Diameter out of range"},
+      {"Diameter", "40", "Diameter out of range", true},   {"Usable length", "nan", "Tool value out of range"},
+      {"Length", "1e308", "Tool value out of range"},      {"Length", "-1", "Tool value out of range"},
+      {"Feed rate", "1e300", "Tool value out of range"},   {"Setting 1", "inf", "Tool value out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.value);
+    release_tools();
+    session().log.clear();
+    cad_cfg.unit = c.inch ? unit_inch : 0;
+    const bool more = std::string(c.field) == "Feed rate" || std::string(c.field) == "Setting 1";
+    const std::string typed = more ? "press More...\ndialog \"More settings\"\nset \"" + std::string(c.field) + "\" " +
+                                         c.value + "\nok\n"
+                                   : "set \"" + std::string(c.field) + "\" " + c.value + "\n";
+    // Refused with a box, the dialog comes again; the second answer makes the tool.
+    const std::string fixed = more ? "press More...\ndialog \"More settings\"\nset \"" + std::string(c.field) + "\" 5\nok\n"
+                                   : "set \"" + std::string(c.field) + "\" 5\n";
+    queue_answers("dialog Tool\n" + typed + "ok\ndialog Tool\n" + fixed + "ok\n");
+    ToolShape* tool = select_tool();
+    expect_script_clean();
+    EXPECT_TRUE(logged(std::string("box 2 \"Tool\": ") + c.box));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(std::isfinite(tool->tool.diameter) && tool->tool.diameter > 0 && tool->tool.diameter <= 1.0);
+    EXPECT_TRUE(std::isfinite(tool->tool.length) && std::isfinite(tool->tool.usable_length));
+    EXPECT_TRUE(std::isfinite(tool->tool.feed));
+    // Cancelled instead, the refused values leave no tool.
+    release_tools();
+    queue_answers("dialog Tool\n" + typed + "ok\ndialog Tool\ncancel\n");
+    EXPECT_EQ(select_tool(), nullptr);
+    expect_script_clean();
+  }
+  cad_cfg.unit = 0;
+}
+
 TEST_F(ToolDialogs, FirstDialogShowsBallDefaultsUntilTheKindChanges) {
   tool_kind_choice() = 2;  // the dialog opens on flat end, with the default record
   queue_answers("dialog Tool\nok\n");

@@ -3,6 +3,11 @@
 // extension, the post-processor and the host. Positions are 1-based: position p (1 <= p < len)
 // is element p - 1 and holds an item when its flag is set. The layout (items, used, grow,
 // capacity, len) is part of the host interface.
+//
+// `capacity` follows the host's rule (it grows by `grow`, or straight to the position set), but
+// the arrays behind it grow geometrically: `room` elements are allocated, room >= capacity, so a
+// list filled one item at a time is copied a logarithmic number of times instead of once per step.
+// Flags from `capacity` to `room` are always clear.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +31,7 @@ class List {
   uint32_t grow = 0;
   uint32_t capacity = 0;
   uint32_t len = 1;
+  uint32_t room = 0;  // elements the two arrays hold; code that sets the arrays sets it too
 
   // A list of room for n items that grows by n. Failed allocations leave capacity 0.
   explicit List(uint32_t n) : grow(n) {
@@ -36,7 +42,7 @@ class List {
       return;
     }
     std::memset(used, 0, n);
-    capacity = n;
+    capacity = room = n;
   }
 
   List(const List& other) : List(0) { assign(other); }
@@ -87,6 +93,7 @@ class List {
     if (!items) fail_assign(107);
     used = static_cast<unsigned char*>(Heap::allocate(capacity));
     if (!used) fail_assign(108);
+    room = capacity;
     if (capacity) {
       std::memcpy(static_cast<void*>(items), other.items, sizeof(T) * std::size_t(capacity));
       std::memcpy(used, other.used, capacity);
@@ -94,14 +101,27 @@ class List {
   }
 
  private:
+  // The host's rule for the new capacity; the arrays are reallocated only when it passes `room`.
   bool grow_to(uint32_t p) {
     uint64_t wanted = uint64_t(capacity) + grow;
     if (wanted < p) wanted = p;
     if (wanted > UINT32_MAX) return false;
     const uint32_t next = uint32_t(wanted);
-    T* new_items = static_cast<T*>(Heap::allocate(sizeof(T) * std::size_t(next)));
+    if (next > room && !reallocate(next)) return false;
+    capacity = next;
+    return true;
+  }
+
+  // Arrays of at least `needed` elements, at least twice the room they replace.
+  bool reallocate(uint32_t needed) {
+    const uint64_t doubled = uint64_t(room) * 2;
+    return take_arrays(doubled > needed && doubled <= UINT32_MAX ? uint32_t(doubled) : needed);
+  }
+
+  bool take_arrays(uint32_t size) {
+    T* new_items = static_cast<T*>(Heap::allocate(sizeof(T) * std::size_t(size)));
     if (!new_items) return false;
-    auto* new_used = static_cast<unsigned char*>(Heap::allocate(next));
+    auto* new_used = static_cast<unsigned char*>(Heap::allocate(size));
     if (!new_used) {
       Heap::release(new_items);
       return false;
@@ -110,17 +130,17 @@ class List {
       std::memcpy(static_cast<void*>(new_items), items, sizeof(T) * std::size_t(capacity));
       std::memcpy(new_used, used, capacity);
     }
-    std::memset(new_used + capacity, 0, next - capacity);
+    std::memset(new_used + capacity, 0, size - capacity);
     release_arrays();
     items = new_items;
     used = new_used;
-    capacity = next;
+    room = size;
     return true;
   }
 
   [[noreturn]] void fail_assign(int line) {
     release_arrays();
-    capacity = 0;
+    capacity = room = 0;
     len = 1;
     kemo_assert_failed_in_line("list", line);
   }
@@ -130,5 +150,6 @@ class List {
     if (used) Heap::release(used);
     items = nullptr;
     used = nullptr;
+    room = 0;
   }
 };

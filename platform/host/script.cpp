@@ -1,10 +1,17 @@
 #include "platform/host/script.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 #include "platform/host/host_text.hpp"
 
 namespace host {
+
+namespace {
+// The most rows a list of the dialogs can be told to select.
+constexpr double max_row = 1000000;
+}  // namespace
 
 const char* step_name(StepKind kind) {
   switch (kind) {
@@ -64,14 +71,23 @@ static bool parse_number(const std::string& text, double& out) {
   return result.ec == std::errc() && result.ptr == end;
 }
 
+// Numbers of a step, all finite: the host's calls use them as coordinates or convert them.
 static bool parse_numbers(const std::vector<std::string>& words, size_t from, size_t count,
                           std::vector<double>& out) {
   if (words.size() != from + count) return false;
   for (size_t i = from; i < words.size(); ++i) {
     double v;
-    if (!parse_number(words[i], v)) return false;
+    if (!parse_number(words[i], v) || !std::isfinite(v)) return false;
     out.push_back(v);
   }
+  return true;
+}
+
+// True when numbers [from, to) of the step are whole numbers in [low, high], so that the host's
+// conversions to its integer fields keep their value.
+static bool whole_numbers(const std::vector<double>& numbers, size_t from, size_t to, double low, double high) {
+  for (size_t i = from; i < to && i < numbers.size(); ++i)
+    if (!(numbers[i] >= low && numbers[i] <= high) || numbers[i] != std::floor(numbers[i])) return false;
   return true;
 }
 
@@ -148,16 +164,15 @@ bool parse_step(const std::string& line, int line_number, ScriptStep& step, std:
       error = "select: expected row numbers";
       return false;
     }
-    for (double r : step.numbers)
-      if (r < 1 || r != double(int(r))) {
-        error = "select: rows are whole numbers from 1";
-        return false;
-      }
+    if (!whole_numbers(step.numbers, 0, step.numbers.size(), 1, max_row)) {
+      error = "select: rows are whole numbers from 1 to " + std::to_string(int(max_row));
+      return false;
+    }
     return true;
   }
   if (k == "node") {
     step.kind = StepKind::node;
-    if (!parse_numbers(w, 1, 1, step.numbers) || step.numbers[0] < 1 || step.numbers[0] != double(int(step.numbers[0]))) {
+    if (!parse_numbers(w, 1, 1, step.numbers) || !whole_numbers(step.numbers, 0, 1, 1, max_row)) {
       error = "node: expected a node number from 1";
       return false;
     }
@@ -205,7 +220,12 @@ bool parse_step(const std::string& line, int line_number, ScriptStep& step, std:
     }
     step.value = w[1];
     size_t count = w[1] == "solid" || w[1] == "curve" ? 1 : w[1] == "point" ? 3 : w[1] == "face" ? 2 : w[1] == "none" ? 0 : 99;
-    if (count == 99 || !parse_numbers(w, 2, count, step.numbers)) {
+    // Solids, curves and faces are named by their ids.
+    const bool ids = w[1] != "point";
+    // A face is named by its solid's id and its number on the solid (an int of the kernel).
+    if (count == 99 || !parse_numbers(w, 2, count, step.numbers) ||
+        (ids && !whole_numbers(step.numbers, 0, count, 0, UINT32_MAX)) ||
+        (w[1] == "face" && !whole_numbers(step.numbers, 1, 2, 0, INT32_MAX))) {
       error = "pick: bad arguments";
       return false;
     }

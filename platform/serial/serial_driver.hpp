@@ -3,7 +3,8 @@
 // input with peek, block output, queue and line-state queries, and the transfer brackets.
 //
 // Results are 0 for success and a non-zero driver code otherwise (see serial_result below). The
-// driver never throws and never blocks on input; write_block may wait until every byte is queued.
+// driver never throws and never blocks on input; write_block may wait until every byte is queued,
+// and a driver that waits gives up with `stopped` when its caller is told to stop.
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,7 @@ inline constexpr int bad_parameter = 3;   // a line parameter the device cannot 
 inline constexpr int io_error = 5;        // output failed (device gone, hang-up)
 inline constexpr int already_open = 6;
 inline constexpr int not_a_terminal = 7;  // the device path names no terminal
+inline constexpr int stopped = 8;         // a wait for the device ended by the caller's stop request
 }  // namespace serial_result
 
 class SerialDriver {

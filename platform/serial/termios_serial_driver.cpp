@@ -34,8 +34,11 @@ bool size_of(int data_bits_code, tcflag_t& size) {
 
 }  // namespace
 
-TermiosSerialDriver::TermiosSerialDriver(DeviceForPort device_for_port, LinesForPort lines_for_port)
-    : device_for_port_(std::move(device_for_port)), lines_for_port_(std::move(lines_for_port)) {}
+TermiosSerialDriver::TermiosSerialDriver(DeviceForPort device_for_port, LinesForPort lines_for_port,
+                                         StopProbe stop_probe)
+    : device_for_port_(std::move(device_for_port)),
+      lines_for_port_(std::move(lines_for_port)),
+      stop_probe_(std::move(stop_probe)) {}
 
 TermiosSerialDriver::~TermiosSerialDriver() {
   for (auto& [index, port] : ports_) ::close(port.fd);
@@ -189,6 +192,8 @@ int TermiosSerialDriver::write_block(int port, const std::uint8_t* data, std::si
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A control that takes no more bytes (or a line held by CTS) must not hold a stop.
+      if (stop_probe_ && stop_probe_()) return serial_result::stopped;
       pollfd pfd{p->fd, POLLOUT, 0};
       ::poll(&pfd, 1, 50);
     } else if (n < 0 && errno == EINTR) {

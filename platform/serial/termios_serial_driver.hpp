@@ -23,6 +23,9 @@ class TermiosSerialDriver : public SerialDriver {
  public:
   using DeviceForPort = std::function<std::string(int port)>;
   using LinesForPort = std::function<ModemLines(int port)>;
+  // Asked at least every 50 ms while write_block waits for a device that takes no more bytes;
+  // true ends the wait with serial_result::stopped.
+  using StopProbe = std::function<bool()>;
 
   // The parameter codes as they were given to set_params (a pseudo-terminal drops some of them).
   struct GivenParams {
@@ -30,8 +33,9 @@ class TermiosSerialDriver : public SerialDriver {
   };
 
   // `device_for_port` maps a port index to a device path; `lines_for_port` gives the modem lines
-  // of a device that has none (a pseudo-terminal).
-  TermiosSerialDriver(DeviceForPort device_for_port, LinesForPort lines_for_port);
+  // of a device that has none (a pseudo-terminal). Without `stop_probe` a write waits for the
+  // device as long as it takes.
+  TermiosSerialDriver(DeviceForPort device_for_port, LinesForPort lines_for_port, StopProbe stop_probe = nullptr);
   ~TermiosSerialDriver() override;
   TermiosSerialDriver(const TermiosSerialDriver&) = delete;
   TermiosSerialDriver& operator=(const TermiosSerialDriver&) = delete;
@@ -70,6 +74,7 @@ class TermiosSerialDriver : public SerialDriver {
 
   DeviceForPort device_for_port_;
   LinesForPort lines_for_port_;
+  StopProbe stop_probe_;
   std::map<int, Port> ports_;
   std::vector<GivenParams> given_;
 };

@@ -48,6 +48,17 @@ TEST(CompileElement, UnclosedRepeatStopsAtItsBracket) {
   EXPECT_EQ(log.Count("FILE: CTXRX\\PRGELEM LINE: 90"), 1);
 }
 
+TEST(CompileElement, HugeRepeatsStopAtTheLongestElement) {
+  MessageLog log;
+  EXPECT_EQ(CompileElement("[2000000000,$0]", -1).Bytes(), std::string(65536, '\0'));
+  std::string pairs = "%";  // the repeats that fit whole are kept
+  for (int k = 0; k < 32767; ++k) pairs += "ab";
+  EXPECT_EQ(CompileElement("%[2000000000,ab]", -1).Bytes(), pairs);
+  EXPECT_EQ(log.Count("FILE: CTXRX\\PRGELEM LINE: 94"), 2);
+  EXPECT_EQ(CompileElement("[300,$0]", -1).Bytes(), std::string(300, '\0'));  // a leader of tape
+  EXPECT_EQ(log.Count("LINE: 94"), 2);
+}
+
 TEST(PrgElem, ByteAccess) {
   PrgElem e = CompileElement("%$13", -1);
   EXPECT_EQ(e.Length(), 2);

@@ -112,6 +112,19 @@ TEST_F(RequestServerTest, MissingProgramsAndFoldersGetErrorPrograms) {
   EXPECT_EQ(ReadFile(work_ / "ZMOER003.001"), "(Errore)\r\n(SUB\\X9.NC NON TROVATO)\r\n");
 }
 
+TEST_F(RequestServerTest, LongNamesAreAnsweredWithAnErrorProgram) {
+  // Names longer than the text file's 1023-character lines; past 4096 the line is cut.
+  const std::string long_name(2000, 'L'), huge_name(10240, 'H');
+  EXPECT_TRUE(Parse("TX\r\n(" + long_name + ")\r\n(" + huge_name + ")\r\n(O1000)\r\n"));
+  EXPECT_EQ(Codes(), (std::vector<uint32_t>{1059, 1061, 1061}));
+  EXPECT_EQ(Queued(), (std::vector<std::pair<std::string, int>>{{"ZMOER001.001", -1}, {"ZMOER002.001", -1},
+                                                                {T("NC/O1000.NC"), -1}}));
+  // The comment is cut to one line of a program that is sent: 1023 characters with its marks.
+  EXPECT_EQ(ReadFile(work_ / "ZMOER001.001"), "(Errore)\r\n(" + std::string(1009, 'L') + " NON TROVATO)\r\n");
+  EXPECT_EQ(ReadFile(work_ / "ZMOER002.001"), "(Errore)\r\n(" + std::string(1009, 'H') + " NON TROVATO)\r\n");
+  EXPECT_EQ(zemo_.Texts(100), (std::vector<std::string>{long_name + ".NC", std::string(4095, 'H') + ".NC"}));
+}
+
 TEST_F(RequestServerTest, WithoutNotificationTheControlGetsNothing) {
   config_.notify_control = 0;
   EXPECT_TRUE(Parse("TX(X9)\r\n"));

@@ -78,6 +78,13 @@ TEST_F(VeldoLine, AMissingProgramIsAnsweredWithAnErrorProgram) {
   EXPECT_EQ(zemo_.Texts(200), (std::vector<std::string>{"X9.NC", "ZMOER001.001", "ZMOER001.001"}));
 }
 
+TEST_F(VeldoLine, ANameOfTenKilobytesIsAnsweredWithAnErrorProgram) {
+  StartWorker();
+  const std::string answer = "%\r\n(Errore)\r\n(" + std::string(1009, 'H') + " NON TROVATO)\r\n%";
+  EXPECT_EQ(Exchange("%\r\nTX\r\n(" + std::string(10240, 'H') + ")\r\n%", answer.size()), answer);
+  EXPECT_EQ(CodesUntil(1055), (std::vector<uint32_t>{1065, 1063, 1059, 1061, 1057, 1054, 1055}));
+}
+
 TEST_F(VeldoLine, PathsOutsideTheSearchRootAreRefusedTheSameWay) {
   WriteFile(zemo_.DriveFile("SECRET.NC"), "SECRET CONTENT\r\n");
   StartWorker();

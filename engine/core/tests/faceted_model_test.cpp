@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cmath>
 #include <limits>
 
@@ -71,6 +75,8 @@ TEST(Grid, InitRefusesSizesThatBreakTheLookups) {
       {xy_box(0, 0, 10, 10), 2e-6}, {xy_box(0, 0, 10, 10), 0.0}, {xy_box(0, 0, 10, 10), -1.0},
       {xy_box(0, 0, 10, 10), nan},  {xy_box(0, 0, 10, 10), inf}, {xy_box(0, 0, nan, 10), 1.0},
       {xy_box(-inf, 0, 10, 10), 1.0}, {xy_box(0, 0, 1e6, 1e6), 0.01},
+      // Cell arrays past the memory limit: 15000 x 15000 cells of 2, or 22369622 in one row.
+      {xy_box(0, 0, 30000, 30001), 2.0}, {xy_box(0, 0, 22369622, 1), 1.0},
   };
   for (const auto& c : cases) {
     fm_grid* sentinel = reinterpret_cast<fm_grid*>(0x10);
@@ -124,13 +130,57 @@ TEST_F(building, CornersOnTheTwoSidesOfACellBorderStaySeparate) {
   EXPECT_EQ(model_vertex_list->count, 6);
 }
 
-TEST_F(building, TriangleWithTwoCornersTooCloseIsDroppedAndKeepsItsVertices) {
+TEST_F(building, TriangleWithTwoCornersTooCloseIsDroppedWithoutAVertex) {
   begin(xy_box(0, 0, 20, 20), 10);
   EXPECT_EQ(add({1, 1, 0}, {5, 1, 0}, {1 + 5e-6, 1, 0}), 1);
   EXPECT_EQ(facets(), 0);
-  EXPECT_EQ(model_vertex_list->count, 3);
+  EXPECT_EQ(model_vertex_list->count, 0);
+  EXPECT_EQ(grid->cell(0, 0).vertices, nullptr);  // nothing left in the cell's lookup either
   EXPECT_EQ(add({1, 1, 0}, {5, 1, 0}, {1, 1 + 1.1e-5, 0}), 1);
   EXPECT_EQ(facets(), 1);
+  EXPECT_EQ(model_vertex_list->count, 3);
+  // A corner that merges with a vertex of an earlier facet counts at that vertex's place.
+  EXPECT_EQ(add({1 + 5e-7, 1, 0}, {5, 1, 0}, {1, 1 + 4e-6, 0}), 1);
+  EXPECT_EQ(facets(), 1);
+  EXPECT_EQ(model_vertex_list->count, 3);
+}
+
+// The engine's free-all releases the pools; memory a dropped triangle's vertices held outside
+// them (their edge arrays) would be lost then, which LeakSanitizer sees.
+TEST(Model, DroppedTrianglesLeaveNothingBehindTheFreeAll) {
+  fm_grid* grid = nullptr;
+  ASSERT_EQ(kez_grid_init(xy_box(0, 0, 20, 20), 10, &grid), 1);
+  kez_model_begin(0, 0);
+  kez_model_add_face(0, grid);
+  for (int k = 0; k < 100; ++k) {
+    fm_position a(1 + k * 0.1, 1, 0), b(5 + k * 0.1, 1, 0), c(1 + k * 0.1 + 5e-6, 1, 0);
+    ASSERT_EQ(kez_model_add_triangle(grid, 0, &a, &b, &c, nullptr, 1.0), 1);
+  }
+  EXPECT_EQ(model_vertex_list->count, 0);
+  kez_model_end(grid);
+  delete grid;
+  kez_free_all_pools();
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
+
+TEST_F(building, FacetsThatWouldPassTheMemoryLimitAreRefused) {
+  begin(xy_box(0, 0, 100, 100), 1);  // 100 x 100 cells
+  ASSERT_EQ(grid->memory_used, 100u * 100u * sizeof(fm_cell));
+  ASSERT_EQ(add({1, 1, 0}, {2, 1, 0}, {1, 2, 0}), 1);  // a few cells
+  const std::size_t used = grid->memory_used;
+  EXPECT_GT(used, 100u * 100u * sizeof(fm_cell));
+  grid->memory_limit = used + 1000 * (sizeof(MCX_Lin_Node) + sizeof(MCX_Lin_List));
+  ASSERT_EQ(add({10, 10, 0}, {40, 10, 0}, {10, 40, 0}), 1);  // 31 x 31 cells fit
+  EXPECT_EQ(add({0, 0, 1}, {100, 0, 1}, {0, 100, 1}), 0);    // 101 x 101 do not
+  EXPECT_TRUE(grid->memory_refused);
+  EXPECT_EQ(facets(), 2);
+  EXPECT_EQ(model_vertex_list->count, 6);  // the refused facet made no vertex
+  EXPECT_LE(grid->memory_used, grid->memory_limit);
+  // Once a facet was refused the model is incomplete: later ones are refused as well.
+  EXPECT_EQ(add({50, 50, 0}, {51, 50, 0}, {50, 51, 0}), 0);
+  EXPECT_EQ(facets(), 2);
 }
 
 TEST_F(building, NeighboursShareOneEdgeFromBothSides) {

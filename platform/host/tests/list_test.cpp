@@ -12,9 +12,11 @@ struct Point {
 struct FlakyHeap {
   static inline int fail_at = 0;
   static inline int live = 0;
+  static inline int allocations = 0;
   static void* allocate(std::size_t bytes) {
     if (fail_at > 0 && --fail_at == 0) return nullptr;
     ++live;
+    ++allocations;
     return std::malloc(bytes ? bytes : 1);
   }
   static void release(void* block) {
@@ -50,6 +52,29 @@ TEST(List, GrowsByStepOrStraightToPosition) {
       EXPECT_EQ(*list.get(1), 1u);
     }
   }
+}
+
+TEST(List, StorageGrowsGeometricallyWhileTheCapacityKeepsItsStep) {
+  FlakyHeap::fail_at = 0;
+  {
+    FlakyList list(10);
+    FlakyHeap::allocations = 0;
+    uint32_t copies = 0, last_room = list.room;
+    for (uint32_t p = 1; p <= 100000; ++p) {
+      ASSERT_TRUE(list.append(p));
+      ASSERT_EQ(list.capacity, (p + 9) / 10 * 10) << p;  // the visible rule: steps of 10
+      ASSERT_GE(list.room, list.capacity);
+      if (list.room != last_room) ++copies, last_room = list.room;
+    }
+    EXPECT_LE(copies, 14u);  // 10 doubled 14 times passes 100000
+    EXPECT_EQ(FlakyHeap::allocations, int(2 * copies));
+    for (uint32_t p = 1; p <= 100000; p += 997) EXPECT_EQ(*list.get(p), p);
+    EXPECT_EQ(list.get(100001), nullptr);
+    // Positions between the capacity and the room stay empty when the capacity reaches them.
+    ASSERT_TRUE(list.set(list.room, 7));
+    for (uint32_t p = 100001; p < list.room; ++p) ASSERT_EQ(list.get(p), nullptr) << p;
+  }
+  EXPECT_EQ(FlakyHeap::live, 0);
 }
 
 TEST(List, GapsHoldNoItem) {

@@ -68,7 +68,13 @@ TEST_F(Script, RefusesMalformedSteps) {
   for (const char* line : {"set \"Step over\"", "check Boundary maybe", "select 0", "select x", "answer perhaps",
                            "pick point 1 2", "pick wheel 1", "event key", "node 0", "node 1.5", "node 2 3",
                            "event icon", "event icon 99999", "event command 50 ctrl", "event menu now", "event wheel 1",
-                           "event button 1 2", "event button 1 2 3 4 5 6", "pause", "pause 0", "pause 1.5", "dialog \"open", "jump 3", "ok now", "edit a b"}) {
+                           "event button 1 2", "event button 1 2 3 4 5 6", "pause", "pause 0", "pause 1.5", "dialog \"open", "jump 3", "ok now", "edit a b",
+                           // Numbers the host would have to convert out of range, or no numbers at all.
+                           "select 1e300", "select 2.5", "select nan", "select 1000001", "pick solid -1",
+                           "pick solid 4294967296", "pick face 1 1e20", "pick curve 0.5", "pick point 1 inf 0",
+                           "event key 40000", "event key nan", "event button 1 inf 0", "event button 1 2 3 1e300",
+                           "event button 70000 0 0", "pause nan", "pause 1e300", "node 1e300", "node 2.5", "node 0",
+                           "pick face 1 4294967295"}) {
     host::ScriptStep step;
     std::string error;
     EXPECT_FALSE(host::parse_step(line, 1, step, error)) << line;

@@ -75,6 +75,25 @@ TEST_F(TermiosDriverTest, LargeBlockIsWrittenWhole) {
   EXPECT_EQ(driver.tx_queued(2), 0);
 }
 
+TEST_F(TermiosDriverTest, AWriteToAControlThatTakesNoMoreAsksTheStopProbe) {
+  int asked = 0;
+  platform::TermiosSerialDriver stoppable([this](int) { return pty.slave_path(); }, nullptr,
+                                          [&asked] { return ++asked == 3; });
+  ASSERT_EQ(stoppable.open(0, 4096, 4096), ok);
+  // Nobody reads the control's end: the line's buffers fill and the write waits, until the
+  // third question of the probe says stop.
+  const std::string block(4 << 20, 'x');
+  EXPECT_EQ(stoppable.write_block(0, reinterpret_cast<const std::uint8_t*>(block.data()), block.size()),
+            platform::serial_result::stopped);
+  EXPECT_EQ(asked, 3);
+  // A device that takes everything at once is never asked.
+  asked = 0;
+  const std::uint8_t b = 'y';
+  pty.read(block.size(), 200);
+  EXPECT_EQ(stoppable.write_block(0, &b, 1), ok);
+  EXPECT_EQ(asked, 0);
+}
+
 TEST_F(TermiosDriverTest, OpenAndParameterErrors) {
   EXPECT_EQ(driver.open(2, 4096, 4096), platform::serial_result::already_open);
   EXPECT_EQ(driver.open(0, 4096, 4096), platform::serial_result::open_failed);
