@@ -18,6 +18,8 @@
 
 namespace transmit {
 
+class TextFile;
+
 class SerialLine {
  public:
   // Reads the settings of `machine`, compiles the line's program elements and opens the port.
@@ -73,10 +75,9 @@ class SerialLine {
   void OnStop() { driver_.on_stop(port_); }
 
  private:
-  class TextOut;
   bool IsIgnored(int byte) const;
-  void ReceiveAscii(TextOut& out);
-  void ReceiveProgram(TextOut& out);
+  void ReceiveAscii(TextFile& out);
+  void ReceiveProgram(TextFile& out);
   void DrainUntilSilent(std::uint64_t quiet_ms);
   void WaitForXon();
 

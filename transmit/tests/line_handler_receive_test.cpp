@@ -150,6 +150,18 @@ TEST_F(LineReceiveTest, LongLinesGoOutInPiecesOfHundredBytesWithoutLineEnd) {
   EXPECT_EQ(ReadFile(file), long_line + "\r\n\r\n");
 }
 
+TEST_F(LineReceiveTest, BytesInsideALineAreWrittenAsTheyStand) {
+  // With CR alone as the line end, a byte 10 belongs to the line: it is written as one byte,
+  // never widened to CR LF, also inside a piece of a long line.
+  settings.program_start = "%$13";
+  settings.line_end = "$13";
+  const std::string long_line = std::string(99, 'B') + "\n" + "C";
+  driver.receive_at(2000, "%\rG0\nX1\r" + long_line + "\r%");
+  SerialLine line(settings, driver, host);
+  EXPECT_TRUE(Receive(line));
+  EXPECT_EQ(ReadFile(file), "G0\nX1\r\n" + long_line + "\r\n\r\n");
+}
+
 TEST_F(LineReceiveTest, EmptyLineEndNeverMatchesANulByte) {
   settings.line_end = "";
   settings.has_program_start = false;
