@@ -237,7 +237,11 @@ bool SerialLine::ReceiveToFile(const std::string& name, std::uint32_t wait_ms) {
   }
   driver_.after_transfer(port_);
   if (ok && wait_ms != 0) host_.SleepChecked(wait_ms);
-  out.Close();
+  // A file that did not take every byte holds a text cut short, which must not count as received.
+  if (!out.Finish() && ok) {
+    error_code_ = error_file;
+    ok = false;
+  }
   return ok;
 }
 
@@ -252,7 +256,8 @@ void SerialLine::ReceiveRequest() {
   WaitFirstByte();
   error_code_ = 0;
   ReceiveToFile(RequestFileName(), 0);
-  if (error_code_ == 0) DrainUntilSilent(2000);
+  // A file that could not be written leaves the control's transmission going on: drop its rest.
+  if (error_code_ == 0 || error_code_ == error_file) DrainUntilSilent(2000);
 }
 
 void SerialLine::WaitForXon() {

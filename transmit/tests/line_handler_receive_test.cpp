@@ -162,6 +162,14 @@ TEST_F(LineReceiveTest, BytesInsideALineAreWrittenAsTheyStand) {
   EXPECT_EQ(ReadFile(file), "G0\nX1\r\n" + long_line + "\r\n\r\n");
 }
 
+TEST_F(LineReceiveTest, AFileThatDoesNotTakeTheBytesFailsTheReception) {
+  driver.receive_at(2000, "%\r\nG0 X1\r\nM30\r\n%");
+  SerialLine line(settings, driver, host);
+  line.WaitFirstByte();
+  EXPECT_FALSE(line.ReceiveToFile("/dev/full", 0));
+  EXPECT_EQ(line.ErrorCode(), transmit::error_file);
+}
+
 TEST_F(LineReceiveTest, EmptyLineEndNeverMatchesANulByte) {
   settings.line_end = "";
   settings.has_program_start = false;
@@ -251,6 +259,17 @@ TEST_F(RequestReceiveTest, RequestGoesToTheCommandFileThenTheLineFallsSilentForT
   EXPECT_GE(clock.now_ms(), last_byte + 2000);
   EXPECT_LT(clock.now_ms(), last_byte + 2010);
   EXPECT_EQ(driver.calls_of(Op::set_params).size(), 2u);  // reception without flow control
+}
+
+TEST_F(RequestReceiveTest, AnUnwritableRequestFileIsAFileErrorAndTheLineStillFallsSilent) {
+  std::filesystem::create_symlink("/dev/full", dir / "COMANDO.001");
+  driver.receive_at(2000, "%\r\nG0 X1\r\n%");
+  driver.receive_after(1500, "rest");
+  SerialLine line(settings, driver, host);
+  line.ReceiveRequest();
+  // The error keeps the server from storing the text as an upload.
+  EXPECT_EQ(line.ErrorCode(), transmit::error_file);
+  EXPECT_EQ(driver.unread(), 0u);
 }
 
 TEST_F(RequestReceiveTest, TimedOutRequestKeepsItsErrorAndSkipsTheSilence) {
