@@ -20,7 +20,7 @@ struct LineReceiveTest : ::testing::Test {
   platform::FakeClock clock;
   FakeSerialDriver driver{clock};
   transmit::testing::TestLineHost host{clock};
-  transmit::testing::TempFolder dir;
+  ScratchFolder dir;
   TrxConfig settings;
   std::string file = dir / "rx.txt";
 
@@ -239,7 +239,7 @@ struct RequestReceiveTest : LineReceiveTest {
   std::filesystem::path old_dir = std::filesystem::current_path();
   void SetUp() override {
     LineReceiveTest::SetUp();
-    std::filesystem::current_path(dir.Path());
+    std::filesystem::current_path(dir.path);
   }
   void TearDown() override { std::filesystem::current_path(old_dir); }
 };
