@@ -4,13 +4,14 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <string>
 
 #include "platform/kernel/solid_kernel.hpp"
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 class IsoCurves : public ::testing::Test {
  protected:
