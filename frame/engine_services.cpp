@@ -8,6 +8,7 @@
 #include "engine/core/frame_services.hpp"
 #include "engine/rough/boundary_entries.hpp"
 #include "engine/core/toolpath.hpp"
+#include "frame/lead_conditions.hpp"
 #include "platform/host/host_api.hpp"
 
 namespace {
@@ -56,6 +57,8 @@ class FrameEngineServices final : public frame_services {
   int check_user_escape() override { return kui_check_escape(); }
 
   const engine_message_table& engine_messages() const override { return frame_engine_messages(); }
+
+  kez_lead* set_lead_conditions_engine() override { return ::set_lead_conditions_engine(); }
 };
 
 FrameEngineServices services;

@@ -1,5 +1,6 @@
 #include "engine/core/frame_services.hpp"
 
+#include "engine/core/lead_from_parameters.hpp"
 #include "engine/core/message_buffer.hpp"
 
 namespace {
@@ -23,6 +24,8 @@ quiet_frame& quiet() {
 frame_services* installed = nullptr;
 
 }  // namespace
+
+kez_lead* frame_services::set_lead_conditions_engine() { return kez_lead_from_parameters(); }
 
 frame_services* install_frame_services(frame_services* services) {
   frame_services* previous = installed;

@@ -1,13 +1,15 @@
 #pragma once
 // What the engine needs of the frame that hosts it: a status and debug line, the debug display of
-// toolpath points, the escape-key poll and the engine message table. The frame installs its
-// implementation once; until then (and in engine tests that install none) a quiet service answers:
-// lines and points go nowhere, no escape is pressed, and every message slot is empty.
+// toolpath points, the escape-key poll, the engine message table and the lead of the rest-machining
+// run. The frame installs its implementation once; until then (and in engine tests that install
+// none) a quiet service answers: lines and points go nowhere, no escape is pressed, every message
+// slot is empty and the lead is built from the engine's lead parameters.
 #include <initializer_list>
 
 #include "common/checked_format.hpp"
 #include "engine/core/engine_messages.hpp"
 
+struct kez_lead;
 struct toolpath_seg;
 
 class frame_services {
@@ -22,6 +24,9 @@ class frame_services {
   // Non-zero when the user pressed the escape key since the last poll.
   virtual int check_user_escape() = 0;
   virtual const engine_message_table& engine_messages() const = 0;
+  // The lead (the caller's) from the engine's named lead parameters as they stand, or null when
+  // none can be made. By default the engine builds it itself (kez_lead_from_parameters).
+  virtual kez_lead* set_lead_conditions_engine();
 
  protected:
   ~frame_services() = default;

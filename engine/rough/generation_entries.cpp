@@ -3,6 +3,12 @@
 #include "engine/core/engine_parameters.hpp"
 #include "engine/finish/drive_path_loop.hpp"
 #include "engine/rough/method_var.hpp"
+#include "engine/rough/rest_machining.hpp"
+
+namespace {
+// The only machining mode of rest machining.
+constexpr int rest_mach_mode = 7;
+}  // namespace
 
 int kez_gen_drive_path_toolpath(fm_grid* grid, tool* cutter, driver* pattern, method_var* record,
                                 fm_toolpath** out) {
@@ -18,4 +24,9 @@ int kez_gen_drive_path_toolpath(fm_grid* grid, tool* cutter, driver* pattern, me
   *out = drive_path_loop(kez_param_get_double(p.start_x), kez_param_get_double(p.start_y),
                          kez_param_get_double(p.start_z), grid, cutter, pattern, method);
   return *out != nullptr ? 1 : 0;
+}
+
+int kez_gen_leftover_toolpath(fm_grid* grid, kez_box* box, fm_toolpath** out) {
+  if (out == nullptr || kez_param_get_int(kez_params().mach_mode) != rest_mach_mode) return 0;
+  return run_rest_machining(grid, box, out) != 0 && *out != nullptr ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The millisecond clock that the z-level runs (roughing, waterline) time themselves with: a
-// steady clock unless a test puts in its own.
+// The millisecond clock that the z-level runs (roughing, waterline) and rest machining time
+// themselves with: a steady clock unless a test puts in its own.
 #include <cstdint>
 
 using z_level_clock = std::int64_t (*)();

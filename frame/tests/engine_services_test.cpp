@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_parameters.hpp"
 #include "engine/core/frame_services.hpp"
+#include "engine/core/kez_lead.hpp"
 #include "engine/core/named_pool.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/toolpath.hpp"
 #include "frame/common/new_msg.hpp"
 #include "frame/engine_link.hpp"
@@ -87,6 +90,24 @@ TEST_F(EngineServices, EscapeAndBoundaryHooks) {
   EXPECT_EQ(get_boundary_point(3, p), 1);
   EXPECT_DOUBLE_EQ(p[0], 30.0);
   set_boundary_hooks(nullptr, nullptr);
+}
+
+TEST_F(EngineServices, TheEngineGetsTheFramesLeadFromTheLeadParameters) {
+  engine_parameters_guard parameters;
+  kez_engine_parameters& p = kez_params();
+  kez_param_set_int(&p.lead_type, 3);
+  kez_param_set_double(&p.engage_arc_radius, 2.5);
+  kez_lead* lead = kez_frame().set_lead_conditions_engine();
+  ASSERT_NE(lead, nullptr);
+  EXPECT_EQ(lead->type, KEZ_CIRCULAR_ENGAGE);
+  EXPECT_DOUBLE_EQ(lead->start_engage_radius, 2.5);
+  delete lead;
+  kez_param_set_int(&p.lead_type, 7);  // not a type the frame offers: the tool-axis lead
+  lead = kez_frame().set_lead_conditions_engine();
+  ASSERT_NE(lead, nullptr);
+  EXPECT_EQ(lead->type, KEZ_TOOL_AXIS);
+  delete lead;
+  EXPECT_EQ(session().debug_output, "");
 }
 
 TEST_F(EngineServices, EngineMessagesComeFromTheMessageFile) {

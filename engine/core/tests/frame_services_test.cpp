@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/engine_parameters.hpp"
+#include "engine/core/kez_lead.hpp"
 #include "engine/core/message_buffer.hpp"
+#include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"
 #include "engine/core/toolpath.hpp"
 
@@ -17,6 +20,28 @@ TEST(FrameServices, QuietServiceAnswersWhenNoFrameIsInstalled) {
   draw_debug_points(nullptr, 0, 0, 1.0);
   EXPECT_EQ(check_user_escape(), 0);
   EXPECT_STREQ(kez_format_engine_message(11, {3}), "");
+}
+
+TEST(FrameServices, TheLeadComesFromTheLeadParametersUnlessTheFrameRefusesIt) {
+  engine_parameters_guard parameters;
+  kez_engine_parameters& p = kez_params();
+  kez_param_set_int(&p.lead_type, 1);
+  kez_param_set_double(&p.engage_x, 4.0);
+  kez_param_set_double(&p.scale_factor, 2.0);
+  kez_lead* quiet = kez_frame().set_lead_conditions_engine();
+  ASSERT_NE(quiet, nullptr);
+  EXPECT_EQ(quiet->type, KEZ_POINT_POINT);
+  EXPECT_DOUBLE_EQ(quiet->engage_point.x, 8.0);  // times the scale
+  delete quiet;
+
+  recording_frame frame;
+  kez_lead* recorded = kez_frame().set_lead_conditions_engine();
+  ASSERT_NE(recorded, nullptr);
+  EXPECT_EQ(recorded->type, KEZ_POINT_POINT);
+  delete recorded;
+  frame.refuse_lead = true;
+  EXPECT_EQ(kez_frame().set_lead_conditions_engine(), nullptr);
+  EXPECT_EQ(frame.lead_requests, 2);
 }
 
 TEST(FrameServices, DebugLinesAreRecordedInOrderAndEchoed) {

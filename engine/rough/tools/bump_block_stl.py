@@ -8,6 +8,8 @@ the face: 0 the top, 1 to 4 the walls, 5 the bottom.
 import math
 import sys
 
+from ascii_stl import write_ascii_stl
+
 
 def height(x, y, w):
     return 20.0 + 8.0 * math.sin(2.5 * math.pi * x / w) * math.cos(2.0 * math.pi * y / w) + 3.0 * math.cos(
@@ -43,15 +45,7 @@ def main():
     for k in range(len(ring)):
         p, q = ring[k], ring[(k + 1) % len(ring)]
         add(centre, (q[0], q[1], 0.0), (p[0], p[1], 0.0), 5)
-    with open(out, "w") as f:
-        f.write("solid bumps\n")
-        for a, b, c, face in facets:
-            f.write(" facet normal 0 0 0\n  outer loop\n")
-            for v in (a, b, c):
-                f.write("   vertex %.6f %.6f %.6f\n" % v)
-            f.write("  endloop\n endfacet %d\n" % face)
-        f.write("endsolid bumps\n")
-    print("%d triangles" % len(facets))
+    write_ascii_stl(out, "bumps", facets)
 
 
 main()

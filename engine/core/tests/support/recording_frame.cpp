@@ -37,3 +37,8 @@ int recording_frame::check_user_escape() {
   escape_script.pop_front();
   return answer;
 }
+
+kez_lead* recording_frame::set_lead_conditions_engine() {
+  ++lead_requests;
+  return refuse_lead ? nullptr : frame_services::set_lead_conditions_engine();
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A frame for engine tests: records what the engine shows and draws, answers the escape poll from
-// a script, and holds a settable message table. Constructing one installs it; destroying it puts
+// a script, holds a settable message table and builds the lead from the engine parameters, as the
+// frame does, unless told to refuse it. Constructing one installs it; destroying it puts
 // back what was installed before.
 #include <deque>
 #include <string>
@@ -20,6 +21,7 @@ class recording_frame final : public frame_services {
   void draw_debug_points(const toolpath_seg* points, int first, int end, double unused) override;
   int check_user_escape() override;
   const engine_message_table& engine_messages() const override { return messages; }
+  kez_lead* set_lead_conditions_engine() override;
 
   // debug_line
   std::vector<std::string> lines;   // in order
@@ -37,6 +39,10 @@ class recording_frame final : public frame_services {
   int escape_polls = 0;
 
   engine_message_table messages;
+
+  // set_lead_conditions_engine
+  bool refuse_lead = false;  // answer null
+  int lead_requests = 0;
 
  private:
   frame_services* previous_;
