@@ -12,6 +12,7 @@ PKT_POOL_DEFINE(ChainList)
 void ChainList::intersect_chains() {
   crossings.lin_clear();
   crossing_grid.clear();
+  linked.clear();
   MFR_Lin_List combined;
   for (int i = 0; i < working.count; ++i)
     combined.lin_append_all(lin_at<PktChain>(working, i)->offsets);
@@ -86,16 +87,26 @@ IntersectionPoint* crossing_at(ChainList& list, double x, double y) {
   return c;
 }
 
-void link_crossing(PktSegment* s, IntersectionPoint* c) {
-  if (!s->crossings.lin_find(c)) s->crossings.lin_append(c);
-  c->add_segment(s);
-}
-
 }  // namespace
+
+void ChainList::link_crossing(PktSegment* s, IntersectionPoint* c) {
+  // One look-up in the set of links made in this step instead of a search of both lists,
+  // which grow long where many elements cross one another.
+  if (!linked.insert({s, c}).second) return;
+  s->crossings.lin_append(c);
+  c->segments.lin_append(s);
+}
 
 void ChainList::record_crossing(PktSegment* s) {
   for (int k = 0; k < pkt_inter_count && k < 2; ++k)
     link_crossing(s, crossing_at(*this, pkt_inter_points[k].x, pkt_inter_points[k].y));
+}
+
+void ChainList::record_pair(PktSegment* a, PktSegment* b) {
+  record_crossing(a);
+  record_crossing(b);
+  for (int k = 0; k < pkt_inter_count && k < 2; ++k)
+    crossing_at(*this, pkt_inter_points[k].x, pkt_inter_points[k].y)->add_pair(a, b);
 }
 
 void ChainList::classify_crossings(MFR_Lin_List& segments) {
@@ -109,23 +120,19 @@ void ChainList::classify_crossings(MFR_Lin_List& segments) {
         continue;
       const int code = B->curve->intersect(*A->curve);
       if (code == 1) {
-        record_crossing(A);
-        record_crossing(B);
+        record_pair(A, B);
       } else if (code == 2) {
         if (!same_chain) {
-          record_crossing(A);
-          record_crossing(B);
+          record_pair(A, B);
           continue;
         }
         const mw_vector p(pkt_inter_points[0].x, pkt_inter_points[0].y, 0.0);
         bool seen = false;
         for (const mw_vector& t : touching) seen = seen || mw_vector::equals(t, p);
-        if (seen) {
-          record_crossing(A);
-          record_crossing(B);
-        } else {
+        if (seen)
+          record_pair(A, B);
+        else
           touching.push_back(p);
-        }
       } else if (code == 5) {
         const int n = pkt_inter_count < 2 ? pkt_inter_count : 2;
         const pkt_inter_point ends[2] = {pkt_inter_points[0], pkt_inter_points[1]};
@@ -133,21 +140,19 @@ void ChainList::classify_crossings(MFR_Lin_List& segments) {
           PktSegment* T = lin_at<PktSegment>(A->candidates, t);
           for (int q = 0; q < n; ++q) {
             const mw_vector p(ends[q].x, ends[q].y, 0.0);
-            if (mw_vector::equals(p, T->start()) || mw_vector::equals(p, T->end()))
-              link_crossing(T, crossing_at(*this, p.x, p.y));
+            if (mw_vector::equals(p, T->start()) || mw_vector::equals(p, T->end())) {
+              IntersectionPoint* c = crossing_at(*this, p.x, p.y);
+              link_crossing(T, c);
+              c->add_pair(A, T);
+            }
           }
         }
-        record_crossing(A);
-        record_crossing(B);
+        record_pair(A, B);
       }
     }
   }
 }
 
 void ChainList::split_all_chains() {
-  for (int i = 0; i < working.count; ++i) {
-    PktChain* c = lin_at<PktChain>(working, i);
-    c->split_all();
-    c->remove_reversed_arcs();
-  }
+  for (int i = 0; i < working.count; ++i) lin_at<PktChain>(working, i)->split_all();
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The record that holds one pocket's chains through offsetting and loop assembly, and the
 // library's process-wide state around it.
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "pocket/crossing_index.hpp"
@@ -10,6 +13,19 @@
 #include "pocket/pkt_chain.hpp"
 
 struct Region;
+
+// The offset elements before and after each one in its chain (cyclic); an element of no
+// chain is its own neighbour.
+class offset_neighbours {
+ public:
+  void clear();
+  void add_chain(MFR_Lin_List& offsets);
+  PktSegment* next(PktSegment* s) const;
+  PktSegment* previous(PktSegment* s) const;
+
+ private:
+  std::unordered_map<PktSegment*, PktSegment*> next_, previous_;
+};
 
 struct ChainList {
   MFR_Lin_List working;      // PktChain*: processed by the next offset step
@@ -28,17 +44,37 @@ struct ChainList {
   int assembly_method_used = -1;
   // Grid over the crossings list while it grows during one step.
   crossing_index crossing_grid;
+  // Every (segment, crossing) link made in this step.
+  struct link_hash {
+    std::size_t operator()(const std::pair<PktSegment*, IntersectionPoint*>& l) const {
+      return std::hash<const void*>()(l.first) * 31 + std::hash<const void*>()(l.second);
+    }
+  };
+  std::unordered_set<std::pair<PktSegment*, IntersectionPoint*>, link_hash> linked;
+  // Neighbours of the working chains' offset elements while the crossings are counted.
+  offset_neighbours around;
+  // Pieces of the offset of the last step that close no loop: left over by the loop walk
+  // (old assembly method), or with an end that no other piece starts from (new method).
+  int open_pieces = 0;
 
   void intersect_chains();
   void find_box_overlaps(MFR_Lin_List& segments);
   void classify_crossings(MFR_Lin_List& segments);
   void record_crossing(PktSegment* s);
+  // Records the points in the intersection buffer on both segments and as their meeting.
+  void record_pair(PktSegment* a, PktSegment* b);
+  // Lists the crossing on the segment and the segment at the crossing, once.
+  void link_crossing(PktSegment* s, IntersectionPoint* c);
   int find_crossing(double x, double y, double z, IntersectionPoint** out);
   void split_all_chains();
   int count_crossings();
   void count_at_simple_node(PktSegment* p, PktSegment* other, IntersectionPoint* x, int* v);
-  int count_at_branch_node(PktSegment* p, MFR_Lin_List& chains, IntersectionPoint* x, int* v);
+  // The change of the running count where piece p follows piece previous at node x.
+  void count_at_node(PktSegment* p, PktSegment* previous, IntersectionPoint* x, int* v);
   int select_kept_segments();
+  // Counts the pieces of the offset (counter and mark 0) that no loop can close: an end
+  // that no such piece starts at, or a start that none ends at.
+  int count_open_pieces();
   void assemble_loops();
   void close_loops();
   // The walk of close_loops over the kept pieces (old assembly method).

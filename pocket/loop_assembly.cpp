@@ -16,6 +16,9 @@
 
 namespace {
 
+// The point tolerance while loops are closed.
+constexpr double loop_tolerance = 1e-4;
+
 // The chain a piece was cut from; a bridging line names its chain directly.
 PktChain* source_chain(const PktSegment* p) {
   return p->source_segment ? p->source_segment->chain : p->chain;
@@ -60,6 +63,39 @@ int ChainList::select_kept_segments() {
     }
   }
   return kept.count > 0 ? 1 : 0;
+}
+
+int ChainList::count_open_pieces() {
+  std::vector<PktSegment*> kept_pieces;
+  for (int c = 0; c < working.count; ++c) {
+    MFR_Lin_List& pieces = lin_at<PktChain>(working, c)->pieces;
+    for (int i = 0; i < pieces.count; ++i) {
+      PktSegment* p = lin_at<PktSegment>(pieces, i);
+      if (p->counter == 0 && p->mark == 0) kept_pieces.push_back(p);
+    }
+  }
+  // Pieces lie in chain order, so a piece's end is nearly always the next one's start: the
+  // grids (whose look-ups cost most of the count on dense outlines) are made only for the
+  // few that are not.
+  std::unique_ptr<start_grid> starts, ends;
+  const std::size_t n = kept_pieces.size();
+  auto has_next = [&](std::size_t k) {
+    const mw_vector e = kept_pieces[k]->end();
+    if (n > 1 && mw_vector::equals(e, kept_pieces[(k + 1) % n]->start())) return true;
+    if (!starts) starts = std::make_unique<start_grid>(kept_pieces, start_grid::by::start);
+    return !starts->starting_at(e, kept_pieces).empty();
+  };
+  auto has_previous = [&](std::size_t k) {
+    const mw_vector s = kept_pieces[k]->start();
+    if (n > 1 && mw_vector::equals(s, kept_pieces[(k + n - 1) % n]->end())) return true;
+    if (!ends) ends = std::make_unique<start_grid>(kept_pieces, start_grid::by::end);
+    return !ends->starting_at(s, kept_pieces).empty();
+  };
+  int open = 0;
+  for (std::size_t k = 0; k < n; ++k)
+    if (kept_pieces[k]->curve->length() > loop_tolerance && (!has_next(k) || !has_previous(k)))
+      ++open;
+  return open;
 }
 
 void ChainList::assemble_loops() {
@@ -138,7 +174,7 @@ void ChainList::close_loops() {
   }
 
   const double saved_tol = pkt_point_tol;
-  pkt_point_tol = 1e-4;
+  pkt_point_tol = loop_tolerance;
   if (!pkt_param_get_flag("new_assembly_method")) walk_loops();
   pkt_point_tol = saved_tol;
 }
@@ -180,6 +216,10 @@ void ChainList::walk_loops() {
     }
     int taken = 0;
     if (!closed) {
+      // A leftover shorter than the loop tolerance loses nothing of the outline.
+      double length = 0.0;
+      for (PktSegment* p : candidate) length += p->curve->length();
+      if (length > pkt_point_tol) open_pieces += static_cast<int>(candidate.size());
       for (PktSegment* p : candidate) {
         append_once(discarded, p);
         consumed.insert(p);

@@ -7,25 +7,27 @@ PKT_POOL_DEFINE(PktArc)
 
 namespace {
 
-// Start and end angles of an arc, the start snapped to 0 when within 1e-6 of 2 pi.
-void arc_angles(const PktArc& a, double* a0, double* a1) {
-  *a0 = vector_angle_2pi(a.start.y - a.centre.y, a.start.x - a.centre.x);
-  *a1 = vector_angle_2pi(a.end.y - a.centre.y, a.end.x - a.centre.x);
-  if (std::fabs(*a0 - pkt_two_pi) < 1e-6) *a0 = 0.0;
+double start_angle(const PktArc& a) {
+  return vector_angle_2pi(a.start.y - a.centre.y, a.start.x - a.centre.x);
 }
 
-// Clockwise and counter-clockwise sweeps; a1 counts as "not above" a0 within slack.
-void arc_sweeps(double a0, double a1, double slack, double* cw, double* ccw) {
-  if (a1 < a0 + slack) {
-    *cw = a0 - a1;
-    *ccw = pkt_two_pi - (a0 - a1);
-  } else {
-    *ccw = a1 - a0;
-    *cw = pkt_two_pi - (a1 - a0);
-  }
+double end_angle(const PktArc& a) {
+  return vector_angle_2pi(a.end.y - a.centre.y, a.end.x - a.centre.x);
 }
 
 }  // namespace
+
+void arc_sweeps(double a0, double a1, double* cw, double* ccw) {
+  const double turn = a1 - a0;
+  *ccw = turn > 0 ? turn : turn + pkt_two_pi;
+  *cw = pkt_two_pi - *ccw;
+}
+
+double arc_sweep(const PktArc& a) {
+  double cw, ccw;
+  arc_sweeps(start_angle(a), end_angle(a), &cw, &ccw);
+  return a.direction == 1 ? cw : ccw;
+}
 
 PktArc::PktArc(const mw_vector& s, const mw_vector& e, const mw_vector& c, int dir)
     : start(s),
@@ -85,17 +87,8 @@ mw_vector PktArc::tangent_at(const mw_vector& p) const {
 
 mw_vector PktArc::point_at(double t) const {
   if (t < -pkt_point_tol || t > 1 + pkt_point_tol) return {0, 0, 0};
-  double a0, a1, cw, ccw;
-  arc_angles(*this, &a0, &a1);
-  // Strict comparison here: equal angles sweep nothing clockwise, a full turn otherwise.
-  if (!(a1 > a0)) {
-    cw = a0 - a1;
-    ccw = pkt_two_pi - (a0 - a1);
-  } else {
-    ccw = a1 - a0;
-    cw = pkt_two_pi - (a1 - a0);
-  }
-  const double a = direction == 1 ? a0 - t * cw : a0 + t * ccw;
+  const double sweep = arc_sweep(*this);
+  const double a = start_angle(*this) + (direction == 1 ? -t * sweep : t * sweep);
   return {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), 0.0};
 }
 
@@ -121,9 +114,4 @@ void PktArc::set_z(double z) {
   centre.z = z;
 }
 
-double PktArc::length() const {
-  double a0, a1, cw, ccw;
-  arc_angles(*this, &a0, &a1);
-  arc_sweeps(a0, a1, pkt_point_tol, &cw, &ccw);
-  return radius * std::fabs(direction == 1 ? cw : ccw);
-}
+double PktArc::length() const { return radius * arc_sweep(*this); }

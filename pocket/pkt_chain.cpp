@@ -1,6 +1,7 @@
 #include "pocket/pkt_chain.hpp"
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "pocket/chain_list.hpp"
@@ -48,9 +49,13 @@ void PktChain::remove_reversed_arcs() {
       ++i;
     }
   }
+  // A bridge takes its predecessor's count: the walk has counted the crossings of the pieces it
+  // stands in for.
   auto bridge = [&](PktSegment* a, PktSegment* b) {
     auto* s = new PktSegment(new PktLine(a->end(), b->start()), 1, 0);
     s->chain = this;
+    s->counter = a->counter;
+    s->counter_set = a->counter_set;
     return s;
   };
   for (int i = 0; i < list.count - 1;) {
@@ -70,19 +75,9 @@ void PktChain::remove_reversed_arcs() {
 
 int arc_interior_points(const PktArc& arc, int n, mw_vector** out) {
   if (n < 2) return 0;
-  constexpr double E = pkt_angle_tol;
-  double a0 = vector_angle_2pi(arc.start.y - arc.centre.y, arc.start.x - arc.centre.x);
-  const double a1 = vector_angle_2pi(arc.end.y - arc.centre.y, arc.end.x - arc.centre.x);
-  if (std::fabs(a0 - pkt_two_pi) < E) a0 = 0.0;
-  double cw, ccw;
-  if (a1 < a0 + E) {
-    cw = a0 - a1;
-    ccw = pkt_two_pi - cw;
-  } else {
-    ccw = a1 - a0;
-    cw = pkt_two_pi - ccw;
-  }
-  const double step = arc.direction == 1 ? -cw / n : ccw / n;
+  const double a0 = vector_angle_2pi(arc.start.y - arc.centre.y, arc.start.x - arc.centre.x);
+  const double sweep = arc_sweep(arc);
+  const double step = arc.direction == 1 ? -sweep / n : sweep / n;
   auto* points = new mw_vector[static_cast<std::size_t>(n - 1)];
   for (int k = 1; k < n; ++k) {
     const double a = a0 + k * step;
@@ -143,48 +138,97 @@ int PktChain::orientation(int* out) {
   return 1;
 }
 
+namespace {
+
+// The input elements of the chain list's chains that come closer than their offset distance to both
+// test points: boundaries by their offset distance, islands by the island allowance.
+int closeness(const mw_vector& S, const mw_vector& mid) {
+  int count = 0;
+  if (!pkt_chain_list) return 0;
+  MFR_Lin_List& chains = pkt_chain_list->working;
+  for (int q = 0; q < chains.count; ++q) {
+    PktChain* Q = lin_at<PktChain>(chains, q);
+    const double r = Q->kind == 0 ? Q->offset_distance : pkt_island_allowance;
+    PktCircle at_start(S, r, 1);
+    PktCircle at_mid(mid, r, 1);
+    for (int i = 0; i < Q->input.count; ++i) {
+      PktSegment* X = lin_at<PktSegment>(Q->input, i);
+      if (!X->curve) continue;
+      const int c1 = at_start.intersect(*X->curve);
+      if (c1 != 1 && c1 != 4) continue;
+      const int c2 = at_mid.intersect(*X->curve);
+      if (c2 == 1 || c2 == 4) ++count;
+    }
+  }
+  return count;
+}
+
+// The reference piece of the pieces with one counter: the first, unless a later line is
+// longer.
+struct level_reference {
+  PktSegment* piece = nullptr;
+  double length = 0.0;
+
+  void offer(PktSegment* p) {
+    if (!piece) {
+      piece = p;
+      length = p->curve->length();
+    } else if (p->curve->kind() == 0 && p->curve->length() > length) {
+      piece = p;
+      length = p->curve->length();
+    }
+  }
+};
+
+// Counter levels tried, from the lowest, for one whose piece lies at the distance.
+constexpr int levels_tried = 8;
+// How far beside a piece, away from its input, its test points lie for that: a hair more
+// than the tolerance within which a circle only touches an element.
+constexpr double beside_piece = 1e-5;
+
+// A point beside the piece at t, on the side away from the input element it was offset from
+// (the side byte names the side the input lies on).
+mw_vector beside(const PktSegment& p, double t) {
+  const mw_vector q = p.curve->point_at(t);
+  const mw_vector u = p.curve->tangent_at(q);
+  const mw_vector left(-u.y, u.x, 0.0);
+  const double away = p.side == 2 ? -beside_piece : beside_piece;
+  return q + left * away;
+}
+
+}  // namespace
+
 void PktChain::calibrate_counters() {
   if (pieces.count == 0) return;
-  int min = 10000;
-  for (int i = 0; i < pieces.count; ++i) {
-    const int c = lin_at<PktSegment>(pieces, i)->counter;
-    if (c < min) min = c;
-  }
-  PktSegment* ref = nullptr;
-  double best = 0.0;
+  std::map<int, level_reference> levels, unmarked;
   for (int i = 0; i < pieces.count; ++i) {
     PktSegment* p = lin_at<PktSegment>(pieces, i);
-    if (p->counter != min) continue;
-    if (!ref) {
-      ref = p;
-      best = p->curve->length();
-    } else if (p->curve->kind() == 0 && p->curve->length() > best) {
-      ref = p;
-      best = p->curve->length();
+    levels[p->counter].offer(p);
+    if (p->mark == 0) unmarked[p->counter].offer(p);
+  }
+  auto shift_all = [&](int by) {
+    for (int i = 0; i < pieces.count; ++i) {
+      PktSegment* p = lin_at<PktSegment>(pieces, i);
+      p->counter = pkt_saturate_counter(p->counter + by);
+    }
+  };
+  // The lowest counter usually lies on the offset, but on a tangled outline a loop of the
+  // offsets turned the other way can hold lower ones inside the band the distance cuts off.
+  // The offset's counter is the lowest one whose piece has no input element closer to it just
+  // beside it, on the side away from its input (so that a piece at the distance from one
+  // element but inside the band of another is not taken for the offset).
+  int tried = 0;
+  for (const auto& [level, ref] : unmarked) {
+    if (tried++ == levels_tried) break;
+    if (closeness(beside(*ref.piece, 0.0), beside(*ref.piece, 0.5)) == 0) {
+      shift_all(-level);
+      return;
     }
   }
+  // None does (the offset may have vanished): the lowest counter's piece counts the input
+  // elements it comes too close to.
+  const int min = levels.begin()->first;
+  PktSegment* ref = levels.begin()->second.piece;
   const mw_vector S = ref->start(), E = ref->end();
-  const mw_vector mid((S.x + E.x) / 2, (S.y + E.y) / 2, 0.0);
-  int count = 0;
-  if (pkt_chain_list) {
-    MFR_Lin_List& chains = pkt_chain_list->working;
-    for (int q = 0; q < chains.count; ++q) {
-      PktChain* Q = lin_at<PktChain>(chains, q);
-      const double r = Q->kind == 0 ? Q->offset_distance : pkt_island_allowance;
-      PktCircle at_start(S, r, 1);
-      PktCircle at_mid(mid, r, 1);
-      for (int i = 0; i < Q->input.count; ++i) {
-        PktSegment* X = lin_at<PktSegment>(Q->input, i);
-        if (!X->curve) continue;
-        const int c1 = at_start.intersect(*X->curve);
-        if (c1 != 1 && c1 != 4) continue;
-        const int c2 = at_mid.intersect(*X->curve);
-        if (c2 == 1 || c2 == 4) ++count;
-      }
-    }
-  }
-  for (int i = 0; i < pieces.count; ++i) {
-    PktSegment* p = lin_at<PktSegment>(pieces, i);
-    p->counter = pkt_saturate_counter(p->counter + count - min);
-  }
+  shift_all(closeness(S, mw_vector((S.x + E.x) / 2, (S.y + E.y) / 2, 0.0)) - min);
 }

@@ -3,15 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "pocket/pkt_chain.hpp"
+#include "pocket/chain_offset_run.hpp"
 #include "pocket/pkt_intersect.hpp"
 #include "pocket/pkt_params.hpp"
 
 PKT_POOL_DEFINE(PktChain)
 
-namespace {
-
-// Deletes an offset element and clears its input element's link when it points there.
 void drop_offset(PktSegment* s) {
   if (!s) return;
   if (s->input_segment && s->input_segment->offset_segment == s)
@@ -19,7 +16,6 @@ void drop_offset(PktSegment* s) {
   delete s;
 }
 
-// Removes an item that sits near the end of the list, searching from there.
 void remove_near_end(MFR_Lin_List& list, const void* item) {
   for (int i = list.count - 1; i >= 0; --i)
     if (list.lin_item(i) == item) {
@@ -28,17 +24,18 @@ void remove_near_end(MFR_Lin_List& list, const void* item) {
     }
 }
 
-PktSegment* new_line(const mw_vector& p, const mw_vector& q, int mark) {
-  return new PktSegment(new PktLine(p, q), mark, 0);
-}
-
-// Part of a line or arc between two points (arcs keep centre and direction).
 PktCurve* sub_curve(const PktCurve& c, const mw_vector& from, const mw_vector& to) {
   if (c.kind() == 1) {
     const auto& arc = static_cast<const PktArc&>(c);
     return new PktArc(from, to, arc.centre, arc.direction);
   }
   return new PktLine(from, to);
+}
+
+namespace {
+
+PktSegment* new_line(const mw_vector& p, const mw_vector& q, int mark) {
+  return new PktSegment(new PktLine(p, q), mark, 0);
 }
 
 // Direction of travel of an offset element at one of its ends, as an angle.
@@ -54,122 +51,7 @@ double travel_angle(const PktSegment& s, const mw_vector& p, bool backwards) {
   return plus ? radial + pkt_half_pi : radial - pkt_half_pi;
 }
 
-// Foot of the perpendicular from p onto the line through a and b; false when a equals b.
-bool perpendicular_foot(const mw_vector& a, const mw_vector& b, const mw_vector& p,
-                        mw_vector* foot) {
-  const mw_vector d = b - a;
-  const double len2 = d.x * d.x + d.y * d.y;
-  if (len2 < 1e-12) return false;
-  const double t = ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2;
-  *foot = mw_vector(a.x + t * d.x, a.y + t * d.y, a.z);
-  return true;
-}
-
 double distance(const mw_vector& p, const mw_vector& q) { return std::hypot(p.x - q.x, p.y - q.y); }
-
-struct offset_run {
-  PktChain& chain;
-  double d;
-  int side;
-  PktSegment* F = nullptr;   // input element whose offset opens the list
-  PktSegment* A = nullptr;   // current input element
-  PktSegment* Ap = nullptr;  // its offset element (A')
-
-  void append(PktSegment* s) {
-    chain.offsets.lin_append(s);
-    if (chain.offsets.count == 1 && s->input_segment) F = s->input_segment;
-  }
-
-  // Appends a corner piece unless it would join equal points.
-  void append_corner(PktSegment* piece) {
-    if (mw_vector::equals(piece->start(), piece->end())) {
-      delete piece;
-      return;
-    }
-    piece->set_side(side);
-    append(piece);
-  }
-
-  // The crossing search at an overlapping corner.  Returns true when it trimmed; *Bp is then
-  // the replacement of B' (possibly null).
-  bool trim(PktSegment* B, PktSegment** Bp);
-  // The corner between A and the next input element B, whose offset is Bp.
-  void join(PktSegment* B, PktSegment* Bp);
-  // The corner between the last input element and F.
-  void close();
-  // Closing corner whose offsets cross: both are cut back to the crossing.
-  void trim_closing(PktSegment* H, PktSegment* G);
-  // Closing corner whose offsets overlap without crossing: an arc, or lines for a small gap.
-  PktSegment* bridge_closing(PktSegment* H, PktSegment* G, const mw_vector& V);
-  PktSegment* replacement(PktCurve* c, PktSegment* input);
-};
-
-bool offset_run::trim(PktSegment* B, PktSegment** Bp) {
-  const double tol = pkt_point_tol;
-  PktSegment* saved_A = A;
-  PktSegment* saved_Ap = Ap;
-  std::vector<PktSegment*> skipped;
-  int k = chain.offsets.count;
-  for (;;) {
-    if (Ap->curve->kind() == 1 && Ap->mark == 0) break;
-    int code = (*Bp)->curve->intersect(*Ap->curve);
-    if (code == 1 && Ap->mark != 0) code = 0;
-    if (code == 1) {
-      const mw_vector t1 = Ap->curve->tangent_at(Ap->end());
-      const mw_vector t2 = (*Bp)->curve->tangent_at((*Bp)->start());
-      const double z = t1.cross(t2).z;
-      if (!((side == 1 && z <= tol) || (side == 2 && z >= -tol))) code = 0;
-    }
-    if (code == 1) {
-      const int n = pkt_inter_count;
-      const mw_vector m0(pkt_inter_points[0].x, pkt_inter_points[0].y, 0);
-      const mw_vector m1(pkt_inter_points[1].x, pkt_inter_points[1].y, 0);
-      for (PktSegment* s : skipped) {
-        remove_near_end(chain.offsets, s);
-        drop_offset(s);
-      }
-      PktCurve* new_a = nullptr;
-      PktCurve* new_b = nullptr;
-      if (n == 1) {
-        if (!mw_vector::equals(m0, Ap->start())) new_a = sub_curve(*Ap->curve, Ap->start(), m0);
-        if (!mw_vector::equals(m0, (*Bp)->end()))
-          new_b = sub_curve(*(*Bp)->curve, m0, (*Bp)->end());
-      } else if (n == 2 && chain.input.count == 2) {
-        new_a = sub_curve(*Ap->curve, m1, m0);
-        new_b = sub_curve(*(*Bp)->curve, m0, m1);
-      }
-      remove_near_end(chain.offsets, Ap);
-      drop_offset(Ap);
-      drop_offset(*Bp);
-      Ap = nullptr;
-      if (new_a) {
-        // A may be null when the search went back onto a bridge or connector.
-        Ap = new PktSegment(new_a, 0, 0);
-        Ap->set_side(side);
-        Ap->input_segment = A;
-        if (A) A->offset_segment = Ap;
-        append(Ap);
-      } else if (A) {
-        A->offset_segment = nullptr;
-      }
-      *Bp = nullptr;
-      if (new_b) {
-        *Bp = new PktSegment(new_b, 0, 0);
-        (*Bp)->set_side(side);
-        (*Bp)->input_segment = B;
-      }
-      B->offset_segment = *Bp;
-      return true;
-    }
-    if (--k <= 0) break;
-    skipped.push_back(Ap);
-    Ap = lin_at<PktSegment>(chain.offsets, k - 1);
-    A = Ap->input_segment;
-  }
-  A = saved_A;
-  Ap = saved_Ap;
-  return false;
-}
 
 }  // namespace
 
@@ -198,8 +80,6 @@ void bridge_small_gap(PktSegment* a, PktSegment* b, double d, int side, MFR_Lin_
   }
 }
 
-namespace {
-
 PktSegment* offset_run::replacement(PktCurve* c, PktSegment* input) {
   auto* s = new PktSegment(c, 0, 0);
   s->set_side(side);
@@ -209,8 +89,7 @@ PktSegment* offset_run::replacement(PktCurve* c, PktSegment* input) {
 }
 
 void offset_run::join(PktSegment* B, PktSegment* Bp) {
-  MFR_Lin_List& offsets = chain.offsets;
-  if (!Ap) Ap = static_cast<PktSegment*>(offsets.last());
+  if (!Ap && !laid.empty()) Ap = laid.back();
   if (!Ap) {
     // A trim left nothing to join from: B' opens the contour.
     Bp->refresh_box();
@@ -226,22 +105,25 @@ void offset_run::join(PktSegment* B, PktSegment* Bp) {
     auto* arc = new PktArc(Ap->end(), Bp->start(), V, side == 1 ? 2 : 1);
     if (arc->length() < 0.1) {
       delete arc;
-      bridge_small_gap(Ap, Bp, d, side, offsets);
+      MFR_Lin_List bridge;
+      bridge_small_gap(Ap, Bp, d, side, bridge);
+      for (int k = 0; k < bridge.count; ++k) append(lin_at<PktSegment>(bridge, k));
+      bridge.lin_clear();
     } else {
       corner = new PktSegment(arc, 0, 0);
     }
   } else if (ct == 1 && !trim(B, &Bp)) {
-    PktCurve* c = pkt_param_get_flag("insert_arc")
-                      ? static_cast<PktCurve*>(
-                            new PktArc(Ap->end(), Bp->start(), V, side == 1 ? 1 : 2))
-                      : new PktLine(Ap->end(), Bp->start());
-    corner = new PktSegment(c, 1, 0);
+    corner = connector(Ap->end(), Bp->start(), V);
   }
-  if (corner) append_corner(corner);
+  if (corner) {
+    append_corner(corner);
+    settle();
+  }
   if (Bp) {
     Bp->refresh_box();
     append(Bp);
-    Ap = Bp;
+    settle();
+    Ap = laid.back();
   }
   A = B;
 }
@@ -250,11 +132,15 @@ void offset_run::trim_closing(PktSegment* H, PktSegment* G) {
   MFR_Lin_List& offsets = chain.offsets;
   const int n = pkt_inter_count;
   if (n <= 0) return;
-  const mw_vector m0(pkt_inter_points[0].x, pkt_inter_points[0].y, 0);
+  mw_vector m0(pkt_inter_points[0].x, pkt_inter_points[0].y, 0);
   const mw_vector m1(pkt_inter_points[1].x, pkt_inter_points[1].y, 0);
   PktCurve* new_h = nullptr;
   PktCurve* new_g = nullptr;
   if (n == 1) {
+    // A crossing at an end of the pair drops that element whole; the other then meets its
+    // neighbour exactly rather than within the tolerance.
+    if (mw_vector::equals(m0, H->start())) m0 = H->start();
+    else if (mw_vector::equals(m0, G->end())) m0 = G->end();
     if (!mw_vector::equals(m0, H->start())) new_h = sub_curve(*H->curve, H->start(), m0);
     if (!mw_vector::equals(m0, G->end())) new_g = sub_curve(*G->curve, m0, G->end());
   } else if (chain.input.count == 2) {
@@ -271,22 +157,22 @@ void offset_run::trim_closing(PktSegment* H, PktSegment* G) {
   if (new_g) offsets.lin_insert_at(replacement(new_g, g_input), 0);
 }
 
+PktSegment* offset_run::connector(const mw_vector& from, const mw_vector& to,
+                                  const mw_vector& V) const {
+  PktCurve* c = pkt_param_get_flag("insert_arc")
+                    ? static_cast<PktCurve*>(new PktArc(from, to, V, side == 1 ? 1 : 2))
+                    : new PktLine(from, to);
+  return new PktSegment(c, 1, 0);
+}
+
+// Ends more than 0.1 apart are joined by a marked arc about the vertex; closer ends by the
+// same marked connector as any other overlapping corner.  (Unmarked lines through the foot of
+// a perpendicular, as once used here, leave the band that the offsets of the two corner
+// elements cut off, and the crossing counts of every piece they cross went wrong.)
 PktSegment* offset_run::bridge_closing(PktSegment* H, PktSegment* G, const mw_vector& V) {
   if (distance(H->end(), G->start()) > 0.1)
     return new PktSegment(new PktArc(H->end(), G->start(), V, side == 1 ? 1 : 2), 1, 0);
-  mw_vector W;
-  if (!perpendicular_foot(H->start(), H->end(), G->start(), &W))
-    return new_line(H->end(), G->start(), 0);
-  const mw_vector h_start = H->start(), g_start = G->start();
-  remove_near_end(chain.offsets, H);
-  drop_offset(H);
-  if (distance(W, G->end()) <= 0.001) return new_line(h_start, g_start, 0);
-  if (!mw_vector::equals(h_start, W)) {
-    PktSegment* s = new_line(h_start, W, 0);
-    s->set_side(side);
-    chain.offsets.lin_append(s);
-  }
-  return new_line(W, g_start, 0);
+  return connector(H->end(), G->start(), V);
 }
 
 void offset_run::close() {
@@ -324,8 +210,6 @@ void offset_run::close() {
   chain.offsets.lin_append(closing);
 }
 
-}  // namespace
-
 void PktChain::free_offsets() {
   while (offsets.count) drop_offset(static_cast<PktSegment*>(offsets.lin_pop()));
 }
@@ -350,13 +234,15 @@ int PktChain::offset(double d, int side) {
       lin_at<PktSegment>(input, 0)->curve->kind() == 0)
     return 0;
 
-  offset_run run{*this, d, side};
+  offset_run run(*this, d, side);
   int first = 0;
   for (; first < input.count; ++first) {
     PktSegment* e = lin_at<PktSegment>(input, first);
     if (!e->curve) continue;
     PktSegment* s = e->offset(d, side);
     if (s->curve) {
+      run.b_index = first;
+      run.B = e;
       run.append(s);
       run.A = e;
       run.Ap = s;
@@ -371,6 +257,8 @@ int PktChain::offset(double d, int side) {
     for (int i = first + 1; i < input.count; ++i) {
       PktSegment* B = lin_at<PktSegment>(input, i);
       if (!B->curve) continue;
+      run.b_index = i;
+      run.B = B;
       PktSegment* Bp = B->offset(d, side);
       if (!Bp->curve) {
         drop_offset(Bp);

@@ -109,5 +109,13 @@ class PktCircle final : public PktCurve {
 mw_vector radial_point_with_tangent(const mw_vector& centre, double radius, int direction,
                                     const mw_vector& v);
 mw_vector radial_tangent_at(const mw_vector& centre, int direction, const mw_vector& p);
+// Clockwise and counter-clockwise sweeps from the start angle a0 to the end angle a1 (as
+// vector_angle_2pi gives them): equal angles sweep nothing clockwise and a full turn
+// counter-clockwise.  The sweeps follow the angles as they stand, with no tolerance and no
+// snapping near 2 pi, so that an arc a hair long stays a hair long whatever its direction and
+// wherever it lies; points, lengths and interior points of arcs all take their sweep here.
+void arc_sweeps(double a0, double a1, double* cw, double* ccw);
+// The sweep of an arc in its own direction (radians, 0 to 2 pi).
+double arc_sweep(const PktArc& a);
 // Copy of a curve (same kind and geometry).
 PktCurve* pkt_copy_curve(const PktCurve& c);

@@ -119,8 +119,9 @@ int pkt_offset_step(double a, double b, int side, double d) {
   return r;
 }
 
-void pkt_offset_chains(double, double a, double b, int side, double d) {
-  if (std::fabs(d) < 1e-6) return;
+int pkt_offset_chains(double, double a, double b, int side, double d) {
+  if (std::fabs(d) < 1e-6) return pkt_outlines_closed;
+  int result = pkt_outlines_closed;
   pkt_island_allowance = a;
   MFR_Lin_List& lists = pkt_chain_lists();
   for (int l = 0; l < lists.count; ++l) {
@@ -139,6 +140,7 @@ void pkt_offset_chains(double, double a, double b, int side, double d) {
       auto* stage = lin_at<ToolpathStage>(list->stages, s);
       begin_stage(list, stage);
       pkt_offset_step(a, b, side, d);
+      if (list->open_pieces > 0) result = pkt_outline_open;
       if (!pkt_param_get_flag("new_assembly_method")) {
         list->results.lin_clear();
         link_stage_rings(pkt_toolpath().count() - 1);
@@ -146,6 +148,7 @@ void pkt_offset_chains(double, double a, double b, int side, double d) {
       }
     }
   }
+  return result;
 }
 
 void pkt_start_zigzag(double angle, double step, int corner, int mode) {
@@ -156,10 +159,11 @@ void pkt_start_zigzag(double angle, double step, int corner, int mode) {
   if (mode == 3) zz_link_passes_alternating(scan_angle, corner);
 }
 
-void pkt_zigzag_pocket(double, double a, double x, int side, double step, double angle,
-                       int corner, int mode) {
+int pkt_zigzag_pocket(double, double a, double x, int side, double step, double angle,
+                      int corner, int mode) {
   ChainList* list = pkt_chain_list;
-  if (!list) return;
+  if (!list) return pkt_outlines_closed;
+  int result = pkt_outlines_closed;
   const int saved_method = pkt_param_get_int("new_assembly_method");
   pkt_param_set_int("new_assembly_method", 0);
   list->assembly_method_used = 0;
@@ -182,6 +186,7 @@ void pkt_zigzag_pocket(double, double a, double x, int side, double step, double
       lin_at<PktChain>(list->working, i)->offset(x + a, side);
     list->intersect_chains();
     list->count_crossings();
+    if (list->open_pieces > 0) result = pkt_outline_open;
     while (list->to_drop.count) list->working.lin_remove_item(list->to_drop.lin_pop());
     for (int i = list->working.count - 1; i >= 0; --i)
       if (lin_at<PktChain>(list->working, i)->kind == 0) list->working.lin_remove_at(i);
@@ -203,6 +208,7 @@ void pkt_zigzag_pocket(double, double a, double x, int side, double step, double
     stage->result_pieces.lin_append_all(list->results);
   }
   pkt_param_set_int("new_assembly_method", saved_method);
+  return result;
 }
 
 void pkt_free_all(short free_pieces) {

@@ -42,6 +42,18 @@ bool put_shared_end(const mw_vector& p0, const mw_vector& p1, const mw_vector& q
   return false;
 }
 
+// The end of p that lies on an end of q (p0 tried first), if any.
+bool shared_end(const mw_vector& p0, const mw_vector& p1, const mw_vector& q0, const mw_vector& q1,
+                mw_vector* at) {
+  for (const mw_vector* p : {&p0, &p1}) {
+    if (near(*p, q0) || near(*p, q1)) {
+      *at = *p;
+      return true;
+    }
+  }
+  return false;
+}
+
 // Keeps the buffered points that pass the test, in order.
 template <class Keep>
 int retain(int n, Keep keep) {
@@ -143,34 +155,52 @@ int intersect_line_line(const mw_vector& a0, const mw_vector& a1, const mw_vecto
   return 1;
 }
 
+namespace {
+
+// The parameters along p0 + t d at which the line of the segment meets the circle, judged in
+// distance: the line touches the circle (one double root, at the foot of the perpendicular
+// from the centre) when it passes within the tolerance of it without entering it, or when its
+// two crossings lie within the tolerance of each other; it misses it when it passes farther
+// away, and crosses it otherwise.  Judging the tangency in a scaled discriminant instead
+// called a long segment tangent although it crossed with a chord of several hundredths, and
+// judging it by the distance alone called two crossings a hundredth apart one touch.
+// Returns 0 (miss), 1 (two roots, t1 <= t2) or 2 (touch, t1 = t2).
+int line_circle_roots(const mw_vector& p0, const mw_vector& d, const mw_vector& c, double r,
+                      double* t1, double* t2) {
+  const double len2 = d.x * d.x + d.y * d.y;
+  if (!(len2 > 0)) return 0;
+  const double foot = ((c.x - p0.x) * d.x + (c.y - p0.y) * d.y) / len2;
+  const double h = std::hypot(p0.x + foot * d.x - c.x, p0.y + foot * d.y - c.y);
+  if (h > r + pkt_point_tol) return 0;
+  const double half_chord = h < r ? std::sqrt((r - h) * (r + h)) : 0.0;
+  if (2 * half_chord < pkt_point_tol) {
+    *t1 = *t2 = foot;
+    return 2;
+  }
+  const double half = half_chord / std::sqrt(len2);
+  *t1 = foot - half;
+  *t2 = foot + half;
+  return 1;
+}
+
+}  // namespace
+
 int intersect_line_circle(const mw_vector& p0, const mw_vector& p1, const mw_vector& c, double r,
                           int* count) {
-  const double tol = pkt_point_tol;
-  const mw_vector d = p1 - p0, f = p0 - c;
-  double a = d.x * d.x + d.y * d.y;
-  double b = 2 * (f.x * d.x + f.y * d.y);
-  double cc = f.x * f.x + f.y * f.y - r * r;
-  if (std::fabs(a) > tol && std::fabs(b) > tol && std::fabs(cc) > tol) {
-    const double m = max_within_tol(max_within_tol(a, b), cc);
-    a /= m;
-    b /= m;
-    cc /= m;
-  }
+  const mw_vector d = p1 - p0;
   *count = 0;
-  double r1 = 0, r2 = 0;
-  const int q = solve_quadratic(a, b, cc, &r1, &r2);
+  double t1 = 0, t2 = 0;
+  const int q = line_circle_roots(p0, d, c, r, &t1, &t2);
   auto at = [&](int k, double t) { put(k, p0.x + t * d.x, p0.y + t * d.y); };
   if (q == 0) return 0;
   if (q == 2) {
-    if (r1 > -E && r1 < 1 + E) {
-      at(0, r1);
+    if (t1 > -E && t1 < 1 + E) {
+      at(0, t1);
       *count = 1;
       return 3;
     }
     return 0;
   }
-  const double t1 = r2 < r1 + tol ? r2 : r1;
-  const double t2 = r2 < r1 + tol ? r1 : r2;
   auto at0 = [](double t) { return std::fabs(t) < E; };
   auto at1 = [](double t) { return std::fabs(t - 1) < E; };
   auto inside = [](double t) { return t > -E && t < 1 + E; };
@@ -222,36 +252,36 @@ int intersect_circle_circle(const mw_vector& c1, double r1, const mw_vector& c2,
   const double v = std::hypot(L.x - S.x, L.y - S.y);
   *count = 0;
   if (v < R - rho - tol || v > R + rho + tol) return 0;
-  if (std::fabs(v - (R - rho)) < tol) {
-    if (v >= tol) {
-      const double a = std::atan2(S.y - L.y, S.x - L.x);
-      put(0, S.x + rho * std::cos(a), S.y + rho * std::sin(a));
-      *count = 1;
-    }
-    return 3;
-  }
-  if (std::fabs(v - (R + rho)) < tol) {
-    const double a = std::atan2(L.y - S.y, L.x - S.x);
-    put(0, S.x + rho * std::cos(a), S.y + rho * std::sin(a));
+  if (v < tol && std::fabs(R - rho) < tol) return 3;  // one circle twice
+  const double phi = std::atan2(L.y - S.y, L.x - S.x);
+  // Within the tolerance of touching from inside or outside: the circles meet on the line
+  // through their centres unless they cross with points apart by more than the tolerance.
+  auto touch = [&](double towards) {
+    put(0, S.x + rho * std::cos(towards), S.y + rho * std::sin(towards));
     *count = 1;
     return 3;
-  }
-  const double phi = std::atan2(L.y - S.y, L.x - S.x);
+  };
+  if (v <= R - rho) return touch(phi + pkt_pi);
+  if (v >= R + rho) return touch(phi);
   auto clamp = [](double x) { return std::clamp(x, -1.0, 1.0); };
   double gamma;
   if (R < std::sqrt(rho * rho + v * v) - tol)
     gamma = std::acos(clamp((v * v + rho * rho - R * R) / (2 * v * rho)));
   else
     gamma = pkt_pi - std::acos(clamp((R * R - v * v - rho * rho) / (2 * v * rho)));
+  if (2 * rho * std::sin(gamma) < tol) return touch(gamma < pkt_half_pi ? phi : phi + pkt_pi);
   put(0, S.x + rho * std::cos(phi + gamma), S.y + rho * std::sin(phi + gamma));
   put(1, S.x + rho * std::cos(phi - gamma), S.y + rho * std::sin(phi - gamma));
   *count = 2;
   return 1;
 }
 
-int intersect_line_arc(const mw_vector& l0, const mw_vector& l1, const mw_vector& a,
-                       const mw_vector& b, const mw_vector& c, int direction, int* count) {
-  if (put_shared_end(l0, l1, a, b, count)) return 2;
+namespace {
+
+// Where the segment crosses or touches the arc, ends aside: the line-circle code with the
+// points on the arc.
+int line_arc_apart(const mw_vector& l0, const mw_vector& l1, const mw_vector& a,
+                   const mw_vector& b, const mw_vector& c, int direction, int* count) {
   int n = 0;
   const int code = intersect_line_circle(l0, l1, c, std::hypot(a.x - c.x, a.y - c.y), &n);
   *count = 0;
@@ -259,6 +289,31 @@ int intersect_line_arc(const mw_vector& l0, const mw_vector& l1, const mw_vector
   n = retain(n, [&](const mw_vector& p) { return point_in_arc_sweep(p, a, b, c, direction); });
   *count = n;
   return n ? code : 0;
+}
+
+// Curves whose ends lie within the tolerance of each other meet there (code 2), unless they
+// also cross elsewhere: a crossing a hair from the shared end would be lost to it.
+int shared_end_or_crossing(int code, int* count, const mw_vector& shared) {
+  if (code == 1) {
+    const int far = retain(*count, [&](const mw_vector& p) { return !near(p, shared); });
+    if (far > 0) {
+      *count = far;
+      return 1;
+    }
+  }
+  put(0, shared.x, shared.y);
+  *count = 1;
+  return 2;
+}
+
+}  // namespace
+
+int intersect_line_arc(const mw_vector& l0, const mw_vector& l1, const mw_vector& a,
+                       const mw_vector& b, const mw_vector& c, int direction, int* count) {
+  mw_vector shared;
+  const bool ends_meet = shared_end(l0, l1, a, b, &shared);
+  const int code = line_arc_apart(l0, l1, a, b, c, direction, count);
+  return ends_meet ? shared_end_or_crossing(code, count, shared) : code;
 }
 
 int intersect_arc_circle(const mw_vector& a, const mw_vector& b, const mw_vector& c,
@@ -287,10 +342,11 @@ int intersect_arc_circle(const mw_vector& a, const mw_vector& b, const mw_vector
   return 0;
 }
 
-int intersect_arc_arc(const mw_vector& a0, const mw_vector& a1, const mw_vector& ca, int da,
-                      const mw_vector& b0, const mw_vector& b1, const mw_vector& cb, int db,
-                      int* count) {
-  if (put_shared_end(a0, a1, b0, b1, count)) return 2;
+namespace {
+
+int arc_arc_apart(const mw_vector& a0, const mw_vector& a1, const mw_vector& ca, int da,
+                  const mw_vector& b0, const mw_vector& b1, const mw_vector& cb, int db,
+                  int* count) {
   int n = 0;
   const int code = intersect_circle_circle(ca, std::hypot(a0.x - ca.x, a0.y - ca.y), cb,
                                            std::hypot(b0.x - cb.x, b0.y - cb.y), &n);
@@ -318,6 +374,17 @@ int intersect_arc_arc(const mw_vector& a0, const mw_vector& a1, const mw_vector&
     return n ? 3 : 0;
   }
   return 0;
+}
+
+}  // namespace
+
+int intersect_arc_arc(const mw_vector& a0, const mw_vector& a1, const mw_vector& ca, int da,
+                      const mw_vector& b0, const mw_vector& b1, const mw_vector& cb, int db,
+                      int* count) {
+  mw_vector shared;
+  const bool ends_meet = shared_end(a0, a1, b0, b1, &shared);
+  const int code = arc_arc_apart(a0, a1, ca, da, b0, b1, cb, db, count);
+  return ends_meet ? shared_end_or_crossing(code, count, shared) : code;
 }
 
 int pkt_intersect_curves(const PktCurve& self, const PktCurve& other) {

@@ -12,6 +12,16 @@ void IntersectionPoint::add_segment(PktSegment* s) {
   if (!segments.lin_find(s)) segments.lin_append(s);
 }
 
+void IntersectionPoint::add_pair(PktSegment* a, PktSegment* b) {
+  if (a != b && !meet(a, b)) pairs.emplace_back(a, b);
+}
+
+bool IntersectionPoint::meet(const PktSegment* a, const PktSegment* b) const {
+  for (const auto& [p, q] : pairs)
+    if ((p == a && q == b) || (p == b && q == a)) return true;
+  return false;
+}
+
 std::int8_t pkt_saturate_counter(int value) {
   if (value > 127) return 127;
   if (value < -128) return -128;
@@ -97,6 +107,7 @@ mw_vector sort_centre;
 double sort_start_angle = 0.0;
 int sort_direction = 0;
 int sort_kind = 0;
+mw_vector sort_line_direction;
 
 const mw_vector& point_of(const void* item) {
   return (*static_cast<IntersectionPoint* const*>(item))->position;
@@ -107,12 +118,22 @@ double snapped_angle(const mw_vector& p, const mw_vector& c) {
   return std::fabs(a - pkt_two_pi) < pkt_point_tol ? 0.0 : a;
 }
 
+double sort_extent = 0.0;  // the element's length (line) or sweep (arc)
+
+// An angle along an arc from its start beyond the arc's sweep belongs to a crossing found
+// within the tolerance of an end, a hair outside the arc: it counts at the nearer end, so
+// that no piece runs backwards from it (an arc piece that does sweeps a full turn).
+double onto_arc(double u) {
+  if (u > sort_extent) return u - sort_extent < pkt_two_pi - u ? sort_extent : 0.0;
+  return u;
+}
+
 // Distance of an angle from the start angle, measured in the arc's direction.
 double distance_along(double a) {
   if (std::fabs(a - sort_start_angle) < pkt_point_tol) return 0.0;
   double d = sort_direction == 1 ? sort_start_angle - a : a - sort_start_angle;
   if (d < 0) d += pkt_two_pi;
-  return d;
+  return onto_arc(d);
 }
 
 PktSegment* make_piece(const PktSegment& e, PktCurve* c) {
@@ -128,6 +149,19 @@ PktCurve* part_of(const PktCurve& c, const mw_vector& from, const mw_vector& to)
   int dir = 0;
   c.geometry(&s, &e, &centre, &r, &dir);
   return new PktArc(from, to, centre, dir);
+}
+
+// The part of the element between two of its crossings, `sweep` apart along it.  Two
+// crossings a hair apart at an arc's end can make an arc through them sweep the other way
+// round, a full turn; such a part is the straight line between them.
+PktCurve* part_between(const PktCurve& c, const mw_vector& from, const mw_vector& to,
+                       double sweep) {
+  PktCurve* part = part_of(c, from, to);
+  if (part->kind() == 1 && std::fabs(arc_sweep(*static_cast<PktArc*>(part)) - sweep) > pkt_pi) {
+    delete part;
+    part = new PktLine(from, to);
+  }
+  return part;
 }
 
 }  // namespace
@@ -159,22 +193,32 @@ int compare_on_circle(const void* a, const void* b) {
 
 namespace {
 
-// The tolerant comparators leave the order of close points open; they are put in their exact
-// order, so that no piece runs against its element.
-double exact_key(const void* item) {
+// Where a crossing lies along the element, from 0 at its start to sort_extent at its end
+// (distance along a line, angle along an arc); crossings a hair outside count at that end.
+double position_along(const void* item) {
   const mw_vector& p = point_of(item);
-  if (sort_kind == 0) {
-    const mw_vector d = p - sort_start;
-    return d.x * d.x + d.y * d.y;
+  if (sort_kind == 2) {
+    const double a = std::atan2(p.y - sort_centre.y, p.x - sort_centre.x);
+    return sort_direction == 2 ? a : -a;
   }
-  if (sort_kind == 1) return distance_along(snapped_angle(p, sort_centre));
-  const double a = std::atan2(p.y - sort_centre.y, p.x - sort_centre.x);
-  return sort_direction == 2 ? a : -a;
+  double u;
+  if (sort_kind == 0) {
+    u = (p - sort_start).dot(sort_line_direction);
+  } else {
+    double cw, ccw;
+    arc_sweeps(vector_angle_2pi(sort_start.y - sort_centre.y, sort_start.x - sort_centre.x),
+               vector_angle_2pi(p.y - sort_centre.y, p.x - sort_centre.x), &cw, &ccw);
+    u = sort_direction == 1 ? cw : ccw;
+    u = u == pkt_two_pi ? 0.0 : onto_arc(u);
+  }
+  return u < 0.0 ? 0.0 : u > sort_extent ? sort_extent : u;
 }
 
+// The tolerant comparators leave the order of close points open; they are put in their exact
+// order, so that no piece runs against its element.
 int with_exact_ties(int tolerant, const void* a, const void* b) {
   if (tolerant != 0) return tolerant;
-  const double ka = exact_key(a), kb = exact_key(b);
+  const double ka = position_along(a), kb = position_along(b);
   return ka < kb ? -1 : ka > kb ? 1 : 0;
 }
 
@@ -182,6 +226,23 @@ int line_order(const void* a, const void* b) { return with_exact_ties(compare_on
 int arc_order(const void* a, const void* b) { return with_exact_ties(compare_on_arc(a, b), a, b); }
 int circle_order(const void* a, const void* b) {
   return with_exact_ties(compare_on_circle(a, b), a, b);
+}
+
+// Context of the comparators and of position_along for the element.
+void set_sort_context(const PktCurve& c) {
+  mw_vector s, e, centre;
+  double r = 0;
+  int dir = 0;
+  c.geometry(&s, &e, &centre, &r, &dir);
+  sort_start = s;
+  sort_centre = centre;
+  sort_direction = dir;
+  sort_start_angle = snapped_angle(s, centre);
+  sort_kind = c.kind();
+  sort_line_direction = mw_vector::unit(e - s);
+  sort_extent = sort_kind == 0   ? (e - s).length()
+                : sort_kind == 1 ? arc_sweep(static_cast<const PktArc&>(c))
+                                 : pkt_two_pi;
 }
 
 }  // namespace
@@ -203,44 +264,56 @@ void PktSegment::split_none(MFR_Lin_List& out) {
 }
 
 void PktSegment::split_one(MFR_Lin_List& out) {
-  const mw_vector x = lin_at<IntersectionPoint>(crossings, 0)->position;
-  // A circle cut once is still the whole circle.
-  if (curve->kind() == 2 || mw_vector::equals(x, start()) || mw_vector::equals(x, end())) {
+  IntersectionPoint* x = lin_at<IntersectionPoint>(crossings, 0);
+  const void* item = x;
+  set_sort_context(*curve);
+  const double u = position_along(&item);
+  // A circle cut once is still the whole circle; so is an element cut at (or a hair beyond)
+  // one of its ends.
+  if (curve->kind() == 2 || mw_vector::equals(x->position, start()) ||
+      mw_vector::equals(x->position, end()) || u <= 0.0 || u >= sort_extent) {
     split_none(out);
+    auto* whole = static_cast<PktSegment*>(out.last());
+    (u < sort_extent / 2 ? whole->nodes_at_start : whole->nodes_at_end).push_back(x);
     return;
   }
-  PktSegment* a = make_piece(*this, part_of(*curve, start(), x));
+  PktSegment* a = make_piece(*this, part_of(*curve, start(), x->position));
   inherit_links(a, this);
   out.lin_append(a);
-  PktSegment* b = make_piece(*this, part_of(*curve, x, end()));
+  PktSegment* b = make_piece(*this, part_of(*curve, x->position, end()));
   inherit_links(b, this);
+  b->nodes_at_start.push_back(x);
   out.lin_append(b);
 }
 
 void PktSegment::split_many(MFR_Lin_List& out) {
-  mw_vector s, e, c;
-  double r = 0;
-  int dir = 0;
-  curve->geometry(&s, &e, &c, &r, &dir);
-  sort_start = s;
-  sort_centre = c;
-  sort_direction = dir;
-  sort_start_angle = snapped_angle(s, c);
+  set_sort_context(*curve);
   const int kind = curve->kind();
-  sort_kind = kind;
   sort_lin_list(crossings, kind == 0 ? line_order : kind == 1 ? arc_order : circle_order);
-  auto emit = [&](PktCurve* piece_curve) {
+  const int n = crossings.count;
+  auto node = [&](int k) { return lin_at<IntersectionPoint>(crossings, k); };
+  auto at = [&](int k) { return node(k)->position; };
+  auto along = [&](int k) {
+    const void* item = node(k);
+    return position_along(&item);
+  };
+  auto emit = [&](PktCurve* piece_curve, IntersectionPoint* starts_at) {
     PktSegment* piece = make_piece(*this, piece_curve);
     inherit_links(piece, this);
+    if (starts_at) piece->nodes_at_start.push_back(starts_at);
     out.lin_append(piece);
   };
-  const int n = crossings.count;
-  auto at = [&](int k) { return lin_at<IntersectionPoint>(crossings, k)->position; };
   if (kind == 2) {
-    for (int k = 0; k < n; ++k) emit(new PktArc(at(k), at((k + 1) % n), c, dir));
+    for (int k = 0; k < n; ++k)
+      emit(new PktArc(at(k), at((k + 1) % n), sort_centre, sort_direction), node(k));
     return;
   }
-  if (!mw_vector::equals(at(0), s)) emit(part_of(*curve, s, at(0)));
-  for (int k = 0; k + 1 < n; ++k) emit(part_of(*curve, at(k), at(k + 1)));
-  if (!mw_vector::equals(at(n - 1), e)) emit(part_of(*curve, at(n - 1), e));
+  const mw_vector s = start(), e = end();
+  if (!mw_vector::equals(at(0), s) && along(0) > 0.0) emit(part_of(*curve, s, at(0)), nullptr);
+  for (int k = 0; k + 1 < n; ++k)
+    emit(part_between(*curve, at(k), at(k + 1), along(k + 1) - along(k)), node(k));
+  if (!mw_vector::equals(at(n - 1), e) && along(n - 1) < sort_extent)
+    emit(part_of(*curve, at(n - 1), e), node(n - 1));
+  else
+    static_cast<PktSegment*>(out.last())->nodes_at_end.push_back(node(n - 1));
 }

@@ -3,11 +3,13 @@
 // offsetting and loop assembly need.  A segment owns its curve; its lists hold borrowed
 // pointers.
 #include <cstdint>
+#include <vector>
 
 #include "pocket/mfr_lin_list.hpp"
 #include "pocket/pkt_curve.hpp"
 
 struct PktChain;
+struct IntersectionPoint;
 
 struct PktSegment {
   mw_box box;                            // the curve's box, taken at construction
@@ -24,6 +26,11 @@ struct PktSegment {
   std::int8_t counter = 0;
   std::uint8_t mark;
   std::uint8_t side = 0;
+  // Piece: the crossings its element was cut at where it starts, and those found within the
+  // tolerance of its element's start or end that cut nothing (they lie at the joint with the
+  // neighbouring element).  The crossing count along a chain changes at exactly these.
+  std::vector<IntersectionPoint*> nodes_at_start;
+  std::vector<IntersectionPoint*> nodes_at_end;
 
   PktSegment(PktCurve* c, int mark_, int link_kind_);
   ~PktSegment();

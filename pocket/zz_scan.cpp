@@ -42,9 +42,12 @@ int zz_at_element_end(const PktCurve& curve, const mw_vector& p) {
 int zz_point_inside(mw_vector p) {
   const double tol = pkt_point_tol;
   current_source->seed(static_cast<std::uint32_t>(current_clock()));
-  bool inside_boundary = false;
   MFR_Lin_List* chains = pkt_chain_list ? &pkt_chain_list->working : nullptr;
   for (int ray = 0; ray < 327; ++ray) {
+    // Each ray decides on its own: a ray that found the point in the boundary but then met an
+    // island's end proves nothing, and must not let a later ray that does not cross the
+    // boundary an odd number of times call the point inside.
+    bool inside_boundary = false;
     double angle = current_source->next() * zz_two_pi / 32767;
     if (std::fabs(angle - zz_half_pi) < tol || std::fabs(angle - zz_three_half_pi) < tol)
       angle = 0.0;

@@ -68,13 +68,18 @@ double positive_angle(const mw_vector& p, const mw_vector& c) {
   return a;
 }
 
+// The slack is the point tolerance along the arc, not an angle: a hit the arc takes beyond
+// its end must lie within the tolerance of that end, where the neighbour's hit merges with it
+// and the end test sees it.  An angular slack on a large radius let a hit a few tolerances
+// past the end count on both the arc and its neighbour.
 bool on_arc(const mw_vector& p, const PktArc& a) {
+  const double slack = a.radius > tol() ? tol() / a.radius : tol();
   const double alpha = positive_angle(p, a.centre);
   const double as = positive_angle(a.start, a.centre), ae = positive_angle(a.end, a.centre);
   const double u = into_0_2pi(alpha - as), w = into_0_2pi(ae - as);
-  if (std::fabs(u) < tol()) return true;
-  if (a.direction == 2) return u > -tol() && u < w + tol();
-  if (a.direction == 1) return u > w - tol();
+  if (std::fabs(u) < slack || std::fabs(u - zz_two_pi) < slack) return true;
+  if (a.direction == 2) return u < w + slack;
+  if (a.direction == 1) return u > w - slack;
   return false;
 }
 
@@ -121,8 +126,12 @@ int zz_intersect_line(const zzline& l, PktLine s, int side, zz_hit_result* out) 
   double d = std::fabs(phi - a);
   while (d > zz_two_pi) d -= zz_two_pi;
   if (near_multiple_of_pi(d)) {
-    const double psi = std::fabs(std::atan2(S.y - b.y, S.x - b.x) - a);
-    if (!near_multiple_of_pi(psi)) return out->status = 0;
+    // On the line when its ends lie within the tolerance of it.  The angle under which the
+    // base point sees the element is no measure: from 65 away, 1e-6 of it is 6.5e-5, and a
+    // bump's flat top that far above a scan line was taken to lie on it.
+    const double sa = std::sin(a), ca = std::cos(a);
+    auto across = [&](const mw_vector& p) { return std::fabs((p.y - b.y) * ca - (p.x - b.x) * sa); };
+    if (across(S) >= tol() || across(T) >= tol()) return out->status = 0;
     out->first = mw_vector(S.x, S.y, 0);
     out->second = mw_vector(T.x, T.y, 0);
     out->first_kind = out->second_kind = 3;

@@ -275,12 +275,19 @@ int kez_wire::segment_side_inside(const fm_position& a, const fm_position& b, co
   return point_in_profile(wire, kez_vector(dx, dy, 0.0), fm_position((a.x + b.x) / 2, (a.y + b.y) / 2, 0.0));
 }
 
+// Whether a loop is kept goes by its nodes once its collinear points are gone; the loop itself
+// loses only the nodes on the line through their neighbours, so that its outline stays where the
+// two wires put it (dropped by the collinear test, the nodes of short segments would move it by
+// more than any tolerance, and the cutter with it).
 void kez_wire::finish_loop(kez_profile* profile, MCX_Lin_List* list) {
-  if (profile->count > 3) profile->remove_collinear();
-  if (profile->count > 3)
+  kez_profile reduced(*profile);
+  if (reduced.count > 3) reduced.remove_collinear();
+  if (reduced.count > 3) {
+    profile->remove_straight_nodes();
     lin_append(list, profile);
-  else
+  } else {
     delete profile;
+  }
 }
 
 int kez_wire::unite(kez_wire& other, MCX_Lin_List* list, int keep_apart_flag) {

@@ -122,8 +122,13 @@ class kez_wire {
   // or the tail). Count unchanged; cursor to the head.
   void start_at_nearest(const fm_position& p);
   // Drops each middle node q of consecutive p, q, r with |(p - q) x (p - r)| below 0.01, except
-  // nodes of kind 11 and 22. Head and tail stay; the box is left as it was.
+  // nodes of kind 11 and 22 and the nodes of an arc (kinds 1 to 3). Head and tail stay; the box is
+  // left as it was. Between short segments the test drops nodes far off the line through their
+  // neighbours: the outline moves (by up to 0.01 / |p - r|).
   void remove_collinear();
+  // Drops each middle node that lies within 1e-6 of the line through its neighbours (the same walk,
+  // the same marks kept): the outline stays where it is.
+  void remove_straight_nodes();
 
   // Overlay of two closed, counter-clockwise, differently numbered wires in XY (profile_overlay.cpp).
   // Both wires change: the crossing points become nodes of both, boxes are cached and same_as may
@@ -147,8 +152,9 @@ class kez_wire {
   int collect_crossings(kez_wire& other, std::vector<fm_position>& points, int* overlap);
   // 1 when the left side of segment a-b lies inside the wire (its midpoint, cast to the left).
   static int segment_side_inside(const fm_position& a, const fm_position& b, const kez_wire& wire);
-  // Removes the collinear points of a profile of more than three nodes and appends it to list
-  // when more than three remain; otherwise destroys it.
+  // Appends a profile to list when more than three of its nodes remain once its collinear points
+  // are gone (remove_collinear); it loses only its nodes on the line through their neighbours
+  // (remove_straight_nodes). Otherwise destroys it.
   static void finish_loop(kez_profile* profile, MCX_Lin_List* list);
 
   KEZ_POOLED(kez_wire)
@@ -157,4 +163,7 @@ class kez_wire {
   // Links a new node after the tail and makes it tail and cursor.
   void link_at_tail(kez_coords* node);
   void cursor_to_head();
+  // Removes each unmarked middle node for which drop(p, q, r) holds, p staying after a removal.
+  template <class Test>
+  void remove_middle_nodes(Test drop);
 };

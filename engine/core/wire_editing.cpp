@@ -2,6 +2,8 @@
 // nodes.
 #include "engine/core/wire.hpp"
 
+#include "engine/core/tolerances.hpp"
+
 int kez_wire::insert_point(const fm_position& p) {
   if (head == nullptr) return 0;
   kez_coords *prev = nullptr, *next = nullptr;
@@ -46,16 +48,38 @@ void kez_wire::start_at_nearest(const fm_position& p) {
   cursor_to_head();
 }
 
-void kez_wire::remove_collinear() {
+namespace {
+
+// The marks that keep a node: a marked range's ends, and an arc's nodes (dropped, the chord left
+// behind would cut inside the arc: an offset's arc goes round the model's corner, and the cutter
+// would follow the chord into it).
+bool kept_node(const kez_coords& q) {
+  const bool arc = q.kind >= kez_node_arc_start && q.kind <= kez_node_arc_end;
+  return q.kind == kez_node_range_start || q.kind == kez_node_range_end || arc;
+}
+
+bool area_collinear(const kez_coords& p, const kez_coords& q, const kez_coords& r) {
+  return cross_product(kez_vector(q.point(), p.point()), kez_vector(r.point(), p.point())).length() < 0.01;
+}
+
+bool on_line(const kez_coords& p, const kez_coords& q, const kez_coords& r) {
+  const kez_vector along(p.point(), r.point()), to_q(p.point(), q.point());
+  const double length = along.length();
+  if (length <= 0.0) return to_q.length() < kez_coordinate_tolerance;
+  return cross_product(along, to_q).length() / length < kez_coordinate_tolerance;
+}
+
+}  // namespace
+
+// Walks triples from the head; after a removal the same p is tried with its new successors.
+template <class Test>
+void kez_wire::remove_middle_nodes(Test drop) {
   if (count < 3) return;
   kez_coords* p = head;
   while (p->next != nullptr && p->next->next != nullptr) {
     kez_coords* q = p->next;
     kez_coords* r = q->next;
-    const kez_vector qp(q->point(), p->point());
-    const kez_vector rp(r->point(), p->point());
-    const bool marked = q->kind == kez_node_range_start || q->kind == kez_node_range_end;
-    if (!marked && cross_product(qp, rp).length() < 0.01) {
+    if (!kept_node(*q) && drop(*p, *q, *r)) {
       p->next = r;
       r->prev = p;
       delete q;
@@ -66,3 +90,7 @@ void kez_wire::remove_collinear() {
   }
   cursor_to_head();
 }
+
+void kez_wire::remove_collinear() { remove_middle_nodes(area_collinear); }
+
+void kez_wire::remove_straight_nodes() { remove_middle_nodes(on_line); }

@@ -6,6 +6,7 @@
 
 #include "engine/core/arc_elements.hpp"
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/frame_services.hpp"
 #include "engine/core/profile_lists.hpp"
 #include "engine/core/tolerances.hpp"
 #include "pocket/pkt_front_end.hpp"
@@ -52,13 +53,14 @@ void add_curve(kez_profile& p, const PktCurve* curve) {
   mark_last(p, kez_node_arc_end);
 }
 
-void feed_and_offset(const kez_wire& wire, double d, short side) {
+// The library's answer: pkt_outline_open when part of the offset does not close.
+int feed_and_offset(const kez_wire& wire, double d, short side) {
   pkt_new_chain_list(1);
   pkt_begin_chain(1, 0, 0.0);
   for (const kez_coords* n = wire.head; n && n->next; n = n->next)
     pkt_add_line(n->x, n->y, n->next->x, n->next->y);
   pkt_end_chain();
-  pkt_offset_chains(10.0, 0.0, 0.0, side, d);
+  return pkt_offset_chains(10.0, 0.0, 0.0, side, d);
 }
 
 void collect_region_loops(Region* r, MCX_Lin_List* into, int* count) {
@@ -160,8 +162,8 @@ MCX_Lin_List& offset_result_list() {
   return list;
 }
 
-void offset_profile_old(const kez_wire& wire, double d, short side, int* count) {
-  feed_and_offset(wire, d, side);
+int offset_profile_old(const kez_wire& wire, double d, short side, int* count) {
+  const int closed = feed_and_offset(wire, d, side);
   *count = 0;
   Toolpath& tp = pkt_toolpath();
   for (int j = 0; j < tp.count(); ++j) {
@@ -169,11 +171,14 @@ void offset_profile_old(const kez_wire& wire, double d, short side, int* count) 
     for (int i = 0; result && i < result->count; ++i)
       collect_region_loops(lin_at<Region>(*result, i), &offset_result_list(), count);
   }
+  return closed == pkt_outlines_closed ? 1 : 0;
 }
 
-void offset_profile_new(const kez_wire& wire, double d, short side, MCX_Lin_List* out) {
+int offset_profile_new(const kez_wire& wire, double d, short side, MCX_Lin_List* out) {
   const int first_new = out->count;
+  // Its own assembly closes small gaps the library leaves open; what it cannot close decides.
   feed_and_offset(wire, d, side);
+  int closed = 1;
   std::vector<PktSegment*> pieces = true_offset_pieces();
   drop_opposite_pairs(pieces);
 
@@ -206,6 +211,8 @@ void offset_profile_new(const kez_wire& wire, double d, short side, MCX_Lin_List
       close_profile(*p);
       lin_append(out, p);
     } else {
+      // No profile to cut along: it goes, and the caller hears of it.
+      closed = 0;
       delete p;
     }
   }
@@ -216,14 +223,16 @@ void offset_profile_new(const kez_wire& wire, double d, short side, MCX_Lin_List
     auto* p = static_cast<kez_profile*>(lin_item_at(out, i));
     if (p->needs_reversal(up)) p->reverse();
   }
+  return closed;
 }
 
 std::int16_t offset_profile(const kez_wire& wire, double d, short side, MCX_Lin_List* out) {
+  int closed = 1;
   if (pkt_param_get_flag("new_assembly_method")) {
-    offset_profile_new(wire, d, side, out);
+    closed = offset_profile_new(wire, d, side, out);
   } else {
     int count = 0;
-    offset_profile_old(wire, d, side, &count);
+    closed = offset_profile_old(wire, d, side, &count);
     MCX_Lin_List& loops = offset_result_list();
     for (int i = 0; i < loops.count; ++i) {
       auto* chain = static_cast<PktChain*>(lin_item_at(&loops, i));
@@ -239,5 +248,7 @@ std::int16_t offset_profile(const kez_wire& wire, double d, short side, MCX_Lin_
     while (loops.count) lin_pop(&loops);
   }
   pkt_free_all(1);
-  return 1;
+  if (closed) return 1;
+  debug_line(pkt_open_outline_text);
+  return 0;
 }

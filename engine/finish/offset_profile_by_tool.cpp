@@ -34,17 +34,17 @@ kez_profile* profile_of_pass(const toolpath_seg& segment, int side) {
 
 bool flat(const tool& cutter) { return cutter.type_code == tool_flat; }
 
-double offset_distance(const tool& cutter, const kez_rough_mthd_var& record) {
-  return flat(cutter) ? cutter.diameter * 0.5 + record.min_rough_all : cutter.diameter * 0.5 * 1.01;
+double offset_distance(const tool& cutter, const kez_rough_mthd_var& record, double clearance) {
+  return flat(cutter) ? cutter.diameter * 0.5 + record.min_rough_all + clearance : cutter.diameter * 0.5 * 1.01;
 }
 
 // The kept offsets of one profile to the side (1 inside a contour, 2 outside an island), in the
 // order they are taken from the end of the offset list.
 std::vector<kez_profile*> offsets_of(kez_profile& p, short side, double z0, fm_grid* grid, tool& cutter,
-                                     const kez_rough_mthd_var& record, cutter_pass_fn pass) {
+                                     const kez_rough_mthd_var& record, cutter_pass_fn pass, double clearance) {
   std::vector<kez_profile*> kept;
   MCX_Lin_List* results = new MCX_Lin_List();
-  offset_profile(p, offset_distance(cutter, record), side, results);
+  offset_profile(p, offset_distance(cutter, record, clearance), side, results);
   const kez_vector up(0.0, 0.0, 1.0);
   while (results->count) {
     auto* g = static_cast<kez_profile*>(lin_pop(results));
@@ -72,8 +72,8 @@ std::vector<kez_profile*> offsets_of(kez_profile& p, short side, double z0, fm_g
 }
 
 void island_offsets(kez_profile& contour, kez_profile& island, double z0, fm_grid* grid, tool& cutter,
-                    const kez_rough_mthd_var& record, MCX_Lin_List* extras, cutter_pass_fn pass) {
-  std::vector<kez_profile*> kept = offsets_of(island, 2, z0, grid, cutter, record, pass);
+                    const kez_rough_mthd_var& record, MCX_Lin_List* extras, cutter_pass_fn pass, double clearance) {
+  std::vector<kez_profile*> kept = offsets_of(island, 2, z0, grid, cutter, record, pass, clearance);
   if (kept.empty()) return;
   MCX_Lin_List* by_area = new MCX_Lin_List();
   for (kez_profile* k : kept) lin_append(by_area, k);
@@ -140,7 +140,7 @@ kez_profile* wire_drive_pass(kez_profile& g, double z0, fm_grid* grid, tool& cut
 
 void offset_profiles_by_tool(MCX_Lin_List* profiles, fm_grid* grid, tool* cutter,
                              const kez_rough_mthd_var* record, int keep_only, MCX_Lin_List* extras,
-                             cutter_pass_fn pass) {
+                             cutter_pass_fn pass, double clearance) {
   if (!profiles || !cutter || !record || !extras) return;
   for (int i = 0; i < profiles->count; ++i) {
     auto* contour = static_cast<kez_profile*>(lin_item_at(profiles, i));
@@ -148,11 +148,12 @@ void offset_profiles_by_tool(MCX_Lin_List* profiles, fm_grid* grid, tool* cutter
     if (keep_only == 1) {
       contour->add_sub_profile(new kez_profile(*contour));
     } else {
-      for (kez_profile* g : offsets_of(*contour, 1, z0, grid, *cutter, *record, pass)) contour->add_sub_profile(g);
+      for (kez_profile* g : offsets_of(*contour, 1, z0, grid, *cutter, *record, pass, clearance))
+        contour->add_sub_profile(g);
     }
     for (int k = 0; contour->children && k < contour->children->count; ++k)
       island_offsets(*contour, *static_cast<kez_profile*>(lin_item_at(contour->children, k)), z0, grid, *cutter,
-                     *record, extras, pass);
+                     *record, extras, pass, clearance);
     for (int e = 0; e < extras->count; ++e) adopt_islands(*contour, *static_cast<kez_profile*>(lin_item_at(extras, e)));
   }
 }

@@ -30,10 +30,12 @@ kez_profile* wire_drive_pass(kez_profile& g, double z0, fm_grid* grid, tool& cut
 // (with keep_only 1 a copy of itself instead), each island's largest offset its first
 // sub-profile; further island pieces go to extras with the extra flag, the contour as container
 // and the islands they overlap as cloned children. Without a pass, wire_drive_pass serves the
-// cutters that are not flat. Nothing is returned.
+// cutters that are not flat. The plane offsets of a flat cutter lie `clearance` further off the
+// profiles (the arcs of an offset are chords, which cut up to the chord tolerance inside them).
+// Nothing is returned.
 void offset_profiles_by_tool(MCX_Lin_List* profiles, fm_grid* grid, tool* cutter,
                              const kez_rough_mthd_var* record, int keep_only, MCX_Lin_List* extras,
-                             cutter_pass_fn pass = nullptr);
+                             cutter_pass_fn pass = nullptr, double clearance = 0.0);
 
 // The plain cutter offset of one profile into list: by D / 2 for a flat cutter, by
 // (D + 2 x allowance) x 25/48 for any other; side 1 for an odd nesting index, 2 for an even one.

@@ -135,6 +135,11 @@ void tool::cell_range_wire(const driver* pattern) {
   set_cell_range(cx - half, cy - half, cx + half, cy + half);
 }
 
+void tool::widen_cell_range(double x, double y, double half) {
+  set_cell_range(std::min(footprint_min_x, x - half), std::min(footprint_min_y, y - half),
+                 std::max(footprint_max_x, x + half), std::max(footprint_max_y, y + half));
+}
+
 template <class each_cell>
 int tool::walk_cells(fm_grid* grid, each_cell&& run) {
   int result = 0;

@@ -126,6 +126,9 @@ class tool {
   virtual void cell_range();
   virtual void cell_range_pushed();
   virtual void cell_range_wire(const driver* pattern);
+  // Widens the footprint and the cell range to cover the square of half-side `half` about (x, y)
+  // as well.
+  void widen_cell_range(double x, double y, double half);
   virtual int sphere_hit(const fm_position& point, double a, double b, std::int32_t unused_a,
                          std::int32_t unused_b, double c, double& out);
   virtual double tip_offset();

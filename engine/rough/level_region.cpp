@@ -31,9 +31,13 @@ MCX_Lin_List* level_sections(fm_grid* grid, double z, const level_region_run& ru
   delete_profiles(open);
   for (int i = closed->count - 1; i >= 0; --i) {
     kez_profile* p = profile_at(closed, i);
-    p->remove_collinear();
     if (!run.triangles_not_flipped) p->side = 1 - p->side;
-    if (p->count >= fewest_section_nodes) continue;
+    // A section is the material's outline: it loses only the nodes on the line through their
+    // neighbours. Whether it is kept goes by its nodes once its collinear points are gone.
+    kez_profile reduced(*p);
+    reduced.remove_collinear();
+    p->remove_straight_nodes();
+    if (reduced.count >= fewest_section_nodes) continue;
     lin_remove_at(closed, i);
     delete p;
   }

@@ -87,10 +87,13 @@ class kez_stack {
   // both lists hold as many points (whatever they hold) or the stack has none.
   void update_final_drill_points(MCX_Lin_List* drills);
 
-  // Clears the pockets of the level numbered n. Nothing when there is no such level.
+  // Clears the pockets of the level numbered n (spiral_level_clearing.cpp: the level's pockets
+  // get their cutter-centre contours, and the spiral regions made from them go to the level's
+  // region list). Nothing when there is no such level, or without a record or cutter.
   void cut_level_spiral(int n, fm_grid* grid, fm_grid* offset_grid, kez_rough_mthd_var* record, tool* cutter);
   void cut_level_zigzag(int n, fm_grid* grid, fm_grid* offset_grid, kez_rough_mthd_var* record, tool* cutter);
-  // The roughing toolpath over all levels into *result (the caller's), or null.
+  // The roughing toolpath over all levels into *result (the caller's), or null. The spiral one
+  // (spiral_toolpath_assembly.cpp) is null when no level has a region.
   void assemble_spiral_toolpath(kez_rough_mthd_var* record, tool* cutter, fm_toolpath** result);
   void assemble_zigzag_toolpath(kez_rough_mthd_var* record, tool* cutter, kez_profile* stock,
                                 fm_toolpath** result);

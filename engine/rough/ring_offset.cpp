@@ -1,16 +1,22 @@
 #include "engine/rough/ring_offset.hpp"
 
-#include "engine/core/frame_services.hpp"
-#include "engine/finish/offset_profile.hpp"
+#include <vector>
+
+#include "engine/rough/contour_progress.hpp"
 
 namespace {
 
-constexpr int progress_message = 17;
-constexpr short inward = 1;
+constexpr int fewest_ring_nodes = 4;
 
 void set_every_z(kez_profile* p, double z) {
   for (kez_coords* n = p->head; n != nullptr; n = n->next) n->z = z;
 }
+
+// The inner pieces of one ring still to follow, and the ring's box area they must stay below.
+struct ring_pieces {
+  MCX_Lin_List* pieces;
+  double ring_area;
+};
 
 struct ring_walk {
   int level;
@@ -18,45 +24,47 @@ struct ring_walk {
   double step;
   MCX_Lin_List* out;
   double z;
-  MCX_Lin_List* stack;  // MCX_Lin_List of offset pieces still to follow, innermost last
+  inner_offset_fn offset;
+  std::vector<ring_pieces> stack;  // innermost last
 };
 
 // One ring: its progress line, and either its place in out with a new work list of its inner
 // pieces on the stack, or its end.
 void take_ring(ring_walk& walk, kez_profile* ring) {
   set_every_z(ring, walk.z);
-  debug_line(kez_format_engine_message(progress_message, {walk.level, *walk.counter}));
-  ++*walk.counter;
+  announce_contour(walk.level, walk.counter);
   ring->clear_box();
-  if (ring->count < 4) {
+  if (ring->count < fewest_ring_nodes) {
     delete ring;
     return;
   }
   lin_append(walk.out, ring);
   auto* pieces = new MCX_Lin_List();
-  offset_profile(*ring, walk.step, inward, pieces);
-  lin_append(walk.stack, pieces);
+  inner_offset(walk.offset, *ring, walk.step, pieces);
+  walk.stack.push_back({pieces, ring->box_xy().area_xy()});
+  ring->clear_box();
 }
 
 }  // namespace
 
-void ring_offset(int level, int* counter, kez_profile* contour, double step, MCX_Lin_List* out, double z) {
+void ring_offset(int level, int* counter, kez_profile* contour, double step, MCX_Lin_List* out, double z,
+                 inner_offset_fn offset) {
   if (contour == nullptr) return;
-  ring_walk walk{level, counter, step, out, z, new MCX_Lin_List()};
+  ring_walk walk{level, counter, step, out, z, offset, {}};
   take_ring(walk, contour);
-  while (walk.stack->count > 0) {
-    auto* pieces = static_cast<MCX_Lin_List*>(lin_item_at(walk.stack, walk.stack->count - 1));
-    if (pieces->count == 0) {
-      lin_destroy(static_cast<MCX_Lin_List*>(lin_pop(walk.stack)));
+  while (!walk.stack.empty()) {
+    const ring_pieces top = walk.stack.back();
+    if (top.pieces->count == 0) {
+      lin_destroy(top.pieces);
+      walk.stack.pop_back();
       continue;
     }
-    auto* piece = static_cast<kez_profile*>(lin_pop(pieces));
+    auto* piece = static_cast<kez_profile*>(lin_pop(top.pieces));
     piece->remove_collinear();
-    if (piece->count >= 4) {
+    if (piece->count >= fewest_ring_nodes && ring_shrinks(*piece, top.ring_area)) {
       take_ring(walk, piece);
     } else {
       delete piece;
     }
   }
-  lin_destroy(walk.stack);
 }

@@ -40,6 +40,9 @@ struct intersect_case {
 };
 
 const double s24 = std::sqrt(24.0);
+// A long line that cuts a radius-1 circle with a half-chord of 0.014: far from a touch,
+// although the line's squared length dwarfs the quadratic's discriminant.
+const double shallow = std::sqrt(1 - 0.014 * 0.014);
 
 void PrintTo(const intersect_case& c, std::ostream* os) { *os << c.name; }
 
@@ -75,6 +78,10 @@ const intersect_case cases[] = {
     {"CircleOneCrossing", circle(0, 0, 5), line(0, 0, 20, 0), 1, {{5, 0}}},
     {"CircleMiss", line(-20, 6, 20, 6), circle(0, 0, 5), 0, {}},
     {"CircleBeyondSegment", line(6, 0, 20, 0), circle(0, 0, 5), 0, {}},
+    {"CircleShallowChordOfALongLine", line(-24.5, shallow, 24.5, shallow), circle(0, 0, 1), 1,
+     {{-0.014, shallow}, {0.014, shallow}}},
+    {"CirclePassedWithinTheTolerance", line(-20, 5 + 5e-7, 20, 5 + 5e-7), circle(0, 0, 5), 3,
+     {{0, 5 + 5e-7}}},
     // circle-circle
     {"CirclesCross", circle(0, 0, 5), circle(8, 0, 5), 1, {{4, 3}, {4, -3}}},
     {"CirclesTouchOutside", circle(0, 0, 5), circle(10, 0, 5), 3, {{5, 0}}},
@@ -87,6 +94,9 @@ const intersect_case cases[] = {
     {"ArcClockwiseOtherHalf", line(-20, 1, 20, 1), arc(5, 0, 0, 5, 0, 0, 1), 1, {{-s24, 1}}},
     {"ArcSharedEnd", line(5, 0, 5, -5), arc(5, 0, 0, 5, 0, 0, 2), 2, {{5, 0}}},
     {"ArcTangent", line(-20, 5, 20, 5), arc(5, 0, -5, 0, 0, 0, 2), 3, {{0, 5}}},
+    {"ArcShallowChordOfALongLine", line(-24.5, shallow, 24.5, shallow), arc(1, 0, -1, 0, 0, 0, 2),
+     1, {{-0.014, shallow}, {0.014, shallow}}},
+    {"ArcSharedEndAndACrossing", line(5, 0, -3, 6), arc(5, 0, -5, 0, 0, 0, 2), 1, {{-1.4, 4.8}}},
     {"ArcMissOtherSide", line(-20, -1, 20, -1), arc(5, 0, 0, 5, 0, 0, 2), 0, {}},
     {"ArcInsideCircle", line(-1, 1, 1, 1), arc(5, 0, 0, 5, 0, 0, 2), 0, {}},
     // arc-circle

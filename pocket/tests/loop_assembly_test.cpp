@@ -153,31 +153,78 @@ TEST_F(LoopAssemblyTest, CountersChangeByOneAtASimpleCrossing) {
   }
 }
 
-TEST_F(LoopAssemblyTest, BranchNodeCountsAroundTheNode) {
-  // Four pieces meeting at the origin: two outlines crossing there.
-  PktChain a(0, 1, 0), b(1, 2, 0);
-  PktSegment* in_a = line(-5, 0, 0, 0, &a);
-  PktSegment* out_a = line(0, 0, 5, 0, &a);
-  PktSegment* in_b = line(0, -5, 0, 0, &b);
-  PktSegment* out_b = line(0, 0, 0, 5, &b);
-  for (PktSegment* s : {in_a, out_a, in_b, out_b}) {
+// Where the walk meets a crossing point: the walking piece leaves it after the previous piece,
+// other elements meet there, and some pairs were found crossing there.
+struct node_case {
+  const char* name;
+  std::vector<std::vector<double>> walk;    // previous piece, walking piece: x0 y0 x1 y1
+  std::vector<std::vector<double>> others;  // elements of one other outline, in its order
+  std::vector<std::pair<int, int>> pairs;   // meetings: walk index 0..1, other index (-1: walk
+                                            // element with the other walk element)
+  int step;                                 // change of the running count
+};
+
+const node_case node_cases[] = {
+    // An outline going up crosses a walk that goes right: the walk passes it from its left
+    // (side 2) to its right, one down.
+    {"crossing at a straight joint of the walk", {{-5, 0, 0, 0}, {0, 0, 5, 0}}, {{0, -5, 0, 5}},
+     {{1, 0}}, -1},
+    {"crossing at a corner of the walk", {{-5, 0, 0, 0}, {0, 0, 5, 1}}, {{0, -5, 0, 5}},
+     {{0, 0}, {1, 0}}, -1},
+    {"touching at a corner of the walk", {{-5, -5, 0, 0}, {0, 0, 5, -5}}, {{-10, 0, 10, 0}},
+     {{0, 0}, {1, 0}}, 0},
+    {"crossing at a corner of the other outline", {{-5, 0, 0, 0}, {0, 0, 5, 0}},
+     {{0, -5, 0, 0}, {0, 0, 1, 5}}, {{1, 0}, {1, 1}}, -1},
+    {"touching at a corner of the other outline", {{-5, 0, 0, 0}, {0, 0, 5, 0}},
+     {{-1, 5, 0, 0}, {0, 0, 1, 5}}, {{1, 0}, {1, 1}}, 0},
+    // Two other elements pass the point; only the first was found crossing the walk there.
+    {"passing near a crossing of others", {{-5, 0, 0, 0}, {0, 0, 5, 0}},
+     {{0, -5, 0, 5}, {-5, -5, 5, 5}}, {{1, 0}}, -1},
+};
+
+void PrintTo(const node_case& c, std::ostream* os) { *os << c.name; }
+
+class CountAtNode : public LoopAssemblyTest, public testing::WithParamInterface<node_case> {};
+
+TEST_P(CountAtNode, CountsEachOutlineThatCrossesTheWalkThereOnce) {
+  const node_case& c = GetParam();
+  PktChain walk_chain(0, 1, 0);
+  PktChain other_chain(1, 2, 0);
+  auto element = [&](const std::vector<double>& e, PktChain* chain) {
+    PktSegment* s = line(e[0], e[1], e[2], e[3], chain);
     s->side = 2;
     made.push_back(s);
+    chain->offsets.lin_append(s);
+    return s;
+  };
+  std::vector<PktSegment*> walk, other;
+  for (const auto& e : c.walk) walk.push_back(element(e, &walk_chain));
+  for (const auto& e : c.others) other.push_back(element(e, &other_chain));
+  // The pieces are the whole elements.
+  std::vector<PktSegment*> pieces;
+  for (PktSegment* w : walk) {
+    PktSegment* piece = line(0, 0, 0, 0, &walk_chain);
+    delete piece->curve;
+    piece->curve = pkt_copy_curve(*w->curve);
+    PktSegment::inherit_links(piece, w);
+    made.push_back(piece);
+    pieces.push_back(piece);
   }
-  a.pieces.lin_append(in_a);
-  a.pieces.lin_append(out_a);
-  b.pieces.lin_append(in_b);
-  b.pieces.lin_append(out_b);
-  MFR_Lin_List chains;
-  chains.lin_append(&a);
-  chains.lin_append(&b);
   IntersectionPoint x(0, 0, 0);
-  int v = 0;
-  EXPECT_EQ(list.count_at_branch_node(out_a, chains, &x, &v), 1);
-  for (PktSegment* s : {in_a, out_a, in_b, out_b}) EXPECT_EQ(s->counter_set, 1);
-  EXPECT_EQ(v, out_a->counter);
-  // Across outline b, a's two pieces differ by one.
-  EXPECT_EQ(std::abs(out_a->counter - in_a->counter), 1);
+  for (PktSegment* s : walk) x.add_segment(s);
+  for (PktSegment* s : other) x.add_segment(s);
+  for (const auto& [w, o] : c.pairs) x.add_pair(walk[static_cast<std::size_t>(w)], other[static_cast<std::size_t>(o)]);
+  list.around.clear();
+  list.around.add_chain(walk_chain.offsets);
+  list.around.add_chain(other_chain.offsets);
+  int v = 3;
+  list.count_at_node(pieces[1], pieces[0], &x, &v);
+  EXPECT_EQ(v, 3 + c.step);
+  EXPECT_EQ(pieces[1]->counter, v);
+  walk_chain.offsets.lin_clear();
+  other_chain.offsets.lin_clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(Nodes, CountAtNode, testing::ValuesIn(node_cases));
 
 }  // namespace

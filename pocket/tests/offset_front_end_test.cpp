@@ -146,6 +146,40 @@ TEST_F(FrontEndTest, TinyDistancesLeaveEverythingUntouched) {
   EXPECT_EQ(pkt_toolpath().count(), 1);
 }
 
+// The offset and pocket entries answer whether every outline closed.  A boundary that runs
+// out along a slit and back on itself is offset onto itself along the slit, and the pieces
+// there close no loop: the caller hears of it instead of reading a loop short of them.
+TEST_F(FrontEndTest, EntriesAnswerWhetherEveryOutlineClosed) {
+  const std::vector<xy> square_outline = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+  const std::vector<xy> slit = {{0, 0}, {40, 0}, {40, 40}, {20, 40}, {20, 80}, {20, 40}, {0, 40}};
+  struct entry_case {
+    const char* name;
+    const std::vector<xy>& boundary;
+    double d;
+    int answer;
+  };
+  const entry_case cases[] = {
+      {"square", square_outline, 5, pkt_outlines_closed},
+      {"slit", slit, 1, pkt_outline_open},
+      {"slit", slit, 5, pkt_outline_open},
+      {"slit, nothing to do", slit, 5e-7, pkt_outlines_closed},
+  };
+  for (const entry_case& c : cases)
+    for (int method : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << c.d << ", method " << method);
+      pkt_param_set_int("new_assembly_method", method);
+      pkt_new_chain_list(1);
+      feed_pocket(c.boundary, {});
+      EXPECT_EQ(pkt_offset_chains(10.0, 0, 0, 1, c.d), c.answer);
+      pkt_free_all(1);
+      if (c.d < 1e-6) continue;
+      pkt_new_chain_list(1);
+      feed_pocket(c.boundary, {});
+      EXPECT_EQ(pkt_zigzag_pocket(0.0, 0.0, c.d, 1, 2.0, 0.0, 2, 3), c.answer);
+      pkt_free_all(0);
+    }
+}
+
 TEST_F(FrontEndTest, ChainsStartAtTheirLongestSegmentAndBoundariesRunClockwise) {
   // Counter-clockwise A B C D with sides 3, 5, 5 + 5e-7 and 2: D is 2 from A and
   // 5 + 5e-7 from C, on the left of A -> C.

@@ -43,6 +43,8 @@ TEST(ScanLineTest, LineElementTable) {
       {"down, side 2", 0, {5, 1, 0}, {5, -1, 0}, 2, 1, 1, 5, 0},
       {"on the line", 0, {1, 0, 0}, {4, 0, 0}, 1, 3, 3, 1, 0},
       {"parallel apart", 0, {1, 1, 0}, {4, 1, 0}, 1, 0, 0, 0, 0},
+      {"parallel a hair apart, far out", 0, {64, 1e-5, 0}, {66, 1e-5, 0}, 1, 0, 0, 0, 0},
+      {"on the line far out", 0, {64, 5e-7, 0}, {66, 5e-7, 0}, 1, 3, 3, 64, 5e-7},
       {"ends just short", 0, {5, 5e-7, 0}, {5, 1, 0}, 1, 1, 1, 5, 0},
       {"misses", 0, {5, 1, 0}, {5, 2, 0}, 1, 0, 0, 0, 0},
       {"vertical scan, slanted element", pi / 2, {-1, 1, 0}, {1, 3, 0}, 1, 1, 0, 0, 2},

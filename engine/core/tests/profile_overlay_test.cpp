@@ -407,6 +407,28 @@ TEST_F(Overlay, NodeInsideACollinearRunIsACrossing) {
   EXPECT_NEAR(total() + common, 32.5, 1e-9);
 }
 
+// A corner rounded by short segments keeps every node in the loop made: dropped by the collinear
+// test, they would move the outline 0.03 inward, as much as three tolerances.
+TEST_F(Overlay, ResultsKeepTheShortSegmentsOfTheirOutline) {
+  const points rounded = polygon({{0, 0}, {10, 0}, {10, 9.9}, {9.98, 9.97}, {9.97, 9.98}, {9.9, 10}, {0, 10}});
+  struct operation {
+    const char* name;
+    std::function<int(kez_profile&, kez_profile&, MCX_Lin_List*)> run;
+  } operations[] = {
+      {"union", [](kez_profile& x, kez_profile& y, MCX_Lin_List* l) { return x.unite(y, l, 0); }},
+      {"difference", [](kez_profile& x, kez_profile& y, MCX_Lin_List* l) { return int{x.subtract(y, l, 1, 1)}; }},
+  };
+  for (const operation& o : operations) {
+    SCOPED_TRACE(o.name);
+    clear();
+    load(rounded, square(-5, -5, 8));
+    ASSERT_EQ(o.run(a, b, list), 1);
+    ASSERT_EQ(list->count, 1);
+    for (const fm_position& p : {fm_position(9.98, 9.97, 0), fm_position(9.97, 9.98, 0)})
+      EXPECT_NE(result(0)->find_node(p), nullptr) << p.x << " " << p.y;
+  }
+}
+
 // Both inputs gain the crossing points as nodes.
 TEST_F(Overlay, CrossingsBecomeNodesOfBothWires) {
   load(left, square(5, 5, 10));

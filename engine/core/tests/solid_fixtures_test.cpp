@@ -32,6 +32,7 @@ const solid_case solids[] = {
     {"T-shaped block", [] { return t_block_solid(); }, 1 + 4 + 1 + 4 + 1, {25.1, 20.2, 6.3}, {5.1, 20.2, 6.3}},
     {"tower in a moat", [] { return tower_moat_solid(); }, 1 + 4 + 1 + 4 + 1 + 4 + 1, {30.1, 30.2, 20.3},
      {15.1, 30.2, 7.3}},
+    {"post on a plate", [] { return post_plate_solid(); }, 1 + 32 + 1 + 32 + 1, {20.1, 20.2, 10.3}, {10.1, 10.2, 10.3}},
 };
 
 TEST(SolidFixtures, AreClosedOutwardAndFlatWhereTheyShouldBe) {

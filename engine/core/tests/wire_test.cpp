@@ -411,9 +411,12 @@ TEST(WireEditing, RemoveCollinear) {
                                            {5, 10, 0}, {0, 10, 0}, {0, 5, 0},  {0, 0, 0}};
   auto keep_one = square;
   keep_one.insert(keep_one.begin() + 1, xyz{5, 0, 0});
+  // Short segments round a corner: each middle node spans less than 0.01 with its neighbours.
+  const std::vector<xyz> short_round = {{0, 0, 0}, {0.1, 0.02, 0}, {0.2, 0.03, 0}, {0.3, 0.02, 0}, {0.4, 0, 0}};
   const collinear_case cases[] = {
       {"midpoints of a square", with_midpoints, -1, square},
       {"a range mark stays", with_midpoints, 1, keep_one},
+      {"between short segments, nodes far off the line go", short_round, -1, {{0, 0, 0}, {0.4, 0, 0}}},
       {"run of points on a line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, -1, {{0, 0, 0}, {3, 0, 0}}},
       {"slightly off the line stays", {{0, 0, 0}, {1, 0.02, 0}, {2, 0, 0}}, -1, {{0, 0, 0}, {1, 0.02, 0}, {2, 0, 0}}},
       {"turning back counts as in line", {{0, 0, 0}, {2, 0, 0}, {1, 0, 0}}, -1, {{0, 0, 0}, {1, 0, 0}}},
@@ -427,6 +430,35 @@ TEST(WireEditing, RemoveCollinear) {
       n->kind = kez_node_range_start;
     }
     wire->remove_collinear();
+    expect_points(*wire, c.result, c.name);
+  }
+}
+
+// The nodes of an arc stay (the chord left behind would cut inside the arc); only the line
+// through their neighbours takes the other nodes away when the outline must not move.
+TEST(WireEditing, ArcNodesStayAndStraightNodesGoAlone) {
+  const std::vector<xyz> short_round = {{0, 0, 0}, {0.1, 0.02, 0}, {0.2, 0.03, 0}, {0.3, 0.02, 0}, {0.4, 0, 0}};
+  auto arc = wire_of(short_round);
+  int k = 0;
+  for (kez_coords* n = arc->head; n != nullptr; n = n->next, ++k)
+    n->kind = k == 0 ? kez_node_arc_start : n->next == nullptr ? kez_node_arc_end : kez_node_arc_inner;
+  arc->remove_collinear();
+  expect_points(*arc, short_round, "an arc's nodes");
+  struct straight_case {
+    const char* name;
+    std::vector<xyz> points;
+    std::vector<xyz> result;
+  } cases[] = {
+      {"short segments round a corner stay", short_round, short_round},
+      {"points on a line go", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {{0, 0, 0}, {3, 0, 0}}},
+      {"a node 1e-7 off its line goes", {{0, 0, 0}, {1, 1e-7, 0}, {2, 0, 0}}, {{0, 0, 0}, {2, 0, 0}}},
+      {"a node 1e-5 off its line stays", {{0, 0, 0}, {1, 1e-5, 0}, {2, 0, 0}}, {{0, 0, 0}, {1, 1e-5, 0}, {2, 0, 0}}},
+      {"midpoints of a square go", {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}},
+       square_points(0, 0, 10)},
+  };
+  for (const straight_case& c : cases) {
+    auto wire = wire_of(c.points);
+    wire->remove_straight_nodes();
     expect_points(*wire, c.result, c.name);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/named_pool.hpp"
+#include "engine/core/tests/support/gouge_check.hpp"
 #include "engine/core/tests/support/model_fixture.hpp"
 #include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
@@ -213,6 +214,33 @@ TEST_F(CutterOffsetDrive, ThePassProfileDropsCollinearPointsAndNeedsFourNodes) {
     EXPECT_EQ(made->side, r.side);
     EXPECT_EQ(loop_difference(wire_points(*made), r.expected), "");
   }
+}
+
+// Pushed out from a small contour, the ball travels further than the cells searched first: a
+// slope ahead would stop it with its centre 4.76 past the contour, but a post short of that, in
+// cells not searched at first, stops it 4 past. Every position keeps the ball off the model.
+TEST_F(CutterOffsetDrive, APushFurtherThanTheFirstCellsStopsAtTheNearestFacetBeyondThem) {
+  const std::vector<test_triangle> slope = {{{24, 10, 0}, {34, 10, 10}, {34, 30, 10}}, {{24, 10, 0}, {34, 30, 10}, {24, 30, 0}}};
+  const std::vector<test_triangle> triangles = joined({slope, box_triangles({27, 18, 0}, {28, 22, 10})});
+  test_model model(triangles, 5.0);
+  const gouge_mesh mesh(triangles);
+  kez_profile g;
+  fill_wire(g, square_points(19.5, 19.5, 1, 2.0));
+  g.side = 1;
+  ball->grid_origin_x = model.grid()->origin.x;
+  ball->grid_origin_y = model.grid()->origin.y;
+  ball->cell_size = model.grid()->cell_size;
+  std::unique_ptr<kez_profile> made(wire_drive_pass(g, 2.0, model.grid(), *ball, record));
+  ASSERT_NE(made, nullptr);
+  std::vector<fm_position> path;
+  int at_the_post = 0;
+  for (const kez_coords* n = made->head; n; n = n->next) {
+    path.push_back(n->point());
+    if (std::fabs(n->x - 24.0) < 1e-3) ++at_the_post;
+  }
+  const gouge_report moves = check_gouges(mesh, gouge_cutter::ball(6), path);
+  EXPECT_TRUE(moves.clean()) << moves.describe();
+  EXPECT_GT(at_the_post, 0) << "stopped by the post";
 }
 
 }  // namespace

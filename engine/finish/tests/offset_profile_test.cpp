@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/point_in_profile.hpp"
 #include "engine/core/tests/support/parameter_guard.hpp"
+#include "engine/core/tests/support/recording_frame.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "pocket/pkt_front_end.hpp"
 #include "pocket/pkt_params.hpp"
@@ -58,10 +60,11 @@ class OffsetProfile : public ::testing::Test {
     lin_destroy(out);
     pkt_param_reset_defaults();
   }
-  void offset(const std::vector<xyz>& points, double d, short side) {
+  // expected: the answer, 1 unless part of the offset closes no profile.
+  void offset(const std::vector<xyz>& points, double d, short side, int expected = 1) {
     kez_wire w;
     fill_wire(w, points);
-    EXPECT_EQ(offset_profile(w, d, side, out), 1);
+    EXPECT_EQ(offset_profile(w, d, side, out), expected);
     EXPECT_EQ(pkt_chain_list, nullptr);  // the library's state is freed
   }
   void expect_distance(const std::vector<xyz>& points, double d, double tol) {
@@ -185,13 +188,35 @@ TEST_F(OffsetProfile, LoopsAssembledByTheLibraryGiveTheSameProfiles) {
   EXPECT_NEAR(std::fabs(signed_area(*at(out, 0))), 1600 + 4 * 40 * 5 + std::numbers::pi * 25, 2.0);
 }
 
-// An outline whose ends miss each other by a little: closed below 0.001, dropped above.
+// An outline whose ends miss each other by a little: closed below 0.001, dropped above, and the
+// dropping said.
 TEST_F(OffsetProfile, NearlyClosedOutlines) {
   for (const auto& [gap, expected] : {std::pair{0.0005, 1}, std::pair{0.002, 0}, std::pair{5.0, 0}}) {
     SCOPED_TRACE(gap);
-    offset({{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, gap}}, 5, 1);
+    offset({{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, gap}}, 5, 1, expected);
     ASSERT_EQ(out->count, expected);
     for (int i = 0; i < out->count; ++i) EXPECT_TRUE(at(out, i)->is_closed());
+    while (out->count) delete static_cast<kez_profile*>(lin_pop(out));
+  }
+}
+
+TEST_F(OffsetProfile, AnOutlineThatDoesNotCloseIsSaidOnTheStatusLine) {
+  recording_frame frame;
+  offset({{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 5}}, 5, 1, 0);
+  EXPECT_EQ(frame.lines, std::vector<std::string>{"Offset outline does not close"});
+  frame.lines.clear();
+  offset(square_points(0, 0, 40), 5, 1);
+  EXPECT_TRUE(frame.lines.empty());
+}
+
+// A bump 1e-4 high on a square's side: the offset crosses the bump's corner arcs with chords of
+// hundredths where the line nearly touches them, and must still close round the square.
+TEST_F(OffsetProfile, ABumpOfATenthOfAMicronStillGivesTheSquaresOffset) {
+  for (double d : {0.5, 1.0, 2.0, 10.0}) {
+    SCOPED_TRACE(d);
+    offset({{0, 0}, {50, 0}, {50, 1e-4}, {50.0001, 1e-4}, {50.0001, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}, d, 1);
+    ASSERT_EQ(out->count, 1);
+    EXPECT_NEAR(std::fabs(signed_area(*at(out, 0))), (100 - 2 * d) * (100 - 2 * d), 1e-2 * d);
     while (out->count) delete static_cast<kez_profile*>(lin_pop(out));
   }
 }

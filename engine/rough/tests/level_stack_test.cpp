@@ -91,7 +91,8 @@ TEST(LevelStack, LevelsAreFoundByPositionAndByNumberAndANullTreeIsNeverStacked) 
   EXPECT_EQ(stack.level_count, 2);
 }
 
-TEST(LevelStack, ClearingALevelThatIsNotThereDoesNothingAndNoClearingMakesRegionsYet) {
+// A level without regions assembles into no toolpath.
+TEST(LevelStack, ClearingALevelThatIsNotThereOrWithoutItsSettingsDoesNothing) {
   kez_stack stack;
   stack.cut_level_spiral(1, nullptr, nullptr, nullptr, nullptr);
   stack.cut_level_zigzag(1, nullptr, nullptr, nullptr, nullptr);

@@ -213,8 +213,10 @@ TEST(RoughGenerationEntries, RefuseMissingInputsWithNoToolpathAndTouchNothing) {
             0);
 }
 
-// From triangles through the method, cutter and generation entries, with the frame's lines.
-TEST(RoughGenerationEntries, RunTheLevelsFromTrianglesAndAnswerNoToolpathWhileNoClearingExists) {
+// From triangles through the method, cutter and generation entries, with the frame's lines. Spiral
+// roughing clears its levels (one progress line per contour, on top of the lines here); zig-zag
+// clearing is not built yet and answers no toolpath.
+TEST(RoughGenerationEntries, RunTheLevelsFromTrianglesWithTheFramesLines) {
   struct road_case {
     std::string name;
     bool zigzag, generate;
@@ -241,12 +243,21 @@ TEST(RoughGenerationEntries, RunTheLevelsFromTrianglesAndAnswerNoToolpathWhileNo
     flat_land_list flats({});
     auto* out = reinterpret_cast<fm_toolpath*>(&in);
     const auto entry = c.zigzag ? kez_gen_rough_zigzag_toolpath : kez_gen_rough_spiral_toolpath;
-    EXPECT_EQ(entry(in.stock.get(), 0, 12, in.model.grid(), in.cutter, flats.list(), in.record, drills.list(), &out), 0);
-    EXPECT_EQ(out, nullptr);
+    const bool clears = c.generate && !c.zigzag;
+    EXPECT_EQ(entry(in.stock.get(), 0, 12, in.model.grid(), in.cutter, flats.list(), in.record, drills.list(), &out),
+              clears ? 1 : 0);
+    EXPECT_EQ(out != nullptr, clears);
+    if (out != nullptr) {
+      out->free_segments();
+      delete out;
+    }
     std::vector<std::string> lines = {"level 1", "level 2", "level 3", "level 4", "level 5", "level 6"};
     lines.insert(lines.end(), c.tail.begin(), c.tail.end());
     for (const char* t : {"setup 0.000", "run 0.100", "total 0.100"}) lines.push_back(t);
-    EXPECT_EQ(in.frame.lines, lines);
+    EXPECT_EQ(without_contour_lines(in.frame.lines), lines);
+    EXPECT_EQ(contour_line_count(in.frame.lines) > 0, clears);
+    // The caller's point comes back in its unit. Every first contour of the stock around the
+    // cube runs on the stock contour and is entered from outside: no plunge point is added.
     ASSERT_EQ(drills.points().size(), 1u);
     EXPECT_EQ(drills.points()[0].x, 1);
     EXPECT_EQ(drills.points()[0].z, 3);

@@ -172,8 +172,8 @@ const auto run_records = [] {
 };
 
 struct loop_run {
-  std::vector<std::string> lines;
-  fm_toolpath* result;
+  std::vector<std::string> lines;  // without the clearing's contour lines
+  fm_toolpath* result;              // released: only whether there was one is kept
   std::vector<fm_position> drills;
   bool released;
 };
@@ -190,10 +190,17 @@ loop_run run_loop(bool zigzag, bool generate, std::deque<int> escapes, double sc
   out.result = reinterpret_cast<fm_toolpath*>(&out);
   (zigzag ? rough_zigzag_loop : rough_spiral_loop)(in.stock.get(), 1, 2, 3, 0, 20, in.model.grid(), in.cutter.get(),
                                                    nullptr, in.record, drills.list(), &out.result);
+  if (out.result != nullptr) {
+    out.result->free_segments();
+    delete out.result;
+    out.result = reinterpret_cast<fm_toolpath*>(&out);
+  }
+  // The plunge points the run adds to the caller's list are the caller's.
+  out.drills = drills.points();
+  while (drills.list()->count > 1) delete static_cast<fm_position*>(lin_pop(drills.list()));
   out.released = run_records() == before && rough_context.stock == nullptr && rough_context.grid == nullptr &&
                  rough_context.cutter == nullptr && rough_context.record == nullptr;
-  out.lines = in.frame.lines;
-  out.drills = drills.points();
+  out.lines = without_contour_lines(in.frame.lines);
   EXPECT_EQ(in.record->start_x, 1 * scale);
   EXPECT_EQ(in.record->start_z, 3 * scale);
   return out;
@@ -216,10 +223,9 @@ TEST(RoughLoop, ShowsItsStepsInOrderWithTheirExactTextsAndTimesItselfInMinutes) 
   EXPECT_EQ(zigzag.lines,
             with_levels({"Computing Final Drill Points", "Ordering Toolpath", "Scaling Toolpath",
                          "Updating Final Drill Points", "setup 0.000", "run 0.500", "total 0.500"}));
-  for (const loop_run& r : {spiral, zigzag}) {
-    EXPECT_EQ(r.result, nullptr);  // no clearing makes regions yet
-    EXPECT_TRUE(r.released);
-  }
+  EXPECT_NE(spiral.result, nullptr);
+  EXPECT_EQ(zigzag.result, nullptr);  // zig-zag clearing is not built yet
+  for (const loop_run& r : {spiral, zigzag}) EXPECT_TRUE(r.released);
 }
 
 TEST(RoughLoop, WithoutToolpathsOnlyTheLevelsRunAndTheDrillListStillComesBackScaled) {

@@ -149,6 +149,12 @@ void group_faces_by_angle(harness_mesh& mesh, double degrees) {
   mesh.face_count = std::max(1, static_cast<int>(numbers.size()));
 }
 
+std::vector<test_triangle> harness_test_triangles(const harness_mesh& mesh) {
+  std::vector<test_triangle> out;
+  for (const harness_triangle& t : mesh.triangles) out.push_back({t.a, t.b, t.c});
+  return out;
+}
+
 kez_box harness_mesh_box(const harness_mesh& mesh) {
   if (mesh.triangles.empty()) return kez_box();
   kez_box box(mesh.triangles[0].a, mesh.triangles[0].a);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/box.hpp"
+#include "engine/core/tests/support/model_fixture.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/position.hpp"
 
@@ -29,6 +30,9 @@ bool read_harness_mesh(const char* path, harness_mesh& mesh, std::string& error)
 // normals differ by less than the angle (degrees); each group is one face, numbered in the order
 // of its first triangle.
 void group_faces_by_angle(harness_mesh& mesh, double degrees);
+
+// The triangles as the tests' checks read them.
+std::vector<test_triangle> harness_test_triangles(const harness_mesh& mesh);
 
 // The box of all corners (the all-zero box for an empty mesh).
 kez_box harness_mesh_box(const harness_mesh& mesh);

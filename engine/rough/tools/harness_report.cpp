@@ -20,6 +20,10 @@ void timing_frame::debug_line(const char* text) {
     return;
   }
   if (line.rfind("stroke ", 0) == 0) ++strokes;
+  if (line.rfind("contour ", 0) == 0) {
+    ++contours;
+    return;  // the clearing of the level goes on
+  }
   if (in_level_) {
     levels_end_ = clock::now();
     in_level_ = false;
@@ -68,6 +72,7 @@ void print_harness_figures(const harness_figures& f, bool per_level) {
   std::printf("toolpath points %ld\n", f.points);
   std::printf("toolpath segments %d\n", f.segments);
   if (f.strokes >= 0) std::printf("strokes %d\n", f.strokes);
+  if (f.contours >= 0) std::printf("contours %d\n", f.contours);
 }
 
 bool write_harness_toolpath(const fm_toolpath* toolpath, const char* path, std::string& error) {

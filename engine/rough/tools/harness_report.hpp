@@ -10,8 +10,8 @@
 #include "engine/core/toolpath.hpp"
 
 // Answers no escape, draws nothing and notes when each progress line came: a line starting with
-// "level " opens a level, "stroke " counts a stroke, and the first other line after a level
-// closes it. Installed while it lives.
+// "level " opens a level, "stroke " counts a stroke, "contour " counts a contour of the level's
+// clearing, and the first other line after a level closes it. Installed while it lives.
 class timing_frame final : public frame_services {
  public:
   timing_frame();
@@ -28,6 +28,7 @@ class timing_frame final : public frame_services {
   std::vector<double> level_seconds() const;
   std::vector<std::string> lines;
   int strokes = 0;
+  int contours = 0;
   engine_message_table messages;
 
  private:
@@ -44,7 +45,8 @@ struct harness_figures {
   std::vector<double> level_seconds;
   long points = 0;
   int segments = 0;
-  int strokes = -1;  // printed when known
+  int strokes = -1;   // printed when known
+  int contours = -1;  // printed when known
 };
 
 // The moves of a toolpath (null: none).

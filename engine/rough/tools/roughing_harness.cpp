@@ -9,11 +9,14 @@
 // one. The model's faces (which rest machining reads) are the numbers after "endfacet" of an
 // ASCII file, or with --face-angle the groups of triangles joined across edges whose normals
 // differ by less than the angle. --out writes the toolpath, one point a line: x y z class pass.
+// --gouge adds how deep the toolpath reaches into the mesh (the tests' move check: the cutter grown
+// sideways by the allowance, the tolerance --tol).
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/core/tests/support/gouge_check.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/rough/tools/harness_command_line.hpp"
 #include "engine/rough/tools/harness_methods.hpp"
@@ -24,7 +27,7 @@ namespace {
 struct run_options {
   harness_settings settings;
   double face_angle = 0.0;
-  bool face_angle_given = false, per_level = false, no_clearing = false;
+  bool face_angle_given = false, per_level = false, no_clearing = false, gouge = false;
   std::string out;
 };
 
@@ -59,6 +62,7 @@ std::vector<harness_option> option_table(run_options& o) {
       {"--stock", "X0 Y0 Z0 X1 Y1 Z1", "stock box (the model's box)", std::span<double>(s.stock), {}, &s.stock_given},
       {"--levels", "", "print every level's time", &o.per_level},
       {"--out", "FILE", "write the toolpath", &o.out},
+      {"--gouge", "", "how deep the toolpath reaches into the mesh", &o.gouge},
   };
 }
 
@@ -74,6 +78,26 @@ kez_box stock_box(const harness_settings& s, const kez_box& model_box) {
   return kez_box(fm_position(s.stock[3], s.stock[4], s.stock[5]), fm_position(s.stock[0], s.stock[1], s.stock[2]));
 }
 
+gouge_cutter checked_shape(const harness_settings& s) {
+  if (s.cutter == "ball") return gouge_cutter::ball(s.diameter);
+  if (s.cutter == "bull") return gouge_cutter::bull_nose(s.diameter, s.corner);
+  if (s.cutter == "taper") return gouge_cutter::taper(s.diameter, s.frustum, s.taper_angle);
+  return gouge_cutter::flat(s.diameter);
+}
+
+void print_gouges(const harness_mesh& mesh, const harness_settings& s, const fm_toolpath& toolpath) {
+  gouge_options options;
+  options.tolerance = s.tol;
+  options.allowance = s.allowance;
+  options.growth = allowance_growth::sideways;
+  const auto started = std::chrono::steady_clock::now();
+  const gouge_report r = check_gouges(gouge_mesh(harness_test_triangles(mesh)), checked_shape(s), toolpath, options);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("gouge deepest %.4f mm, moves deeper than %.4f: %d of %d (checked in %.1f s)\n", r.deepest,
+              options.tolerance, r.moves_over, r.moves, seconds);
+  std::printf("gouge %s\n", r.describe().c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +109,7 @@ int main(int argc, char** argv) {
   if (o.face_angle_given) group_faces_by_angle(model.mesh, o.face_angle);
   timing_frame frame;
   frame.messages.set(16, "level %d");
+  frame.messages.set(17, "contour %d %d");
   model.box = harness_mesh_box(model.mesh);
   model.stock = stock_box(o.settings, model.box);
   int added = 0;
@@ -109,7 +134,9 @@ int main(int argc, char** argv) {
   harness_figures figures = toolpath_figures(toolpath);
   figures.seconds = seconds;
   figures.level_seconds = frame.level_seconds();
+  figures.contours = frame.contours;
   print_harness_figures(figures, o.per_level);
+  if (o.gouge && toolpath != nullptr) print_gouges(model.mesh, o.settings, *toolpath);
   if (!o.out.empty() && !write_harness_toolpath(toolpath, o.out.c_str(), error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

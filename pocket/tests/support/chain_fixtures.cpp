@@ -51,11 +51,7 @@ void delete_chain(PktChain* chain) {
 namespace {
 
 // Signed sweep of an arc in its direction (counter-clockwise positive).
-double arc_sweep(const PktArc& a) {
-  const double len = a.length();
-  const double sweep = a.radius > 0 ? len / a.radius : 0.0;
-  return a.direction == 1 ? -sweep : sweep;
-}
+double signed_sweep(const PktArc& a) { return a.direction == 1 ? -arc_sweep(a) : arc_sweep(a); }
 
 }  // namespace
 
@@ -72,7 +68,7 @@ double signed_area(MFR_Lin_List& segments) {
     area += (p.x * q.y - q.x * p.y) / 2;
     if (s->curve->kind() == 1) {
       const auto* a = static_cast<const PktArc*>(s->curve);
-      const double t = arc_sweep(*a);
+      const double t = signed_sweep(*a);
       area += a->radius * a->radius / 2 * (t - std::sin(t));
     }
   }

@@ -165,6 +165,32 @@ test_solid tower_moat_solid() {
   return b.solid;
 }
 
+// The square x0..x0 + side (and y) at z, counter-clockwise, each side cut into n pieces: a ring to a
+// fine inner loop then needs no long triangles.
+std::vector<fm_position> fine_square_loop(double x0, double y0, double side, int n, double z) {
+  std::vector<fm_position> loop;
+  const fm_position corners[4] = {{x0, y0, z}, {x0 + side, y0, z}, {x0 + side, y0 + side, z}, {x0, y0 + side, z}};
+  for (int c = 0; c < 4; ++c) {
+    const fm_position &a = corners[c], &b = corners[(c + 1) % 4];
+    for (int k = 0; k < n; ++k)
+      loop.push_back({a.x + (b.x - a.x) * k / n, a.y + (b.y - a.y) * k / n, z});
+  }
+  return loop;
+}
+
+test_solid post_plate_solid(int segments) {
+  using namespace solid_sizes;
+  const std::vector<fm_position> plate = fine_square_loop(0, 0, 40, segments / 4, 0);
+  const std::vector<fm_position> post = regular_loop(thin_post_x, thin_post_y, thin_post_radius, segments, plate_top);
+  solid_builder b;
+  b.flat(polygon_triangles(plate, down));
+  b.flat(loop_walls(plate, plate_top, true));
+  b.flat(ring_triangles(at_height(plate, plate_top), post, true));
+  b.flat(loop_walls(post, thin_post_top, true));
+  b.flat(polygon_triangles(at_height(post, thin_post_top), up));
+  return b.solid;
+}
+
 test_solid inside_out(test_solid solid) {
   for (test_face& f : solid.faces)
     for (test_triangle& t : f) std::swap(t.b, t.c);

@@ -20,6 +20,9 @@
 //   tower_moat_solid         a base 0..60 x 0..60 x 0..10 with a square moat 10..50 x 10..50 down to z 5
 //                            around a tower 20..40 x 20..40 rising to z 25: below the tower's foot
 //                            the section gains two outer levels.
+//   post_plate_solid         a plate 0..40 x 0..40 x 0..5 with a thin round post (a regular polygon
+//                            of `segments` sides, circumradius 1) about (20, 20) up to z 15: its
+//                            section has many short sides.
 //
 // The planar_faces lists name the faces that are flat (all but the hemisphere).
 #include <vector>
@@ -38,6 +41,7 @@ test_solid hemisphere_plate_solid(int segments = 24, int rings = 6);
 test_solid stepped_block_solid();
 test_solid t_block_solid();
 test_solid tower_moat_solid();
+test_solid post_plate_solid(int segments = 32);
 
 // The solid with every triangle wound the other way round (normals into the material).
 test_solid inside_out(test_solid solid);
@@ -51,4 +55,5 @@ inline constexpr double plate_top = 5.0, plate_radius = 30.0, hemisphere_radius 
 inline constexpr double step_heights[3] = {10.0, 20.0, 30.0};
 inline constexpr double post_top = 12.0, slab_top = 20.0;
 inline constexpr double base_top = 10.0, moat_floor = 5.0, tower_top = 25.0;
+inline constexpr double thin_post_x = 20.0, thin_post_y = 20.0, thin_post_radius = 1.0, thin_post_top = 15.0;
 }  // namespace solid_sizes

@@ -17,6 +17,7 @@ std::int64_t stepping() {
 
 void set_rough_messages(engine_message_table& messages) {
   messages.set(16, "level %d");
+  messages.set(17, "contour %d %d");
   messages.set(3, "setup %.3f");
   messages.set(4, "run %.3f");
   messages.set(5, "total %.3f");
@@ -65,4 +66,23 @@ std::vector<int> level_numbers(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
     if (line.rfind("level ", 0) == 0) out.push_back(std::atoi(line.c_str() + 6));
   return out;
+}
+
+namespace {
+
+bool contour_line(const std::string& line) { return line.rfind("contour ", 0) == 0; }
+
+}  // namespace
+
+std::vector<std::string> without_contour_lines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines)
+    if (!contour_line(line)) out.push_back(line);
+  return out;
+}
+
+int contour_line_count(const std::vector<std::string>& lines) {
+  int n = 0;
+  for (const std::string& line : lines) n += contour_line(line) ? 1 : 0;
+  return n;
 }

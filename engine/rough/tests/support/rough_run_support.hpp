@@ -10,7 +10,8 @@
 #include "engine/core/engine_messages.hpp"
 #include "engine/core/position.hpp"
 
-// Slot 16 "level %d", slots 3, 4, 5 "setup %.3f", "run %.3f", "total %.3f".
+// Slot 16 "level %d", slot 17 "contour %d %d" (level, counter), slots 3, 4, 5 "setup %.3f",
+// "run %.3f", "total %.3f".
 void set_rough_messages(engine_message_table& messages);
 
 // While it lives, the z-level clock starts at 0 and each reading adds step_ms.
@@ -52,3 +53,8 @@ class drill_list {
 
 // The level numbers of the "level %d" lines, in order.
 std::vector<int> level_numbers(const std::vector<std::string>& lines);
+
+// The lines without the pocket clearing's "contour" lines.
+std::vector<std::string> without_contour_lines(const std::vector<std::string>& lines);
+// How many "contour" lines there are.
+int contour_line_count(const std::vector<std::string>& lines);
