@@ -2,17 +2,18 @@
 
 #include "common/units.hpp"
 #include "frame/cam_config.hpp"
+#include "frame/computation_steps.hpp"
 #include "frame/constant_z_op.hpp"
 #include "frame/engine_services.hpp"
 #include "frame/frame_messages.hpp"
 #include "platform/host/host_api.hpp"
 
-namespace {
-
 int16_t computation_error(int message) {
   kui_message_box(frame_msg(msg_computation_error), 2, frame_msg(message));
   return 0;
 }
+
+namespace {
 
 // The cutter and the pattern generator keep memory of their own outside the engine pools, so
 // they are freed on every way out; the other engine objects of a failed computation wait for the
@@ -26,6 +27,8 @@ struct EngineObjects {
     if (cutter && c.free_cutter) c.free_cutter(cutter);
   }
 };
+
+}  // namespace
 
 // The first steps of every driver: no debug points pending, and without a picked start point
 // the engine starts over the box's upper corner at the clearance height.
@@ -52,8 +55,6 @@ int16_t store_result(MachiningMethod& op, const ToolShape* shape, const fm_toolp
   path.DrawInCl(id, 0);
   return 1;
 }
-
-}  // namespace
 
 ConversionSettings conversion_settings(const MachiningMethod* op, const ToolShape* shape) {
   ConversionSettings s;

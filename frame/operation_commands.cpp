@@ -14,6 +14,8 @@
 #include "frame/piece_pick.hpp"
 #include "frame/pplane_op.hpp"
 #include "frame/radial_op.hpp"
+#include "frame/remachining_op.hpp"
+#include "frame/rough_op.hpp"
 #include "frame/single_surface.hpp"
 #include "frame/spiral_op.hpp"
 #include "platform/host/host_api.hpp"
@@ -66,9 +68,9 @@ int16_t pick_point_position(const char16_t* prompt, K_POINT& out) {
 
 bool operation_kind_built(unsigned cmd) {
   switch (cmd) {
-    case 3: case 4: case 5: case 8: case 9: return true;
+    case 3: case 4: case 5: case 7: case 8: case 9: case 10: return true;
     case 6: return operation_context().waterline_toolpath != nullptr;
-    default: return false;  // 3D roughing and remachining are not in this build
+    default: return false;
   }
 }
 
@@ -78,8 +80,10 @@ MachiningMethod* make_operation(unsigned cmd) {
     case 4: return new (std::nothrow) SpiralMethod;
     case 5: return new (std::nothrow) RadialMethod;
     case 6: return new (std::nothrow) ConstantZMethod;
+    case 7: return new (std::nothrow) RoughMethod;
     case 8: return new (std::nothrow) DriveCurveMethod;
     case 9: return new (std::nothrow) SingleSurfaceMethod;
+    case 10: return new (std::nothrow) RemachiningMethod;
     default: return nullptr;
   }
 }
@@ -149,7 +153,7 @@ struct CommandState {
 // The prompt of the kind's boundary pick, or 0 when it picks none.
 int boundary_prompt(unsigned cmd, const MachiningMethod& op) {
   switch (cmd) {
-    case 3: case 4: case 6: return op.use_boundary == 1 ? msg_use_boundary : 0;
+    case 3: case 4: case 6: case 7: return op.use_boundary == 1 ? msg_use_boundary : 0;
     case 5: return static_cast<const RadialMethod&>(op).use_outer_boundary ? msg_pick_outer_boundary : 0;
     default: return 0;
   }
@@ -165,6 +169,7 @@ int16_t pick_kind_curve(unsigned cmd, MachiningMethod& op, PickedCurve& curve, b
   boundary_picked = true;
   if (cam_config.debug) op.dump_debug(curve.polyline, 0);
   if (cmd == 6) static_cast<ConstantZMethod&>(op).set_polyline(curve.polyline);
+  if (cmd == 7) static_cast<RoughMethod&>(op).boundary = curve.polyline;
   return 1;
 }
 
@@ -198,20 +203,26 @@ int16_t pick_radial_angles(RadialMethod& op) {
 }
 
 // The z range from two picked points: the first the highest, the second the lowest.
-int16_t pick_z_range(ConstantZMethod& op) {
+int16_t pick_z_range(MachiningMethod& op, double& min_z, double& max_z) {
   K_POINT at{};
   if (op.pick_point(frame_msg(msg_pick_highest_point), at) != 1) return 0;
-  op.max_z = at.z;
+  max_z = at.z;
   if (op.pick_point(frame_msg(msg_pick_lowest_point), at) != 1) return 0;
-  op.min_z = at.z;
-  if (op.min_z > op.max_z) std::swap(op.min_z, op.max_z);
+  min_z = at.z;
+  if (min_z > max_z) std::swap(min_z, max_z);
   return 1;
 }
 
 // The kind's picks after the start point. 0 when one failed.
 int16_t pick_after_start(unsigned cmd, MachiningMethod& op) {
-  if (cmd == 6 && static_cast<ConstantZMethod&>(op).pick_z_range == 1)
-    return pick_z_range(static_cast<ConstantZMethod&>(op));
+  if (cmd == 6 && static_cast<ConstantZMethod&>(op).pick_z_range == 1) {
+    auto& z = static_cast<ConstantZMethod&>(op);
+    return pick_z_range(op, z.min_z, z.max_z);
+  }
+  if (cmd == 7 && static_cast<RoughMethod&>(op).pick_z_range == 1) {
+    auto& rough = static_cast<RoughMethod&>(op);
+    return pick_z_range(op, rough.min_z, rough.max_z);
+  }
   if (cmd == 5 && static_cast<RadialMethod&>(op).pick_angles) return pick_radial_angles(static_cast<RadialMethod&>(op));
   return 1;
 }
@@ -221,6 +232,8 @@ void run_driver(unsigned cmd, ToolShape* shape, MachiningMethod& op, const Picke
                 const ToolOutline* outline) {
   switch (cmd) {
     case 6: compute_waterline(shape, static_cast<ConstantZMethod&>(op)); break;
+    case 7: compute_rough(shape, static_cast<RoughMethod&>(op)); break;
+    case 10: compute_remachining(shape, static_cast<RemachiningMethod&>(op)); break;
     case 8: compute_operation(shape, op, &curve.polyline); break;
     case 9:
       compute_single_surface(shape, static_cast<SingleSurfaceMethod&>(op), outline);
@@ -259,7 +272,7 @@ int16_t define_operation(unsigned cmd) {
   }
   bool boundary_picked = false;
   if (!pick_kind_curve(cmd, op, curve, boundary_picked)) return 0;
-  fix_box(op, boundary_picked ? &curve : nullptr);
+  if (cmd != 10) fix_box(op, boundary_picked ? &curve : nullptr);  // the remachining box stays
   if (cmd == 5 && !pick_radial_curve_and_centre(static_cast<RadialMethod&>(op))) return 0;
   if (op.use_start_point == 1 && op.pick_start_point() != 1) return 0;
   if (!pick_after_start(cmd, op)) return 0;

@@ -26,8 +26,8 @@ int16_t pick_point_position(const char16_t* prompt, K_POINT& out);
 // The operation object of menu command `cmd` (3 to 10), or null when this build has none of
 // that kind (or no memory for it).
 MachiningMethod* make_operation(unsigned cmd);
-// True when this build computes the kind of menu command `cmd` (3 to 10): not 3D roughing and
-// remachining, and constant Z only while the engine has its waterline entry.
+// True when this build computes the kind of menu command `cmd` (3 to 10): constant Z only while
+// the engine has its waterline entry.
 bool operation_kind_built(unsigned cmd);
 
 // Menu command `cmd` (3 to 10). 1 when the operation reached its computation driver (whatever

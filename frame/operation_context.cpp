@@ -7,6 +7,8 @@
 #include "engine/rough/generation_entries.hpp"
 #include "engine/rough/method_var.hpp"
 #include "engine/rough/radial_driver_entries.hpp"
+#include "engine/rough/rough_generation_entries.hpp"
+#include "engine/rough/rough_method_entries.hpp"
 #include "engine/rough/spiral_driver_entries.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/piece.hpp"
@@ -39,6 +41,11 @@ OperationContext frame_parts() {
   c.finish_cutter = [](const ToolShape* shape, method_var* record, ::tool** out) {
     return shape->make_finish_cutter(record, out);
   };
+  c.rough_cutter = [](const ToolShape* shape, kez_rough_mthd_var* record, ::tool** out) {
+    return shape->make_rough_cutter(record, out);
+  };
+  c.reference_tool = [] { return ::reference_tool(); };
+  c.select_reference_tool = [] { return ::select_reference_tool(); };
   c.tool_outline = [](const ToolShape* shape) { return shape->profile_points(); };
   c.start_preview = [](ToolOutline* outline) { start_tool_preview(outline); };
   c.stop_preview = [] { stop_tool_preview(); };
@@ -54,6 +61,11 @@ OperationContext frame_parts() {
   c.radial_driver = kez_create_radial_driver;
   c.drive_curve_driver = kez_create_drive_curve_driver;
   c.drive_path_toolpath = kez_gen_drive_path_toolpath;
+  c.rough_spiral_method = kez_set_rough_spiral_method_var;
+  c.rough_zigzag_method = kez_set_rough_zigzag_method_var;
+  c.rough_spiral_toolpath = kez_gen_rough_spiral_toolpath;
+  c.rough_zigzag_toolpath = kez_gen_rough_zigzag_toolpath;
+  c.leftover_toolpath = kez_gen_leftover_toolpath;
   c.free_toolpath = [](fm_toolpath* result) {
     if (!result) return;
     result->free_segments();

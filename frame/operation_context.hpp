@@ -18,6 +18,8 @@ struct kez_lead;
 struct fm_grid;
 struct fm_toolpath;
 struct fm_position;
+struct kez_rough_mthd_var;
+struct MCX_Lin_List;
 
 struct OperationContext {
   // Piece
@@ -35,6 +37,9 @@ struct OperationContext {
   double (*step_from_scallop)(const ToolShape* shape, double& scallop) = nullptr;
   void (*show_status)(const ToolShape* shape) = nullptr;
   int (*finish_cutter)(const ToolShape* shape, method_var* record, ::tool** out) = nullptr;
+  int (*rough_cutter)(const ToolShape* shape, kez_rough_mthd_var* record, ::tool** out) = nullptr;
+  ToolShape* (*reference_tool)() = nullptr;
+  ToolShape* (*select_reference_tool)() = nullptr;
   // Tool preview: the outline is the caller's, released with release_outline.
   ToolOutline* (*tool_outline)(const ToolShape* shape) = nullptr;
   void (*start_preview)(ToolOutline* outline) = nullptr;
@@ -70,6 +75,25 @@ struct OperationContext {
   // build's engine has none yet: constant Z is not available while the entry is empty.
   int (*waterline_toolpath)(double min_z, double max_z, fm_grid* grid, ::tool* cutter, method_var* record,
                             kez_wire* boundary, fm_toolpath** out) = nullptr;
+  // Engine roughing entries (millimetres, degrees).
+  int (*rough_spiral_method)(kez_box* box, double min_rough_all, double step_over, double z_step_over,
+                             double clearance, double feed_distance, int16_t mach_dir, int16_t triangles_flipped,
+                             int16_t island_at_top, double min_stepfor, double ftol, int16_t milling_style,
+                             int16_t island_offset, double scale, kez_rough_mthd_var** out) = nullptr;
+  int (*rough_zigzag_method)(kez_box* box, double min_rough_all, double step_over, double z_step_over,
+                             double clearance, double feed_distance, int16_t mach_dir, int16_t triangles_flipped,
+                             int16_t island_at_top, int16_t profile_cut, double stroke_angle, int16_t zig_zag,
+                             double min_stepfor, double ftol, int16_t milling_style, double scale,
+                             kez_rough_mthd_var** out) = nullptr;
+  // Roughing generation (stock contour, min z, max z, grid, cutter, flat lands, record, drill
+  // points filled, out).
+  using RoughEntry = int (*)(const kez_wire* stock, double min_z, double max_z, fm_grid* grid, ::tool* cutter,
+                             MCX_Lin_List* flat_lands, kez_rough_mthd_var* record, MCX_Lin_List* drills,
+                             fm_toolpath** out);
+  RoughEntry rough_spiral_toolpath = nullptr;
+  RoughEntry rough_zigzag_toolpath = nullptr;
+  // Rest machining over the grid within the box, from the engine parameters set before.
+  int (*leftover_toolpath)(fm_grid* grid, kez_box* box, fm_toolpath** out) = nullptr;
   int (*drive_path_toolpath)(fm_grid* grid, ::tool* cutter, driver* generator, method_var* record,
                              fm_toolpath** out) = nullptr;
   void (*free_toolpath)(fm_toolpath* result) = nullptr;

@@ -1,11 +1,13 @@
 #include "engine/core/profile_set_ops.hpp"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/point_in_profile.hpp"
 #include "engine/core/profile_lists.hpp"
 #include "engine/core/profile_overlay.hpp"
 #include "engine/core/tolerances.hpp"
+#include "engine/core/wire_functions.hpp"
 
 namespace {
 
@@ -49,23 +51,40 @@ kez_profile* nodes_until(const kez_profile& p, const kez_coords* stop) {
   return part;
 }
 
-// A piece of b - a that has nodes off a: its run along a, up to where it leaves a for b.
-void part_along_a(kez_profile* piece, kez_profile& a, kez_profile& b, MCX_Lin_List* list) {
-  const kez_coords* off = piece->head;
-  while (off && node_of(a, *off)) off = off->next;
-  piece->start_at_nearest(off->point());
-  const kez_coords* on = piece->head;
-  while (on && !node_of(a, *on)) on = on->next;
-  if (on) piece->start_at_nearest(on->point());
-  a.start_at_nearest(piece->head->point());
-  const kez_coords* r = piece->head;
-  while (r && !(node_of(b, *r) && !node_of(a, *r))) r = r->next;
-  kez_profile* part = nodes_until(*piece, r);
-  if (part->count >= 2)
-    lin_append(list, part);
-  else
-    delete part;
+// A piece of b - a that has nodes off a: every run of its segments along a (their midpoints on
+// a), each a part of its own in the piece's order. A loop of b - a can run along a more than once
+// (a stock contour that cuts a into several pieces leaves one loop round all of them).
+void parts_along_a(kez_profile* piece, const kez_profile& a, MCX_Lin_List* list) {
+  std::vector<fm_position> points;
+  for (const kez_coords* n = piece->head; n != nullptr; n = n->next) points.push_back(n->point());
   delete piece;
+  if (points.size() > 1 && same_point(points.front(), points.back())) points.pop_back();
+  const std::size_t n = points.size();
+  if (n < 2) return;
+  std::vector<bool> on(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const fm_position &p = points[i], &q = points[(i + 1) % n];
+    on[i] = point_on_wire(a, fm_position((p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2)) != 0;
+  }
+  std::size_t first = n;
+  for (std::size_t i = 0; i < n && first == n; ++i)
+    if (on[i] && !on[(i + n - 1) % n]) first = i;
+  if (first == n) return;
+  kez_profile* part = nullptr;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = (first + k) % n;
+    if (!on[i]) {
+      if (part != nullptr) lin_append(list, part);
+      part = nullptr;
+      continue;
+    }
+    if (part == nullptr) {
+      part = new kez_profile();
+      part->append_point(points[i]);
+    }
+    part->append_point(points[(i + 1) % n]);
+  }
+  if (part != nullptr) lin_append(list, part);
 }
 
 // A piece of b - a that lies wholly on a's nodes.
@@ -146,7 +165,7 @@ void kez_profile::split_profile_by_profile(kez_profile& a, kez_profile& b, MCX_L
       bool off_a = false;
       for (const kez_coords* n = piece->head; n && !off_a; n = n->next) off_a = !node_of(a, *n);
       if (off_a)
-        part_along_a(piece, a, b, list);
+        parts_along_a(piece, a, list);
       else
         part_on_a(piece, b, list);
     }

@@ -9,6 +9,7 @@
 #include "engine/core/frame_services.hpp"
 #include "engine/core/profile_lists.hpp"
 #include "engine/core/tolerances.hpp"
+#include "engine/finish/library_curve.hpp"
 #include "pocket/pkt_front_end.hpp"
 #include "pocket/pkt_params.hpp"
 
@@ -16,42 +17,6 @@ namespace {
 
 // Ends of open loops closer than this are closed by a segment (second way).
 constexpr double kez_offset_gap_closing = 0.001;
-
-fm_position position_of(const mw_vector& v) { return {v.x, v.y, v.z}; }
-
-// Chord tolerance of the arc polylines; never below 1e-6, so that a zero tolerance cannot ask
-// for an unbounded number of points.
-double arc_tolerance() {
-  return std::max(kez_param_get_double(kez_params().ftol), kez_arc_fallback_tolerance);
-}
-
-void mark_last(kez_profile& p, std::uint8_t kind) {
-  if (p.tail) p.tail->kind = kind;
-}
-
-// Appends one library curve to the profile: a line as a segment, an arc as its polyline with
-// arc node kinds 1 (start), 2 (inner) and 3 (end); circles add nothing.
-void add_curve(kez_profile& p, const PktCurve* curve) {
-  if (!curve) return;
-  mw_vector s, e, c;
-  double r = 0.0;
-  int dir = 1;
-  curve->geometry(&s, &e, &c, &r, &dir);
-  if (curve->kind() == 0) {
-    p.add_segment_gap(position_of(s), position_of(e));
-    return;
-  }
-  if (curve->kind() != 1) return;
-  kez_fillet arc(position_of(c), position_of(s), position_of(e), dir == 2 ? 1 : 0, 0);
-  arc_polyline points;
-  if (!arc.arc_to_polyline(points, arc_tolerance(), dir == 1 ? 0 : 1)) return;
-  if (p.count >= 2) mark_last(p, kez_node_arc_start);
-  for (int i = 0; i + 1 < points.count(); ++i) {
-    p.add_segment_gap(points.nodes[i], points.nodes[i + 1]);
-    mark_last(p, kez_node_arc_inner);
-  }
-  mark_last(p, kez_node_arc_end);
-}
 
 // The library's answer: pkt_outline_open when part of the offset does not close.
 int feed_and_offset(const kez_wire& wire, double d, short side) {
@@ -189,13 +154,13 @@ int offset_profile_new(const kez_wire& wire, double d, short side, MCX_Lin_List*
     while (first < pieces.size() && taken[first]) ++first;
     if (first == pieces.size()) break;
     auto* p = new kez_profile();
-    add_curve(*p, pieces[first]->curve);
+    add_library_curve(*p, pieces[first]->curve);
     mw_vector end = end_of(pieces[first]);
     taken[first] = true;
     // The scan goes on from where the last piece was found and never goes back to the head.
     for (std::size_t k = first + 1; !closed_loop(*p) && k < pieces.size(); ++k) {
       if (taken[k] || !mw_vector::equals(start_of(pieces[k]), end)) continue;
-      add_curve(*p, pieces[k]->curve);
+      add_library_curve(*p, pieces[k]->curve);
       end = end_of(pieces[k]);
       taken[k] = true;
     }
@@ -237,7 +202,7 @@ std::int16_t offset_profile(const kez_wire& wire, double d, short side, MCX_Lin_
     for (int i = 0; i < loops.count; ++i) {
       auto* chain = static_cast<PktChain*>(lin_item_at(&loops, i));
       auto* p = new kez_profile();
-      for (int k = 0; k < chain->input.count; ++k) add_curve(*p, lin_at<PktSegment>(chain->input, k)->curve);
+      for (int k = 0; k < chain->input.count; ++k) add_library_curve(*p, lin_at<PktSegment>(chain->input, k)->curve);
       if (p->count >= 4) {
         close_profile(*p);
         lin_append(out, p);

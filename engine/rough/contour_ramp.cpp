@@ -30,7 +30,7 @@ bool descend(kez_profile* contour, double angle_degrees, double depth, toolpath_
   const double run = ramp_run_for_depth(depth, angle);
   const double length = contour->length();
   const fm_position head = contour->head->point();
-  if (length <= kez_zero_length || !(run / length <= most_ramp_laps)) {
+  if (!ramp_fits(run, length)) {
     append_toolpath_point({head.x, head.y, head.z + depth}, kez_class_plunge, segment);
     start = head;
     return false;
@@ -48,6 +48,8 @@ bool descend(kez_profile* contour, double angle_degrees, double depth, toolpath_
 }
 
 }  // namespace
+
+bool ramp_fits(double run, double length) { return length > kez_zero_length && run / length <= most_ramp_laps; }
 
 double ramp_run_for_depth(double depth, double angle) { return depth / std::tan(angle); }
 

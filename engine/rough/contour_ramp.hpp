@@ -7,6 +7,10 @@
 #include "engine/core/profile.hpp"
 #include "engine/core/toolpath.hpp"
 
+// Whether a ramp of the run over a path of the length (a lap, a leg) is made: the length above
+// 1e-6 and at most 100000 of them in the run. Otherwise the cutter plunges instead.
+bool ramp_fits(double run, double length);
+
 // The horizontal run that descends `depth` at the angle (radians), and the drop over a run.
 double ramp_run_for_depth(double depth, double angle);
 double ramp_drop_for_run(double angle, double run);

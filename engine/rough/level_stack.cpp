@@ -29,6 +29,12 @@ kez_stack_level* kez_stack::find_level(int number) const {
   return nullptr;
 }
 
+kez_stack_level* kez_stack::level_above(const kez_stack_level* level) const {
+  for (int i = 2; i <= level_count; ++i)
+    if (level_at(i) == level) return level_at(i - 1);
+  return nullptr;
+}
+
 kez_profile_tree* kez_stack::level_tree(int i) const {
   const kez_stack_level* level = level_at(i);
   return level != nullptr ? level->tree : nullptr;

@@ -68,6 +68,8 @@ class kez_stack {
   kez_stack_level* level_at(int i) const;
   // The level numbered n, or null.
   kez_stack_level* find_level(int number) const;
+  // The level stacked just before the given one, or null (for the first, or one not stacked).
+  kez_stack_level* level_above(const kez_stack_level* level) const;
   // The tree of the level at position i; null past the last level (or when it was freed).
   kez_profile_tree* level_tree(int i) const;
   // The z of the level at position i; 0.0 when there is none.

@@ -22,5 +22,5 @@ struct kez_rough_context {
 };
 extern kez_rough_context rough_context;
 
-// Sets every pointer above to null.
+// Sets every pointer above to null and empties the zig-zag result list.
 void forget_roughing_state();

@@ -16,15 +16,6 @@ namespace {
 
 int child_count(const kez_profile& p) { return p.children != nullptr ? p.children->count : 0; }
 
-// Copies of the first cutter-centre contour of every island that has one.
-MCX_Lin_List* island_contours(const kez_profile& pocket) {
-  auto* islands = new MCX_Lin_List();
-  for (int i = 0; i < child_count(pocket); ++i)
-    if (kez_profile* contour = profile_at(pocket.children, i)->sub_profile_at(0))
-      lin_append(islands, new kez_profile(*contour));
-  return islands;
-}
-
 MCX_Lin_List* copies_of(MCX_Lin_List* list) {
   auto* copies = new MCX_Lin_List();
   for (int i = 0; i < list->count; ++i) lin_append(copies, new kez_profile(*profile_at(list, i)));
@@ -55,6 +46,14 @@ void clear_piece_around(kez_profile* piece, MCX_Lin_List* islands, const kez_rou
 }
 
 }  // namespace
+
+MCX_Lin_List* copy_island_contours(const kez_profile& pocket) {
+  auto* islands = new MCX_Lin_List();
+  for (int i = 0; i < child_count(pocket); ++i)
+    if (kez_profile* contour = profile_at(pocket.children, i)->sub_profile_at(0))
+      lin_append(islands, new kez_profile(*contour));
+  return islands;
+}
 
 int clip_to_stock(kez_profile* contour, MCX_Lin_List* pieces) {
   if (contour == nullptr || contour->head == nullptr) return 0;
@@ -102,7 +101,7 @@ void clear_pocket_spiral(kez_profile* pocket, const kez_rough_mthd_var* rough, i
 
 void clear_pocket_offset(kez_profile* pocket, const kez_rough_mthd_var* rough, fm_grid* grid, int k, double z,
                          int level, MCX_Lin_List* regions, int* counter) {
-  MCX_Lin_List* islands = island_contours(*pocket);
+  MCX_Lin_List* islands = copy_island_contours(*pocket);
   auto* pieces = new MCX_Lin_List();
   clip_to_stock(pocket->sub_profile_at(k), pieces);
   while (pieces->count > 0) {

@@ -30,6 +30,10 @@ void clear_pocket_offset(kez_profile* pocket, const kez_rough_mthd_var* rough, f
 // a copy of the contour.
 int clip_to_stock(kez_profile* contour, MCX_Lin_List* pieces);
 
+// A new list of copies of the first cutter-centre contour of every island of the pocket that
+// has one.
+MCX_Lin_List* copy_island_contours(const kez_profile& pocket);
+
 // Merges island contours into out (the islands list is left empty): one goes as it is; of several,
 // those whose boxes overlap another are united (holes of the union are lost) and the ones apart
 // follow as they are.

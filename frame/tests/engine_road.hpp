@@ -59,6 +59,28 @@ inline void record_drive_paths() {
   };
 }
 
+// The engine's roughing generations (spiral and zig-zag), recording each result.
+inline void record_rough_paths() {
+  recorded().clear();
+  using Entry = OperationContext::RoughEntry;
+  static Entry spiral = nullptr, zig_zag = nullptr;
+  OperationContext& c = operation_context();
+  spiral = c.rough_spiral_toolpath;
+  zig_zag = c.rough_zigzag_toolpath;
+  c.rough_spiral_toolpath = [](const kez_wire* stock, double lo, double hi, fm_grid* grid, ::tool* cutter,
+                               MCX_Lin_List* flats, kez_rough_mthd_var* record, MCX_Lin_List* drills, fm_toolpath** out) {
+    const int made = spiral(stock, lo, hi, grid, cutter, flats, record, drills, out);
+    if (made && *out) recorded().push_back(copy_of(**out));
+    return made;
+  };
+  c.rough_zigzag_toolpath = [](const kez_wire* stock, double lo, double hi, fm_grid* grid, ::tool* cutter,
+                               MCX_Lin_List* flats, kez_rough_mthd_var* record, MCX_Lin_List* drills, fm_toolpath** out) {
+    const int made = zig_zag(stock, lo, hi, grid, cutter, flats, record, drills, out);
+    if (made && *out) recorded().push_back(copy_of(**out));
+    return made;
+  };
+}
+
 // The solid's triangles (millimetres) at the chord tolerance and angle of the piece model.
 inline std::vector<test_triangle>& collected() {
   static std::vector<test_triangle> triangles;

@@ -110,11 +110,10 @@ TEST(MenuDispatch, CommandsOfLaterPartsSayTheyCannotRun) {
   home.configure("complete");
   home.install_messages();
   std::string log;
-  // 3D roughing and remachining are the kinds still to come; 11 is no command.
-  home.run("menu 7\nmenu 11\nmenu 10\n", log);
-  EXPECT_EQ(count_of(log, "This command is not available in this version."), 2) << log;
-  EXPECT_TRUE(in_order(log, {"menu 7", "not available", "menu 11", "menu 10", "not available"}))
-      << log;
+  // Constant Z is the kind still to come (the engine has no waterline yet); 11 is no command.
+  home.run("menu 6\nmenu 11\n", log);
+  EXPECT_EQ(count_of(log, "This command is not available in this version."), 1) << log;
+  EXPECT_TRUE(in_order(log, {"menu 6", "not available", "menu 11"})) << log;
   EXPECT_EQ(count_of(log, "memory"), 0) << log;  // operation kinds this build lacks are no allocation failure
 }
 

@@ -13,6 +13,7 @@
 #include "frame/piece_pick.hpp"
 #include "frame/tests/engine_road.hpp"
 #include "frame/tests/operation_test_support.hpp"
+#include "frame/tests/stored_machinings.hpp"
 #include "frame/tool_dialog.hpp"
 #include "frame/tool_shape_cutters.hpp"
 #include "platform/kernel/solid_kernel.hpp"
@@ -20,6 +21,10 @@
 namespace {
 
 using host::testing::queue_answers;
+using stored_machinings::machining_count;
+using stored_machinings::no_errors;
+using stored_machinings::rectangle;
+using stored_machinings::stored;
 
 enum class Piece { block, sphere };
 
@@ -79,40 +84,11 @@ class FinishingRoad : public operation_test::OperationSession {
     triangles = engine_road::solid_triangles(solid, cam_config.machining_tolerance, cam_config.max_angle_error);
     ASSERT_FALSE(triangles.empty());
   }
-  // A closed rectangle curve of the host (millimetres), its id.
-  static uint32_t rectangle(double x0, double y0, double x1, double y1) {
-    List<K_POINT> points(4);
-    for (K_POINT p : {K_POINT{x0, y0, 0}, K_POINT{x1, y0, 0}, K_POINT{x1, y1, 0}, K_POINT{x0, y1, 0}})
-      points.append(K_POINT{p.x * 0.001, p.y * 0.001, 0.03});
-    return DB_add_curve(&points, true);
-  }
   static uint32_t line(double x0, double y0, double x1, double y1) {
     List<K_POINT> points(2);
     points.append(K_POINT{x0 * 0.001, y0 * 0.001, 0.03});
     points.append(K_POINT{x1 * 0.001, y1 * 0.001, 0.03});
     return DB_add_curve(&points, false);
-  }
-  static uint32_t machining_count() {
-    List<uint32_t> ids(4);
-    DB_attribute_get_machining_list(&ids);
-    return ids.positions();
-  }
-  // The one stored machining's toolpath and host operation.
-  static void stored(K_TOOLPATH& path, K_MACH_ELEM& operation, K_MACH_ELEM& tool) {
-    List<uint32_t> ids(4);
-    DB_attribute_get_machining_list(&ids);
-    ASSERT_EQ(ids.positions(), 1u);
-    ASSERT_EQ(DB_get_toolpath(*ids.get(1), &path), 1);
-    uint32_t operation_id = 0, tool_id = 0;
-    DB_get_machining_operation(*ids.get(1), &operation_id);
-    DB_attribute_get_mach_element(operation_id, nullptr, &operation);
-    DB_get_operation_tool(operation_id, &tool_id);
-    DB_attribute_get_mach_element(tool_id, nullptr, &tool);
-  }
-  static bool no_errors() {
-    for (const std::string& line : host::session().log)
-      if (line.find("box 2") != std::string::npos || line.find("script error") != std::string::npos) return false;
-    return true;
   }
 
   uint32_t solid = 0;

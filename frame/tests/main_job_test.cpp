@@ -89,7 +89,7 @@ TEST_F(ExampleBlock, ExitStatusTellsWhetherTheJobWorked) {
     bool program;        // block.nc is written
   } cases[] = {
       {"clean run", script, 0, "Open the NC file?", true},
-      {"refused command", script + "menu 7\n", 3, "is not available", true},
+      {"refused command", script + "menu 6\n", 3, "is not available", true},
       {"template error", replaced(script, "menu 21\n", "menu 23\nfile BROKEN.CFG\nmenu 21\n"), 3,
        "Expression error in a template line", true},
       {"unwritable program", replaced(script, "file block.nc", "file no-such-folder/block.nc"), 3,

@@ -218,13 +218,15 @@ TEST_F(OperationCommand, PieceToolAndDialogChecks) {
   EXPECT_EQ(machinings(), before);
   EXPECT_TRUE(host::session().temporary_list.empty());
 
-  for (unsigned kind : {6u, 7u, 10u}) {  // kinds this build does not compute: nothing is asked
+  for (unsigned kind : {6u}) {  // kinds this build does not compute: nothing is asked
     host::reset_session();
     dispatch_menu_command(kind);
     EXPECT_TRUE(logged("box 2 \"Carvex\": Not available")) << kind;
     EXPECT_FALSE(logged("dialog 264")) << kind;
   }
   EXPECT_TRUE(operation_kind_built(4));
+  EXPECT_TRUE(operation_kind_built(7));
+  EXPECT_TRUE(operation_kind_built(10));
   operation_context().waterline_toolpath = [](double, double, fm_grid*, ::tool*, method_var*, kez_wire*,
                                               fm_toolpath**) { return 0; };
   EXPECT_TRUE(operation_kind_built(6));  // with the engine's waterline

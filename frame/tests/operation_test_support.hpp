@@ -103,6 +103,19 @@ inline void stand_in_cutter(OperationContext& c) {
   c.free_method = [](method_var*) {};
 }
 
+// The operation's host records over a one-point toolpath, read back: the stored host operation
+// (held by `holder`), or null when they could not be made.
+inline K_OPERATION* stored_host_operation(MachiningMethod& op, const ToolShape* tool, K_MACH_ELEM& holder) {
+  K_TOOLPATH path;
+  path.New(2);
+  path.AppendGoto(K_GOTO{0, 0, 0, 0, 0});
+  uint32_t id = 0, operation_id = 0;
+  if (!op.create_machining_element(id, tool, path) || !DB_get_machining_operation(id, &operation_id) ||
+      !DB_attribute_get_mach_element(operation_id, nullptr, &holder))
+    return nullptr;
+  return holder.operation();
+}
+
 // True when log lines holding these texts come in this order.
 inline bool in_log_order(std::initializer_list<const char*> texts) {
   auto it = texts.begin();
@@ -159,6 +172,13 @@ class OperationSession : public frame_test::FrameSession {
   static std::string field_line(const std::string& label) {
     for (const std::string& line : host::session().log)
       if (line.find("field \"" + label + "\"") != std::string::npos) return line;
+    return "";
+  }
+
+  // The log line of the widget labelled `label` (a field, button or check box), or "".
+  static std::string line_of(const std::string& label) {
+    for (const std::string& line : host::session().log)
+      if (line.find("\"" + label + "\"") != std::string::npos) return line;
     return "";
   }
 

@@ -188,6 +188,7 @@ class HOSTAPI K_SINGLESURFOP : public K_MILL3D {
 class HOSTAPI K_REMACHININGOP : public K_MILL3D {
  public:
   HOST_OPERATION_KIND(107)
+  int16_t left_mach_style = 0, reference_kind = 0;
 };
 
 // Display list of the host (opaque).

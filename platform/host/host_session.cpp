@@ -48,6 +48,7 @@ void reset_session() {
   s.db.clear();
   s.curves.clear();
   s.highlighted.clear();
+  s.aggregates.clear();
   for (KLST* list : {&s.main_list, &s.machining_list, &s.temporary_list, &s.xor_list, &s.highlight_list})
     list->clear();
   s.frame_removals = s.temporary_list.removals;

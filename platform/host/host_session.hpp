@@ -61,6 +61,13 @@ struct Frame {
   std::string icons;  // "id" for each icon shown, ":off" when disabled, ":on" when pressed
 };
 
+// An aggregate element of the drawing: its kind, parent and the points it groups (metres).
+struct Aggregate {
+  int kind = 0;
+  uint32_t parent = 0;
+  std::vector<K_POINT> points;
+};
+
 struct Session {
   // Script
   std::deque<ScriptStep> steps;
@@ -113,6 +120,7 @@ struct Session {
   // Curves of the model, by element id, and the highlighted keys.
   std::map<uint32_t, std::pair<std::vector<K_POINT>, bool>> curves;
   std::set<uint32_t> highlighted;
+  std::map<uint32_t, Aggregate> aggregates;
   int attribute_definitions = 0;
   // Private folder of temporary files (made on first use).
   std::string temp_dir;

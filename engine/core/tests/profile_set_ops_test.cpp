@@ -108,6 +108,12 @@ TEST_F(SetOps, SplitGivesThePartOfTheDifferenceAlongTheCutter) {
       {square_points(0, 0, 10), square_points(0, 0, 10), 0, {}},   // the same
       {square_points(0, 0, 20), square_points(5, 5, 5), 0, {}},    // b inside a
       {square_points(5, 5, 5), square_points(0, 0, 20), 1, {}},    // a inside b
+      // A U-shaped b whose notch crosses a: b - a is one loop that runs along a twice, and both
+      // runs are parts (as written only the first was).
+      {{{13, 11}, {47, 11}, {47, 29}, {13, 29}, {13, 11}},
+       {{-5, -5}, {29, -5}, {29, 40}, {31, 40}, {31, -5}, {65, -5}, {65, 45}, {-5, 45}, {-5, -5}},
+       2,
+       {{{31, 29}, {47, 29}, {47, 11}, {31, 11}}, {{29, 11}, {13, 11}, {13, 29}, {29, 29}}}},
   };
   for (const row& r : rows) {
     kez_profile a, b;

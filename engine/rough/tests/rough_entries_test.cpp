@@ -243,7 +243,7 @@ TEST(RoughGenerationEntries, RunTheLevelsFromTrianglesWithTheFramesLines) {
     flat_land_list flats({});
     auto* out = reinterpret_cast<fm_toolpath*>(&in);
     const auto entry = c.zigzag ? kez_gen_rough_zigzag_toolpath : kez_gen_rough_spiral_toolpath;
-    const bool clears = c.generate && !c.zigzag;
+    const bool clears = c.generate;
     EXPECT_EQ(entry(in.stock.get(), 0, 12, in.model.grid(), in.cutter, flats.list(), in.record, drills.list(), &out),
               clears ? 1 : 0);
     EXPECT_EQ(out != nullptr, clears);
@@ -255,7 +255,8 @@ TEST(RoughGenerationEntries, RunTheLevelsFromTrianglesWithTheFramesLines) {
     lines.insert(lines.end(), c.tail.begin(), c.tail.end());
     for (const char* t : {"setup 0.000", "run 0.100", "total 0.100"}) lines.push_back(t);
     EXPECT_EQ(without_contour_lines(in.frame.lines), lines);
-    EXPECT_EQ(contour_line_count(in.frame.lines) > 0, clears);
+    // Only the spiral rings show their progress.
+    EXPECT_EQ(contour_line_count(in.frame.lines) > 0, clears && !c.zigzag);
     // The caller's point comes back in its unit. Every first contour of the stock around the
     // cube runs on the stock contour and is entered from outside: no plunge point is added.
     ASSERT_EQ(drills.points().size(), 1u);

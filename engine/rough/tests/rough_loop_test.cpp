@@ -224,7 +224,7 @@ TEST(RoughLoop, ShowsItsStepsInOrderWithTheirExactTextsAndTimesItselfInMinutes) 
             with_levels({"Computing Final Drill Points", "Ordering Toolpath", "Scaling Toolpath",
                          "Updating Final Drill Points", "setup 0.000", "run 0.500", "total 0.500"}));
   EXPECT_NE(spiral.result, nullptr);
-  EXPECT_EQ(zigzag.result, nullptr);  // zig-zag clearing is not built yet
+  EXPECT_NE(zigzag.result, nullptr);
   for (const loop_run& r : {spiral, zigzag}) EXPECT_TRUE(r.released);
 }
 

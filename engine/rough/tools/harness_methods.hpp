@@ -50,4 +50,4 @@ std::string run_rest_machining(const harness_settings& settings, harness_model& 
 // Whether spiral and zig-zag roughing clear their levels yet (with none, they run with the
 // engine switch generate_toolpath off: the levels are sliced and stacked, nothing is cut).
 inline constexpr bool spiral_clearing_built = true;
-inline constexpr bool zigzag_clearing_built = false;
+inline constexpr bool zigzag_clearing_built = true;

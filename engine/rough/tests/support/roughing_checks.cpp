@@ -124,14 +124,15 @@ std::vector<std::string> material_faults(const std::vector<test_triangle>& trian
   return faults;
 }
 
-std::vector<std::string> structure_faults(const std::vector<road_point>& path, const std::vector<double>& levels,
-                                          const fm_position& start, bool ramp) {
-  std::vector<std::string> faults;
-  if (path.empty()) return {"no points"};
-  const road_point& first = path.front();
-  if (first.point_class != 3 || std::fabs(first.p.x - start.x) > same || std::fabs(first.p.y - start.y) > same ||
-      std::fabs(first.p.z - start.z) > same)
-    faults.push_back("first point " + point_text(first.p) + " class " + std::to_string(first.point_class));
+namespace {
+
+bool is_at(const fm_position& p, const fm_position& q) {
+  return std::fabs(p.x - q.x) <= same && std::fabs(p.y - q.y) <= same && std::fabs(p.z - q.z) <= same;
+}
+
+// The closing lift, the classes, the lifts after class 5 (when lifts_after_5) and the pass numbers.
+void add_structure_faults(const std::vector<road_point>& path, const std::vector<double>& levels, bool lifts_after_5,
+                          std::vector<std::string>& faults) {
   const int last_segment = path.back().segment;
   std::vector<road_point> closing;
   for (const road_point& p : path)
@@ -151,7 +152,7 @@ std::vector<std::string> structure_faults(const std::vector<road_point>& path, c
     if (first_cut_level < 0) first_cut_level = level;
     cut_levels.insert(level);
   }
-  for (std::size_t i = 1; i < path.size() && !ramp; ++i)
+  for (std::size_t i = 1; i < path.size() && lifts_after_5; ++i)
     if (path[i].point_class == 1 && path[i - 1].point_class != 5)
       faults.push_back("a lift at " + point_text(path[i].p) + " after class " + std::to_string(path[i - 1].point_class));
   int last_cut_level = -1;
@@ -178,6 +179,33 @@ std::vector<std::string> structure_faults(const std::vector<road_point>& path, c
       if (is_cut(path[k].point_class)) last_cut_level = level_index(levels, path[k].p.z);
     i = end;
   }
+}
+
+}  // namespace
+
+std::vector<std::string> structure_faults(const std::vector<road_point>& path, const std::vector<double>& levels,
+                                          const fm_position& start, bool ramp) {
+  std::vector<std::string> faults;
+  if (path.empty()) return {"no points"};
+  const road_point& first = path.front();
+  if (first.point_class != 3 || !is_at(first.p, start))
+    faults.push_back("first point " + point_text(first.p) + " class " + std::to_string(first.point_class));
+  add_structure_faults(path, levels, !ramp, faults);
+  return faults;
+}
+
+std::vector<std::string> zigzag_structure_faults(const std::vector<road_point>& path, const std::vector<double>& levels,
+                                                 const fm_position& start, bool from_outside) {
+  std::vector<std::string> faults;
+  if (path.empty()) return {"no points"};
+  const road_point& first = path.front();
+  const bool start_first = first.point_class == 2 && is_at(first.p, start);
+  const bool lead_first = from_outside && first.point_class == 3 && !is_at(first.p, start);
+  if (!start_first && !lead_first)
+    faults.push_back("first point " + point_text(first.p) + " class " + std::to_string(first.point_class));
+  if (start_first && (path.size() < 3 || path[1].point_class != 3 || path[2].point_class != 4))
+    faults.push_back("no approach after the start point");
+  add_structure_faults(path, levels, true, faults);
   return faults;
 }
 

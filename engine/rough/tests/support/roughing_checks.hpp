@@ -32,6 +32,13 @@ std::vector<std::string> material_faults(const std::vector<test_triangle>& trian
 std::vector<std::string> structure_faults(const std::vector<road_point>& path, const std::vector<double>& levels,
                                           const fm_position& start, bool ramp);
 
+// The same for zig-zag roughing: the start point comes first in class 2 (then the approach to the
+// first stroke), unless the first stroke is entered from outside (allowed when from_outside is
+// set), when its lead comes first in class 3; the point before every lift is in class 5, ramps
+// or not.
+std::vector<std::string> zigzag_structure_faults(const std::vector<road_point>& path, const std::vector<double>& levels,
+                                                 const fm_position& start, bool from_outside);
+
 // No two drill points at one x and y; each at a level, and as deep as every plunge at its x and y
 // (a class-4 point followed by a lower one straight below it): it lies at the lowest level it
 // serves. It may lie below every plunge there: the region it was made for can be reached at

@@ -88,6 +88,9 @@ std::string describe(const roughing_road_settings& s) {
     << (s.ramp ? ", ramp" : ", plunge") << ", island offset " << s.island_offset << ", milling style "
     << s.milling_style << (s.entry_from_outside ? ", from outside" : ", not from outside") << ", stock +"
     << s.stock_margin << " +" << s.stock_above << ", scale " << s.scale;
+  if (!s.spiral)
+    o << ", zig-zag at " << s.stroke_angle << (s.zig_zag ? ", zig-zag on" : ", zig-zag off")
+      << (s.profile_cut ? ", profile cut" : ", no profile cut");
   return o.str();
 }
 
@@ -113,7 +116,8 @@ roughing_road_run run_roughing_road(const test_solid& solid, const roughing_road
                                                               static_cast<std::int16_t>(s.milling_style),
                                                               static_cast<std::int16_t>(s.island_offset), s.scale, &record)
                             : kez_set_rough_zigzag_method_var(&box, s.allowance, s.step_over, s.z_step, clearance,
-                                                              s.feed_distance, 0, 0, 0, 1, 0.0, 1, minimum_step_forward,
+                                                              s.feed_distance, 0, 0, 0, s.profile_cut ? 1 : 0,
+                                                              s.stroke_angle, s.zig_zag ? 1 : 0, minimum_step_forward,
                                                               s.ftol, static_cast<std::int16_t>(s.milling_style), s.scale,
                                                               &record);
   tool* cutter = nullptr;

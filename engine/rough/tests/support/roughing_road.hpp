@@ -33,6 +33,10 @@ struct roughing_road_settings {
   double cell = 5.0;     // caller's units
   double ftol = 0.01;    // the engine's chord tolerance, which the offsets use
   bool spiral = true;    // false: zig-zag roughing
+  // Zig-zag roughing only.
+  double stroke_angle = 0.0;  // degrees
+  bool zig_zag = true;
+  bool profile_cut = true;
 };
 
 std::string describe(const roughing_road_settings& s);

@@ -1,0 +1,81 @@
+// The dialogs of the remachining operation: the main dialog (title 230), whose limits are shown
+// but cannot be edited, and the advanced one (231), whose choices are shown but fixed.
+#include "frame/advanced_dialog.hpp"
+#include "frame/cam_config.hpp"
+#include "frame/frame_messages.hpp"
+#include "frame/operation_dialog.hpp"
+#include "frame/remachining_op.hpp"
+#include "platform/host/host_api.hpp"
+
+namespace {
+
+// Button 209: the reference tool, chosen in its own dialog.
+void reference_pressed(KuiWidget*, void* data) {
+  static bool open = false;
+  if (open) return;
+  open = true;
+  OperationContext& c = operation_context();
+  static_cast<MainDialog*>(data)->op->tool = c.select_reference_tool ? c.select_reference_tool() : nullptr;
+  open = false;
+}
+
+}  // namespace
+
+int16_t RemachiningMethod::edit_parameters(ToolShape* shape) {
+  RemachiningValues& v = remachining_values();
+  if (cam_config.use_defaults) reset();
+  exchange_advanced_values();
+  values_loaded(op_remachining) = 1;
+  OperationContext& c = operation_context();
+  if (shape && c.show_status) c.show_status(shape);
+  clearance_z = cam_config.clearance_plane_offset + box_max.z;
+
+  double step = shown_value(v.step);
+  int16_t style = v.style_choice;
+  MainDialog d;
+  d.op = this;
+  d.tool = shape;
+  KuiWidget* root = kui_create_column(nullptr, 0);
+  d.step = kui_create_double_field(root, frame_msg(30), &step, 10);
+  kui_create_push_button(root, frame_msg(209), reference_pressed, &d);
+  kui_create_text(root, frame_msg(229));
+  KuiWidget* styles = kui_create_row(root, 0);
+  for (int16_t i = 0; i < 3; ++i) kui_create_radio_button(styles, frame_msg(232 + i), &style, int16_t(i + 1));
+  d.limits.create(root, *this);
+  for (KuiWidget* field : d.limits.fields) kui_enable(field, 0);
+  add_advanced_and_tool_buttons(root, d);
+  if (kui_manage_dialog(root, 264, frame_msg(230)) != 1) return 0;
+
+  v.step = step;
+  v.style_choice = style;
+  use_boundary = use_start_point = 0;
+  left_mach_style = int16_t(style - 1);
+  step_over = convert_to_meter(step);
+  d.limits.store_xy(*this);
+  min_z = d.limits.metres(LimitsBlock::min_z);
+  thinning_tolerance = cam_config.thinning_tolerance;
+  return 1;
+}
+
+int16_t RemachiningMethod::edit_advanced() {
+  RemachiningValues& v = remachining_values();
+  AdvancedShown shown = advanced_shown(*this, v.advanced);
+  int16_t limit = v.advanced.limit_stroke;
+  KuiWidget* root = kui_create_column(nullptr, 0);
+  KuiWidget* columns = kui_create_row(root, 0);
+  add_advanced_lengths(kui_create_column(columns, 0), shown);
+  KuiWidget* right = kui_create_column(columns, 0);
+  kui_create_text(right, frame_msg(63));
+  for (int16_t i = 0; i < 3; ++i)
+    kui_enable(kui_create_radio_button(right, frame_msg(113 + i), &shown.values.lead_choice, int16_t(i + 1)), 0);
+  kui_create_text(right, frame_msg(28));
+  const int links[] = {110, 35, 111, 116};
+  for (int16_t i = 0; i < 4; ++i)
+    kui_enable(kui_create_radio_button(right, frame_msg(links[i]), &shown.values.transition_choice, int16_t(i + 1)), 0);
+  kui_enable(kui_create_check_box(root, frame_msg(48), &limit), 0);
+  if (kui_manage_dialog(root, 264, frame_msg(231)) != 1) return 0;
+  shown.values.limit_stroke = limit;
+  confirm_advanced(*this, v.advanced, shown);
+  apply_advanced_values(*this, v.advanced, 1, &limit_stroke);
+  return 1;
+}
