@@ -79,6 +79,7 @@ inline constexpr int msg_pick_start_point = 62;
 inline constexpr int msg_lead_in_and_out = 63;
 inline constexpr int msg_boundary = 66;
 inline constexpr int msg_use_boundary = 91;
+inline constexpr int msg_3d_roughing = 95;
 inline constexpr int msg_first_boundary_mode = 107;  // tool outside, on, inside the boundary, along
 inline constexpr int msg_first_lead_kind = 113;      // tool axis, point to point, circular
 inline constexpr int msg_z_min = 140;
@@ -88,11 +89,13 @@ inline constexpr int msg_use_scallop = 200;
 
 // Titles of the operation kinds' advanced dialogs.
 inline constexpr int msg_drive_curve_advanced = 64;
+inline constexpr int msg_3d_roughing_advanced = 96;
 inline constexpr int msg_parallel_planes_advanced = 112;
 inline constexpr int msg_constant_z_advanced = 123;
 inline constexpr int msg_spiral_advanced = 129;
 inline constexpr int msg_radial_advanced = 134;
 inline constexpr int msg_single_surface_advanced = 208;
+inline constexpr int msg_remachining_advanced = 231;
 
 // Fields and choices that one operation kind alone shows.
 inline constexpr int msg_pick_z_range = 119;
@@ -108,8 +111,12 @@ inline constexpr int msg_curve_step = 194;
 inline constexpr int msg_pass_order = 195;
 inline constexpr int msg_curves_along_first = 196;
 inline constexpr int msg_curves_along_second = 197;
+inline constexpr int msg_reference_tool = 209;
 inline constexpr int msg_level_by_level = 215;
 inline constexpr int msg_region_by_region = 216;
+inline constexpr int msg_remachining_passes = 229;
+inline constexpr int msg_first_rest_style = 232;  // along the corners, across them, pencil
+inline constexpr int msg_ramp_angle = 236;
 
 // Picks an operation command asks for.
 inline constexpr int msg_pick_centre_point = 93;
