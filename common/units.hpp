@@ -5,3 +5,7 @@
 inline constexpr double millimetres_per_metre = 1000.0;
 inline constexpr double metres_per_millimetre = 0.001;
 inline constexpr double metres_per_inch = 0.0254;
+
+// A host length (metres) as an engine length (millimetres), and back; both multiply.
+inline constexpr double in_millimetres(double metres) { return metres * millimetres_per_metre; }
+inline constexpr double in_metres(double millimetres) { return millimetres * metres_per_millimetre; }

@@ -14,27 +14,28 @@ AdvancedShown advanced_shown(const MachiningMethod& op, const AdvancedValues& va
 }
 
 void add_advanced_lengths(KuiWidget* parent, AdvancedShown& shown) {
-  kui_create_double_field(parent, frame_msg(26), &shown.clearance, 10);
-  kui_create_double_field(parent, frame_msg(51), &shown.values.safety_distance, 10);
-  kui_create_double_field(parent, frame_msg(29), &shown.values.tolerance, 10);
-  kui_create_double_field(parent, frame_msg(33), &shown.values.stock_thickness, 10);
+  kui_create_double_field(parent, frame_msg(msg_clearance_plane), &shown.clearance, 10);
+  kui_create_double_field(parent, frame_msg(msg_safety_distance), &shown.values.safety_distance, 10);
+  kui_create_double_field(parent, frame_msg(msg_tolerance), &shown.values.tolerance, 10);
+  kui_create_double_field(parent, frame_msg(msg_stock_thickness), &shown.values.stock_thickness, 10);
 }
 
 void add_boundary_choice(KuiWidget* parent, AdvancedShown& shown) {
-  kui_create_text(parent, frame_msg(66));
+  kui_create_text(parent, frame_msg(msg_boundary));
   for (int16_t i = 0; i < 3; ++i)
-    kui_create_radio_button(parent, frame_msg(107 + i), &shown.values.boundary_choice, int16_t(i + 1));
+    kui_create_radio_button(parent, frame_msg(msg_first_boundary_mode + i), &shown.values.boundary_choice,
+                            int16_t(i + 1));
 }
 
 void add_lead_choice(KuiWidget* parent, AdvancedShown& shown) {
-  kui_create_text(parent, frame_msg(63));
+  kui_create_text(parent, frame_msg(msg_lead_in_and_out));
   for (int16_t i = 0; i < 3; ++i)
-    kui_create_radio_button(parent, frame_msg(113 + i), &shown.values.lead_choice, int16_t(i + 1));
+    kui_create_radio_button(parent, frame_msg(msg_first_lead_kind + i), &shown.values.lead_choice, int16_t(i + 1));
 }
 
 void add_transition_choice(KuiWidget* parent, AdvancedShown& shown, bool fourth_enabled) {
-  kui_create_text(parent, frame_msg(28));
-  const int labels[] = {110, 35, 111, 116};
+  kui_create_text(parent, frame_msg(msg_link_between_passes));
+  const int labels[] = {msg_along_surface, msg_direct, msg_at_clearance_plane, msg_along_boundary};
   for (int16_t i = 0; i < 4; ++i) {
     KuiWidget* button =
         kui_create_radio_button(parent, frame_msg(labels[i]), &shown.values.transition_choice, int16_t(i + 1));

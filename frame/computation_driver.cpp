@@ -1,15 +1,15 @@
 #include "frame/computation_driver.hpp"
 
-#include "frame/computation_steps.hpp"
-
+#include "common/units.hpp"
 #include "frame/cam_config.hpp"
+#include "frame/computation_steps.hpp"
 #include "frame/constant_z_op.hpp"
 #include "frame/engine_services.hpp"
 #include "frame/frame_messages.hpp"
 #include "platform/host/host_api.hpp"
 
 int16_t computation_error(int message) {
-  kui_message_box(frame_msg(24), 2, frame_msg(message));
+  kui_message_box(frame_msg(msg_computation_error), 2, frame_msg(message));
   return 0;
 }
 
@@ -42,7 +42,7 @@ void begin_computation(MachiningMethod& op) {
 // The engine result into a host toolpath, the operation's host records over it, drawn. 0 when
 // the conversion or the records fail (nothing more is shown).
 int16_t store_result(MachiningMethod& op, const ToolShape* shape, const fm_toolpath* result) {
-  sb_draw_text(0, frame_msg(99));
+  sb_draw_text(0, frame_msg(msg_converting_toolpath));
   K_TOOLPATH path;
   if (!convert_engine_toolpath(path, result, conversion_settings(&op, shape))) {
     cl_delete_clist(cad_cfg.temporary_list);
@@ -71,17 +71,19 @@ int16_t compute_operation(const ToolShape* shape, MachiningMethod& op, const Pol
   OperationContext& c = operation_context();
   begin_computation(op);
   method_var* record = nullptr;
-  if (!op.setup_method(shape, &record) || !record) return computation_error(46);
+  if (!op.setup_method(shape, &record) || !record) return computation_error(msg_no_method);
   EngineObjects made;
-  if (!c.finish_cutter || !c.finish_cutter(shape, record, &made.cutter) || !made.cutter) return computation_error(47);
-  if (!op.setup_boundary(polyline, record, &made.generator) || !made.generator) return computation_error(49);
+  if (!c.finish_cutter || !c.finish_cutter(shape, record, &made.cutter) || !made.cutter)
+    return computation_error(msg_no_cutter_or_boundary);
+  if (!op.setup_boundary(polyline, record, &made.generator) || !made.generator)
+    return computation_error(msg_no_boundary_or_pattern);
 
-  sb_draw_text(0, frame_msg(98));
+  sb_draw_text(0, frame_msg(msg_computing_toolpath));
   fm_toolpath* result = nullptr;
   fm_grid* grid = c.piece_grid ? c.piece_grid() : nullptr;
   if (!c.drive_path_toolpath || !c.drive_path_toolpath(grid, made.cutter, made.generator, record, &result) ||
       !result)
-    return computation_error(50);
+    return computation_error(msg_no_toolpath);
   if (!store_result(op, shape, result)) return 0;
 
   if (c.free_toolpath) c.free_toolpath(result);
@@ -97,18 +99,20 @@ int16_t compute_waterline(const ToolShape* shape, ConstantZMethod& op) {
   OperationContext& c = operation_context();
   begin_computation(op);
   method_var* record = nullptr;
-  if (!op.setup_method(shape, &record) || !record) return computation_error(46);
+  if (!op.setup_method(shape, &record) || !record) return computation_error(msg_no_method);
   EngineObjects made;
   kez_wire* boundary = nullptr;
-  if (!op.build_boundary(&boundary, shape)) return computation_error(47);
-  if (!c.finish_cutter || !c.finish_cutter(shape, record, &made.cutter) || !made.cutter) return computation_error(47);
+  if (!op.build_boundary(&boundary, shape)) return computation_error(msg_no_cutter_or_boundary);
+  if (!c.finish_cutter || !c.finish_cutter(shape, record, &made.cutter) || !made.cutter)
+    return computation_error(msg_no_cutter_or_boundary);
 
-  sb_draw_text(0, frame_msg(98));
+  sb_draw_text(0, frame_msg(msg_computing_toolpath));
   fm_toolpath* result = nullptr;
   fm_grid* grid = c.piece_grid ? c.piece_grid() : nullptr;
   if (!c.waterline_toolpath ||
-      !c.waterline_toolpath(op.min_z * 1000, op.max_z * 1000, grid, made.cutter, record, boundary, &result) || !result)
-    return computation_error(50);
+      !c.waterline_toolpath(in_millimetres(op.min_z), in_millimetres(op.max_z), grid, made.cutter, record, boundary,
+                            &result) || !result)
+    return computation_error(msg_no_toolpath);
   if (!store_result(op, shape, result)) return 0;
 
   if (c.free_toolpath) c.free_toolpath(result);

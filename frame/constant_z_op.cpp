@@ -1,5 +1,6 @@
 #include "frame/constant_z_op.hpp"
 
+#include "common/units.hpp"
 #include "engine/core/box.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/advanced_dialog.hpp"
@@ -88,14 +89,14 @@ int16_t ConstantZMethod::edit_advanced() {
   KuiWidget* columns = kui_create_row(root, 0);
   add_advanced_lengths(kui_create_column(columns, 0), shown);
   KuiWidget* right = kui_create_column(columns, 0);
-  kui_create_text(right, frame_msg(195));
-  kui_create_radio_button(right, frame_msg(215), &reorder_choice, 1);
-  kui_create_radio_button(right, frame_msg(216), &reorder_choice, 2);
+  kui_create_text(right, frame_msg(msg_pass_order));
+  kui_create_radio_button(right, frame_msg(msg_level_by_level), &reorder_choice, 1);
+  kui_create_radio_button(right, frame_msg(msg_region_by_region), &reorder_choice, 2);
   add_lead_choice(right, shown);
   add_transition_choice(right, shown, false);
-  kui_create_check_box(root, frame_msg(142), &flipped);
-  kui_create_check_box(root, frame_msg(148), &entry_exit);
-  if (kui_manage_dialog(root, 264, frame_msg(123)) != 1) return 0;
+  kui_create_check_box(root, frame_msg(msg_flipped_triangles), &flipped);
+  kui_create_check_box(root, frame_msg(msg_entry_exit_between_passes), &entry_exit);
+  if (kui_manage_dialog(root, 264, frame_msg(msg_constant_z_advanced)) != 1) return 0;
   confirm_advanced(*this, values.advanced, shown);
   values.reorder_choice = reorder_choice;
   values.triangles_flipped = flipped;
@@ -134,21 +135,21 @@ int16_t ConstantZMethod::edit_parameters(ToolShape* shape) {
   d.tool = shape;
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);
-  d.step = kui_create_double_field(kui_create_column(row, 0), frame_msg(2), &z_step, 10);
-  d.scallop = kui_create_double_field(kui_create_column(row, 0), frame_msg(43), &scallop_shown, 10);
+  d.step = kui_create_double_field(kui_create_column(row, 0), frame_msg(msg_z_step), &z_step, 10);
+  d.scallop = kui_create_double_field(kui_create_column(row, 0), frame_msg(msg_scallop_height), &scallop_shown, 10);
   KuiWidget* choices = kui_create_row(root, 0);
   add_step_scallop_choice(choices, d, &step_choice);
-  kui_create_radio_button(choices, frame_msg(120), &direction, 1);
-  kui_create_radio_button(choices, frame_msg(121), &direction, 2);
+  kui_create_radio_button(choices, frame_msg(msg_climb_milling), &direction, 1);
+  kui_create_radio_button(choices, frame_msg(msg_conventional_milling), &direction, 2);
   d.limits.create(root, *this);
   d.z_limits[0] = d.limits.fields[LimitsBlock::min_z];
   d.z_limits[1] = d.limits.fields[LimitsBlock::max_z];
-  kui_set_hook(kui_create_check_box(root, frame_msg(119), &z_box), z_range_checked, &d);
+  kui_set_hook(kui_create_check_box(root, frame_msg(msg_pick_z_range), &z_box), z_range_checked, &d);
   for (KuiWidget* w : d.z_limits) kui_enable(w, !z_box);
-  add_boundary_box(root, d, 91, &boundary_box);
-  kui_create_check_box(root, frame_msg(22), &start_box);
+  add_boundary_box(root, d, msg_use_boundary, &boundary_box);
+  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
   add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(52)) != 1) return 0;
+  if (kui_manage_dialog(root, 264, frame_msg(msg_constant_z)) != 1) return 0;
 
   values.z_step = z_step;
   values.scallop = scallop_shown;
@@ -172,19 +173,20 @@ int16_t ConstantZMethod::edit_parameters(ToolShape* shape) {
 
 int16_t ConstantZMethod::setup_method(const ToolShape* shape, method_var** out) {
   kez_box* box = engine_box(*this);
-  if (box) box->max_z = (box_max.z - step_over) * 1000;
+  if (box) box->max_z = in_millimetres(box_max.z - step_over);
   kez_lead* lead = engine_lead(*this, shape);
-  kez_set_param_by_id(1, climb);
-  kez_set_param_by_id(18, thinning_tolerance * 1000);
-  kez_set_param_by_id(19, inter_entry_exit);
-  kez_set_param_by_id(20, reorder);
+  kez_set_param_by_id(kez_number_milling_style, climb);
+  kez_set_param_by_id(kez_number_thinning_tol, in_millimetres(thinning_tolerance));
+  kez_set_param_by_id(kez_number_inter_entry_exit, inter_entry_exit);
+  kez_set_param_by_id(kez_number_toolpath_reorder_type, reorder);
   set_start_parameters(*this);
   safety_distance += step_over;
   OperationContext& c = operation_context();
   if (!c.waterline_method || !box || !lead) return 0;
-  return int16_t(c.waterline_method(box, lead, clearance_z * 1000, safety_distance * 1000, tolerance * 1000,
-                                    step_over * 1000, scallop * 1000, tolerance * 1000, stock_thickness * 1000,
-                                    transition, 0.0, triangles_flipped, triangles_flipped, 1.0, out));
+  return int16_t(c.waterline_method(box, lead, in_millimetres(clearance_z), in_millimetres(safety_distance),
+                                    in_millimetres(tolerance), in_millimetres(step_over), in_millimetres(scallop),
+                                    in_millimetres(tolerance), in_millimetres(stock_thickness), transition, 0.0,
+                                    triangles_flipped, triangles_flipped, 1.0, out));
 }
 
 int16_t ConstantZMethod::build_boundary(kez_wire** out, const ToolShape* shape) {
@@ -203,7 +205,7 @@ int16_t ConstantZMethod::create_machining_element(uint32_t& id, const ToolShape*
   auto* host_op = new (std::nothrow) K_CONSTANTZOP;
   if (!host_op) return 0;
   high_limit = 999999.0;
-  fill_host_operation(*host_op, *this, op_constant_z, 52);
+  fill_host_operation(*host_op, *this, op_constant_z, msg_constant_z);
   host_op->min_z = min_z;
   host_op->max_z = max_z;
   host_op->spare_value = spare_value;
@@ -212,5 +214,5 @@ int16_t ConstantZMethod::create_machining_element(uint32_t& id, const ToolShape*
   host_op->pick_z_range = pick_z_range;
   host_op->triangles_flipped = triangles_flipped;
   host_op->triangles_flipped_copy = triangles_flipped;
-  return store_machining(host_op, 52, shape, path, id);
+  return store_machining(host_op, msg_constant_z, shape, path, id);
 }

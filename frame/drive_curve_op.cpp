@@ -1,5 +1,6 @@
 #include "frame/drive_curve_op.hpp"
 
+#include "common/units.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/advanced_dialog.hpp"
 #include "frame/cam_config.hpp"
@@ -19,14 +20,16 @@ int16_t setup_curve_method(MachiningMethod& op, const ToolShape* shape, double m
                            method_var** out) {
   kez_box* box = engine_box(op);
   kez_lead* lead = engine_lead(op, shape);
-  const bool limit_taken = kez_set_param_by_id(4, limit_stroke) != 0;
-  const bool thinning_taken = limit_taken && kez_set_param_by_id(18, op.thinning_tolerance * 1000) != 0;
+  const bool limit_taken = kez_set_param_by_id(kez_number_limit_stroke, limit_stroke) != 0;
+  const bool thinning_taken =
+      limit_taken && kez_set_param_by_id(kez_number_thinning_tol, in_millimetres(op.thinning_tolerance)) != 0;
   set_start_parameters(op);
   OperationContext& c = operation_context();
   if (!thinning_taken || !c.drive_curve_method || !box || !lead) return 0;
-  return int16_t(c.drive_curve_method(box, lead, op.clearance_z * 1000, op.safety_distance * 1000,
-                                      op.tolerance * 1000, op.tolerance * 1000, op.stock_thickness * 1000, 0.0,
-                                      min_z * 1000, op.boundary_c, 1.0, out));
+  return int16_t(c.drive_curve_method(box, lead, in_millimetres(op.clearance_z), in_millimetres(op.safety_distance),
+                                      in_millimetres(op.tolerance), in_millimetres(op.tolerance),
+                                      in_millimetres(op.stock_thickness), 0.0, in_millimetres(min_z), op.boundary_c,
+                                      1.0, out));
 }
 
 int16_t setup_curve_driver(MachiningMethod& op, const Polyline* polyline, method_var* record, driver** out) {
@@ -71,7 +74,7 @@ int16_t DriveCurveMethod::exchange_advanced_values() {
 
 int16_t DriveCurveMethod::edit_advanced() {
   AdvancedLayout layout;
-  layout.title = 64;
+  layout.title = msg_drive_curve_advanced;
   layout.transition_buttons = false;
   layout.lead_first = true;
   layout.fourth_transition = 1;
@@ -96,9 +99,9 @@ int16_t DriveCurveMethod::edit_parameters(ToolShape* shape) {
   d.tool = shape;
   KuiWidget* root = kui_create_column(nullptr, 0);
   d.limits.create(root, *this);
-  kui_create_check_box(root, frame_msg(22), &start_box);
+  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
   add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(27)) != 1) return 0;
+  if (kui_manage_dialog(root, 264, frame_msg(msg_single_drive_curve)) != 1) return 0;
 
   values.use_start_point = start_box;
   use_start_point = start_box;
@@ -120,7 +123,7 @@ int16_t DriveCurveMethod::setup_boundary(const Polyline* polyline, method_var* r
 int16_t DriveCurveMethod::create_machining_element(uint32_t& id, const ToolShape* shape, const K_TOOLPATH& path) {
   auto* host_op = new (std::nothrow) K_SINGLEDRIVEOP;
   if (!host_op) return 0;
-  fill_curve_operation(*host_op, *this, op_drive_curve, 27, min_z);
+  fill_curve_operation(*host_op, *this, op_drive_curve, msg_single_drive_curve, min_z);
   host_op->limit_stroke = limit_stroke;
-  return store_machining(host_op, 27, shape, path, id);
+  return store_machining(host_op, msg_single_drive_curve, shape, path, id);
 }

@@ -3,6 +3,7 @@
 #include "engine/rough/engine_lifecycle.hpp"
 #include "frame/common/new_msg.hpp"
 #include "frame/engine_services.hpp"
+#include "frame/message_numbers.hpp"
 #include "platform/host/host_api.hpp"
 
 namespace {
@@ -12,8 +13,18 @@ struct SlotSource {
   int slot;
   int message;
 };
-constexpr SlotSource slot_sources[] = {{2, 157},  {3, 149},  {4, 150},  {5, 151},  {10, 156}, {11, 157},
-                                       {12, 158}, {16, 162}, {17, 163}, {19, 240}, {20, 241}, {21, 242}};
+constexpr SlotSource slot_sources[] = {{2, msg_pass},
+                                       {3, msg_computation_time},
+                                       {4, msg_toolpath_time},
+                                       {5, msg_linking_time},
+                                       {10, msg_computing_passes},
+                                       {11, msg_pass},
+                                       {12, msg_linking_passes},
+                                       {16, msg_roughing_level},
+                                       {17, msg_level_pocket},
+                                       {19, msg_rest_corner},
+                                       {20, msg_rest_finding_corners},
+                                       {21, msg_rest_building_passes}};
 
 }  // namespace
 

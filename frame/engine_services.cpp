@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/units.hpp"
 #include "engine/core/frame_services.hpp"
 #include "engine/rough/boundary_entries.hpp"
 #include "engine/core/toolpath.hpp"
@@ -49,7 +50,8 @@ class FrameEngineServices final : public frame_services {
     const int last = std::min(end, points->count());  // never beyond the list
     for (int i = first; i < last; ++i)
       if (const kez_cutter_tip* tip = points->at(i))
-        debug_points.append(K_POINT{tip->position.x * 0.001, tip->position.y * 0.001, tip->position.z * 0.001});
+        debug_points.append(
+            K_POINT{in_metres(tip->position.x), in_metres(tip->position.y), in_metres(tip->position.z)});
   }
 
   int check_user_escape() override { return kui_check_escape(); }

@@ -87,7 +87,7 @@ CARVEX_EXPORT int16_t KcExtMenuExec(int cmd) {
   try {
     dispatch_menu_command(unsigned(cmd));
   } catch (...) {
-    kui_message_box(frame_msg(76), 130, frame_msg(90));
+    kui_message_box(frame_msg(msg_box_title), 130, frame_msg(msg_unexpected_error));
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "frame/lead_conditions.hpp"
 
+#include "common/units.hpp"
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/frame_services.hpp"
 #include "engine/core/lead_from_parameters.hpp"
@@ -16,9 +17,9 @@ kez_lead* set_lead_conditions(const MachiningMethod& op, const ToolShape* shape)
   kez_engine_parameters& p = kez_params();
   kez_param_set_int(&p.lead_type, op.lead_kind);
   if (op.use_start_point == 1) {
-    kez_param_set_double(&p.engage_x, op.start_point.x * 1000);
-    kez_param_set_double(&p.engage_y, op.start_point.y * 1000);
-    kez_param_set_double(&p.engage_z, op.clearance_z * 1000);
+    kez_param_set_double(&p.engage_x, in_millimetres(op.start_point.x));
+    kez_param_set_double(&p.engage_y, in_millimetres(op.start_point.y));
+    kez_param_set_double(&p.engage_z, in_millimetres(op.clearance_z));
   }
   const double diameter = shape ? op_tool_diameter(shape) : cam_config.ball_diameter;
   const double radius = diameter * 500 * cam_config.circular_approach_rate * 0.01;

@@ -34,7 +34,7 @@ uint32_t machinings_hidden_count() { return hidden_count; }
 uint32_t machinings_deleted_count() { return deleted_count; }
 
 void hide_machinings() {
-  prompt(170, 172);
+  prompt(msg_hide_machinings, msg_tick_machinings);
   List<uint32_t> ids(20);
   if (!select_machinings(1, &ids, preselect_shown)) {
     clear_status();
@@ -48,7 +48,7 @@ void hide_machinings() {
 }
 
 void delete_machinings() {
-  prompt(175, 172);
+  prompt(msg_delete_machinings, msg_tick_machinings);
   List<uint32_t> ids(20);
   if (!select_machinings(1, &ids, preselect_none)) {
     clear_status();

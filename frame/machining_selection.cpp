@@ -23,7 +23,7 @@ bool row_cells(uint32_t id, std::u16string cells[columns], uint32_t position) {
   cells[0] = host::from_utf8(checked_string("%d", {int(position)}));
   cells[1] = operation.operation()->name;
   const int kind = tool.tool()->kind;
-  cells[2] = kind >= tool_ball && kind <= tool_bull ? frame_msg(164 + kind - tool_ball) : u"";
+  cells[2] = kind >= tool_ball && kind <= tool_bull ? frame_msg(msg_first_tool_kind_name + kind - tool_ball) : u"";
   cells[3] = diameter_cell(tool.tool()->diameter);
   return true;
 }
@@ -43,7 +43,7 @@ int16_t select_machinings(int16_t multi, List<uint32_t>* out, int16_t preselect)
   if (!out) return 0;
   List<uint32_t> ids(20);
   if (!DB_attribute_get_machining_list(&ids)) return 0;
-  const int headers[columns] = {124, 143, 168, 8};
+  const int headers[columns] = {msg_row_number, msg_operations, msg_tool_label, msg_diameter};
   KUI_LIST* list[columns];
   for (int c = 0; c < columns; ++c) list[c] = kui_li_init(frame_msg(headers[c]));
   auto release = [&] {
@@ -67,7 +67,7 @@ int16_t select_machinings(int16_t multi, List<uint32_t>* out, int16_t preselect)
   }
   KuiWidget* root = kui_create_column(nullptr, 0);
   kui_create_listview(root, list, columns, 15);
-  if (kui_manage_dialog(root, 264, frame_msg(169)) != 1) {
+  if (kui_manage_dialog(root, 264, frame_msg(msg_select_machinings)) != 1) {
     release();
     return 0;
   }

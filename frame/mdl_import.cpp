@@ -74,13 +74,13 @@ class BinaryReader {
     double values[12];
     for (int i = 0; i < 12; ++i) values[i] = read_f32(record + 4 * i);
     if (!finite_record(values, 12)) {
-      show_import_error(76, number);
+      show_import_error(msg_box_title, number);
       return 0;
     }
     for (int a = 0; a < 3; ++a) facet.normal[a] = values[a];
     if (!asked_normal_ && (std::fabs(values[0]) > 1 || std::fabs(values[1]) > 1 || std::fabs(values[2]) > 1)) {
       asked_normal_ = true;
-      if (!ask_import_question(293)) return 0;
+      if (!ask_import_question(msg_normals_out_of_range)) return 0;
     }
     for (int k = 0; k < 3; ++k)
       for (int a = 0; a < 3; ++a) facet.corner[k][a] = convert_to_meter(values[3 + 3 * k + a]);
@@ -123,11 +123,11 @@ int16_t read_stl_binary(const char16_t* path, List<StlFacet>& facets) {
     show_import_message(msg_file_not_read);
     return 0;
   }
-  if (!ask_import_question(238)) {
+  if (!ask_import_question(msg_no_solid_numbers)) {
     std::fclose(file);
     return 0;
   }
-  kui_start_work_in_progress(frame_msg(187));
+  kui_start_work_in_progress(frame_msg(msg_reading_stl));
   const int16_t result = BinaryReader(file, length, facets).run();
   std::fclose(file);
   kui_end_work_in_progress();

@@ -15,13 +15,13 @@
 #include "platform/host/host_api.hpp"
 
 int16_t command_not_available() {
-  kui_message_box(frame_msg(76), 2, frame_msg(msg_command_not_available));
+  kui_message_box(frame_msg(msg_box_title), 2, frame_msg(msg_command_not_available));
   return 0;
 }
 
 namespace {
 
-void post_processor_missing() { kui_message_box(frame_msg(243), 2, frame_msg(244)); }
+void post_processor_missing() { kui_message_box(frame_msg(msg_post_processor), 2, frame_msg(msg_post_not_loaded)); }
 
 // Command 14: the project under a temporary name of the host's, then the verification program.
 void verify_project() {
@@ -36,8 +36,8 @@ int16_t post_process_selection() {
     post_processor_missing();
     return 0;
   }
-  sb_draw_text(0, frame_msg(176));
-  sb_draw_text(1, frame_msg(172));
+  sb_draw_text(0, frame_msg(msg_post_select_machinings));
+  sb_draw_text(1, frame_msg(msg_tick_machinings));
   List<uint32_t> ids(20);
   int16_t handed = 0;
   if (select_machinings(1, &ids, preselect_all)) {

@@ -4,10 +4,20 @@
 
 // Piece, faceting and STL import.
 inline constexpr int msg_pick_piece_solids = 1;
+inline constexpr int msg_piece_not_valid = 81;
+inline constexpr int msg_no_piece_defined = 82;
 inline constexpr int msg_max_angle_error = 83;
 inline constexpr int msg_faceting_piece = 84;
+inline constexpr int msg_faceting_triangles = 85;
+inline constexpr int msg_piece_model_built = 86;
+inline constexpr int msg_faceting_face = 97;
 inline constexpr int msg_import_stl_title = 154;
 inline constexpr int msg_reading_stl = 187;
+inline constexpr int msg_facet_extra_corner = 177;
+inline constexpr int msg_keyword_expected = 188;
+inline constexpr int msg_no_solid_numbers = 238;
+inline constexpr int msg_not_stl_file = 292;
+inline constexpr int msg_normals_out_of_range = 293;
 inline constexpr int msg_machining_tolerance = 269;
 inline constexpr int msg_piece_parameters = 270;
 inline constexpr int msg_stl_file_kind = 271;
@@ -69,6 +79,7 @@ inline constexpr int msg_pick_start_point = 62;
 inline constexpr int msg_lead_in_and_out = 63;
 inline constexpr int msg_boundary = 66;
 inline constexpr int msg_use_boundary = 91;
+inline constexpr int msg_3d_roughing = 95;
 inline constexpr int msg_first_boundary_mode = 107;  // tool outside, on, inside the boundary, along
 inline constexpr int msg_first_lead_kind = 113;      // tool axis, point to point, circular
 inline constexpr int msg_z_min = 140;
@@ -76,8 +87,53 @@ inline constexpr int msg_z_max = 141;
 inline constexpr int msg_use_step = 199;
 inline constexpr int msg_use_scallop = 200;
 
+// Titles of the operation kinds' advanced dialogs.
+inline constexpr int msg_drive_curve_advanced = 64;
+inline constexpr int msg_3d_roughing_advanced = 96;
+inline constexpr int msg_parallel_planes_advanced = 112;
+inline constexpr int msg_constant_z_advanced = 123;
+inline constexpr int msg_spiral_advanced = 129;
+inline constexpr int msg_radial_advanced = 134;
+inline constexpr int msg_single_surface_advanced = 208;
+inline constexpr int msg_remachining_advanced = 231;
+
+// Fields and choices that one operation kind alone shows.
+inline constexpr int msg_pick_z_range = 119;
+inline constexpr int msg_pick_angles = 130;
+inline constexpr int msg_use_outer_boundary = 131;
+inline constexpr int msg_use_second_curve = 132;
+inline constexpr int msg_entry_exit_between_passes = 148;
+inline constexpr int msg_first_parameter_from = 190;
+inline constexpr int msg_first_parameter_to = 191;
+inline constexpr int msg_second_parameter_from = 192;
+inline constexpr int msg_second_parameter_to = 193;
+inline constexpr int msg_curve_step = 194;
+inline constexpr int msg_pass_order = 195;
+inline constexpr int msg_curves_along_first = 196;
+inline constexpr int msg_curves_along_second = 197;
+inline constexpr int msg_reference_tool = 209;
+inline constexpr int msg_level_by_level = 215;
+inline constexpr int msg_region_by_region = 216;
+inline constexpr int msg_remachining_passes = 229;
+inline constexpr int msg_first_rest_style = 232;  // along the corners, across them, pencil
+inline constexpr int msg_ramp_angle = 236;
+
+// Picks an operation command asks for.
+inline constexpr int msg_pick_centre_point = 93;
+inline constexpr int msg_pick_second_curve = 94;
+inline constexpr int msg_pick_highest_point = 125;
+inline constexpr int msg_pick_lowest_point = 126;
+inline constexpr int msg_pick_start_angle_point = 133;
+inline constexpr int msg_pick_outer_boundary = 135;
+inline constexpr int msg_pick_end_angle_point = 136;
+inline constexpr int msg_pick_drive_curve = 146;
+
 // Computation, conversion and errors.
 inline constexpr int msg_computation_error = 24;
+inline constexpr int msg_no_method = 46;
+inline constexpr int msg_no_cutter_or_boundary = 47;
+inline constexpr int msg_no_boundary_or_pattern = 49;
+inline constexpr int msg_no_toolpath = 50;
 inline constexpr int msg_box_title = 76;
 inline constexpr int msg_out_of_memory = 87;
 inline constexpr int msg_unexpected_error = 90;
@@ -85,10 +141,26 @@ inline constexpr int msg_computing_toolpath = 98;
 inline constexpr int msg_converting_toolpath = 99;
 inline constexpr int msg_converting_percent = 305;
 
+// Progress texts the engine formats (its message slots), and the passes of a single surface.
+inline constexpr int msg_computation_time = 149;
+inline constexpr int msg_toolpath_time = 150;
+inline constexpr int msg_linking_time = 151;
+inline constexpr int msg_computing_passes = 156;
+inline constexpr int msg_pass = 157;
+inline constexpr int msg_linking_passes = 158;
+inline constexpr int msg_roughing_level = 162;
+inline constexpr int msg_level_pocket = 163;
+inline constexpr int msg_rest_corner = 240;
+inline constexpr int msg_rest_finding_corners = 241;
+inline constexpr int msg_rest_building_passes = 242;
+
 // Machining lists and the post-processor.
+inline constexpr int msg_row_number = 124;
 inline constexpr int msg_select_machinings = 169;
+inline constexpr int msg_hide_machinings = 170;
 inline constexpr int msg_show_toolpaths = 171;
 inline constexpr int msg_tick_machinings = 172;
+inline constexpr int msg_delete_machinings = 175;
 inline constexpr int msg_post_select_machinings = 176;
 inline constexpr int msg_post_processor = 243;
 inline constexpr int msg_post_not_loaded = 244;

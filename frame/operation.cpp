@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "common/units.hpp"
 #include "engine/core/box.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/advanced_dialog.hpp"
@@ -72,12 +73,12 @@ void MachiningMethod::set_box(const K_POINT& min, const K_POINT& max) {
 }
 
 int16_t MachiningMethod::pick_start_point() {
-  sb_draw_text(0, frame_msg(62));
+  sb_draw_text(0, frame_msg(msg_pick_start_point));
   PICK_PAR pick;
   pick.level = cad_cfg.pick_level;
   pick.filter = pick_filter_points;
   K_POINT at{};
-  const int16_t picked = ::pick_point(&pick, frame_msg(62), &at);
+  const int16_t picked = ::pick_point(&pick, frame_msg(msg_pick_start_point), &at);
   if (picked == 1) start_point = at;
   return picked;
 }
@@ -109,11 +110,11 @@ void MachiningMethod::dump_debug(const Polyline& polyline, int16_t kind) const {
   for (uint32_t p = 1; p <= n; ++p) {
     const K_POINT* point = polyline.points.get(p);
     if (!point) continue;
-    line.set_double(point->x * 1000);
+    line.set_double(in_millimetres(point->x));
     line.append("\t");
-    line.append_double(point->y * 1000);
+    line.append_double(in_millimetres(point->y));
     line.append("\t");
-    line.append_double(point->z * 1000);
+    line.append_double(in_millimetres(point->z));
     line.append("\n");
     std::fputs(line.text() ? line.text() : "", file);
   }
@@ -121,8 +122,9 @@ void MachiningMethod::dump_debug(const Polyline& polyline, int16_t kind) const {
 }
 
 kez_box* engine_box(const MachiningMethod& op) {
-  return new kez_box(fm_position{op.box_max.x * 1000, op.box_max.y * 1000, op.box_max.z * 1000},
-                     fm_position{op.box_min.x * 1000, op.box_min.y * 1000, op.box_min.z * 1000});
+  return new kez_box(
+      fm_position{in_millimetres(op.box_max.x), in_millimetres(op.box_max.y), in_millimetres(op.box_max.z)},
+      fm_position{in_millimetres(op.box_min.x), in_millimetres(op.box_min.y), in_millimetres(op.box_min.z)});
 }
 
 kez_lead* engine_lead(const MachiningMethod& op, const ToolShape* shape) { return set_lead_conditions(op, shape); }
@@ -170,7 +172,7 @@ int16_t run_advanced_dialog(MachiningMethod& op, AdvancedValues& values, const A
   add_lead_choice(right, shown);
   if (layout.lead_first) add_boundary_choice(right, shown);
   if (layout.transition_buttons) add_transition_choice(right, shown, layout.fourth_enabled);
-  if (layout.limit_box) kui_create_check_box(root, frame_msg(48), &shown.values.limit_stroke);
+  if (layout.limit_box) kui_create_check_box(root, frame_msg(msg_limit_strokes), &shown.values.limit_stroke);
   if (kui_manage_dialog(root, 264, frame_msg(layout.title)) != 1) return 0;
   confirm_advanced(op, values, shown);
   apply_advanced_values(op, values, layout.fourth_transition, limit_stroke);
@@ -230,9 +232,9 @@ kez_wire* boundary_wire(const Polyline* polyline, const MachiningMethod& op, boo
 }
 
 void set_start_parameters(const MachiningMethod& op) {
-  kez_set_param_by_id(21, op.start_point.x * 1000);
-  kez_set_param_by_id(22, op.start_point.y * 1000);
-  kez_set_param_by_id(23, op.start_point.z * 1000);
+  kez_set_param_by_id(kez_number_start_x, in_millimetres(op.start_point.x));
+  kez_set_param_by_id(kez_number_start_y, in_millimetres(op.start_point.y));
+  kez_set_param_by_id(kez_number_start_z, in_millimetres(op.start_point.z));
 }
 
 int16_t boundary_polyline_point_count(int* count) {
@@ -249,9 +251,9 @@ int16_t boundary_polyline_point(int index, double point[3]) {
     kemo_assert_failed_in_line(unit_source[unit], unit_line[unit]);
   const K_POINT* p = line.points.get(uint32_t(index == n ? 1 : index + 1));
   if (!p) kemo_assert_failed_in_line(unit_source[unit], unit_line[unit]);
-  point[0] = p->x * 1000;
-  point[1] = p->y * 1000;
-  point[2] = p->z * 1000;
+  point[0] = in_millimetres(p->x);
+  point[1] = in_millimetres(p->y);
+  point[2] = in_millimetres(p->z);
   return 1;
 }
 
@@ -266,8 +268,8 @@ int16_t limit_rectangle_point(int index, double point[3]) {
   const double* lo = active_unit->rectangle_min;
   const double* hi = active_unit->rectangle_max;
   const bool max_x = index == 1 || index == 2, max_y = index == 2 || index == 3;
-  point[0] = (max_x ? hi[0] : lo[0]) * 1000;
-  point[1] = (max_y ? hi[1] : lo[1]) * 1000;
+  point[0] = in_millimetres(max_x ? hi[0] : lo[0]);
+  point[1] = in_millimetres(max_y ? hi[1] : lo[1]);
   point[2] = 0;
   return 1;
 }

@@ -5,6 +5,7 @@
 // Lengths are metres and angles radians; the engine gets millimetres and degrees.
 #include <cstdint>
 
+#include "frame/message_numbers.hpp"
 #include "frame/operation_context.hpp"
 #include "platform/host/host_records.hpp"
 
@@ -101,7 +102,7 @@ struct AdvancedValues {
   int16_t lead_choice = 1, boundary_choice = 2, transition_choice = 1, limit_stroke = 1;
 };
 struct AdvancedLayout {
-  int title = 112;
+  int title = msg_parallel_planes_advanced;
   int32_t fourth_transition = 4;  // what the fourth transition button means
   bool fourth_enabled = true;
   bool transition_buttons = true;

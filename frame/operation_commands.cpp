@@ -94,15 +94,15 @@ namespace {
 int16_t ask_for_piece(int message) {
   KuiWidget* root = kui_create_column(nullptr, 0);
   kui_create_text(root, frame_msg(message));
-  if (kui_manage_dialog(root, 260, frame_msg(76)) != 2) return 0;
+  if (kui_manage_dialog(root, 260, frame_msg(msg_box_title)) != 2) return 0;
   OperationContext& c = operation_context();
   return c.pick_piece ? c.pick_piece() : 0;
 }
 
 int16_t piece_ready() {
   OperationContext& c = operation_context();
-  if (!(c.piece_built && c.piece_built())) return ask_for_piece(82);
-  if (c.piece_valid && !c.piece_valid()) return ask_for_piece(81);
+  if (!(c.piece_built && c.piece_built())) return ask_for_piece(msg_no_piece_defined);
+  if (c.piece_valid && !c.piece_valid()) return ask_for_piece(msg_piece_not_valid);
   return 1;
 }
 
@@ -153,8 +153,8 @@ struct CommandState {
 // The prompt of the kind's boundary pick, or 0 when it picks none.
 int boundary_prompt(unsigned cmd, const MachiningMethod& op) {
   switch (cmd) {
-    case 3: case 4: case 6: case 7: return op.use_boundary == 1 ? 91 : 0;
-    case 5: return static_cast<const RadialMethod&>(op).use_outer_boundary ? 135 : 0;
+    case 3: case 4: case 6: case 7: return op.use_boundary == 1 ? msg_use_boundary : 0;
+    case 5: return static_cast<const RadialMethod&>(op).use_outer_boundary ? msg_pick_outer_boundary : 0;
     default: return 0;
   }
 }
@@ -162,7 +162,7 @@ int boundary_prompt(unsigned cmd, const MachiningMethod& op) {
 // The boundary (or for the drive curve the curve) the kind picks. 0 when a pick failed.
 int16_t pick_kind_curve(unsigned cmd, MachiningMethod& op, PickedCurve& curve, bool& boundary_picked) {
   boundary_picked = false;
-  if (cmd == 8) return curve.pick_boundary(frame_msg(146));  // always, whatever use_boundary says
+  if (cmd == 8) return curve.pick_boundary(frame_msg(msg_pick_drive_curve));  // always, whatever use_boundary says
   const int prompt = boundary_prompt(cmd, op);
   if (!prompt) return 1;
   if (!curve.pick_boundary(frame_msg(prompt))) return 0;
@@ -177,11 +177,11 @@ int16_t pick_kind_curve(unsigned cmd, MachiningMethod& op, PickedCurve& curve, b
 int16_t pick_radial_curve_and_centre(RadialMethod& op) {
   if (op.use_inner_curve) {
     PickedCurve inner;
-    if (!inner.pick_boundary(frame_msg(94))) return 0;
+    if (!inner.pick_boundary(frame_msg(msg_pick_second_curve))) return 0;
     op.inner_curve = inner.polyline;
     if (cam_config.debug) op.dump_debug(inner.polyline, 1);
   }
-  return pick_point_position(frame_msg(93), op.centre);
+  return pick_point_position(frame_msg(msg_pick_centre_point), op.centre);
 }
 
 // The angle of the direction from the centre to `at`, about the workplane's normal from its
@@ -195,9 +195,9 @@ double workplane_angle(const K_POINT& centre, const K_POINT& at) {
 
 int16_t pick_radial_angles(RadialMethod& op) {
   K_POINT at{};
-  if (op.pick_point(frame_msg(133), at) != 1) return 0;
+  if (op.pick_point(frame_msg(msg_pick_start_angle_point), at) != 1) return 0;
   op.start_angle = workplane_angle(op.centre, at);
-  if (op.pick_point(frame_msg(136), at) != 1) return 0;
+  if (op.pick_point(frame_msg(msg_pick_end_angle_point), at) != 1) return 0;
   op.end_angle = workplane_angle(op.centre, at);
   return 1;
 }
@@ -205,9 +205,9 @@ int16_t pick_radial_angles(RadialMethod& op) {
 // The z range from two picked points: the first the highest, the second the lowest.
 int16_t pick_z_range(MachiningMethod& op, double& min_z, double& max_z) {
   K_POINT at{};
-  if (op.pick_point(frame_msg(125), at) != 1) return 0;
+  if (op.pick_point(frame_msg(msg_pick_highest_point), at) != 1) return 0;
   max_z = at.z;
-  if (op.pick_point(frame_msg(126), at) != 1) return 0;
+  if (op.pick_point(frame_msg(msg_pick_lowest_point), at) != 1) return 0;
   min_z = at.z;
   if (min_z > max_z) std::swap(min_z, max_z);
   return 1;
@@ -257,7 +257,7 @@ int16_t define_operation(unsigned cmd) {
   CommandState state;
   state.op = make_operation(cmd);
   if (!state.op) {
-    kui_message_box(frame_msg(76), 130, frame_msg(87));
+    kui_message_box(frame_msg(msg_box_title), 130, frame_msg(msg_out_of_memory));
     return 0;
   }
   MachiningMethod& op = *state.op;

@@ -14,11 +14,11 @@ void LimitsBlock::create(KuiWidget* parent, const MachiningMethod& op) {
   shown[max_y] = shown_length(op.box_max.y);
   shown[min_z] = shown_length(op.box_min.z);
   shown[max_z] = shown_length(op.box_max.z);
-  kui_create_text(parent, frame_msg(18));
+  kui_create_text(parent, frame_msg(msg_machining_limits));
   KuiWidget* row = kui_create_row(parent, 0);
   KuiWidget* left = kui_create_column(row, 0);
   KuiWidget* right = kui_create_column(row, 0);
-  const int labels[6] = {39, 40, 41, 42, 140, 141};
+  const int labels[6] = {msg_x_min, msg_x_max, msg_y_min, msg_y_max, msg_z_min, msg_z_max};
   for (int f = 0; f < 6; ++f)
     fields[f] = kui_create_double_field(f % 2 ? right : left, frame_msg(labels[f]), &shown[f], 10);
 }
@@ -76,12 +76,12 @@ KuiWidget* add_boundary_box(KuiWidget* parent, MainDialog& d, int label, int16_t
 
 void add_advanced_and_tool_buttons(KuiWidget* parent, MainDialog& d) {
   KuiWidget* buttons = kui_create_row(parent, 0);
-  kui_create_push_button(buttons, frame_msg(53), advanced_pressed, &d);
-  kui_create_push_button(buttons, frame_msg(54), tool_pressed, &d);
+  kui_create_push_button(buttons, frame_msg(msg_advanced), advanced_pressed, &d);
+  kui_create_push_button(buttons, frame_msg(msg_change_tool), tool_pressed, &d);
 }
 
 void add_step_scallop_choice(KuiWidget* parent, MainDialog& d, int16_t* choice) {
-  kui_set_hook(kui_create_radio_button(parent, frame_msg(199), choice, 1), step_chosen, &d);
-  kui_set_hook(kui_create_radio_button(parent, frame_msg(200), choice, 2), scallop_chosen, &d);
+  kui_set_hook(kui_create_radio_button(parent, frame_msg(msg_use_step), choice, 1), step_chosen, &d);
+  kui_set_hook(kui_create_radio_button(parent, frame_msg(msg_use_scallop), choice, 2), scallop_chosen, &d);
   kui_enable(d.scallop, *choice == 2);
 }

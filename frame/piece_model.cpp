@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/units.hpp"
 #include "engine/core/model_building.hpp"
 #include "engine/core/model_state.hpp"
 #include "engine/core/named_pool.hpp"
@@ -92,7 +93,7 @@ void piece_open_segment(int segment_type, uint32_t key, int* error) {
   if (error) *error = 0;
   if (segment_type != kernel_segment_face) return;
   cl_highlight_db_element(cad_cfg.highlight_list, key, 1);
-  show_count(97, state.faces + 1);
+  show_count(msg_faceting_face, state.faces + 1);
   if (!kez_model_add_face(state.faces, state.model)) {
     if (error) *error = face_refused;
     return;
@@ -115,7 +116,7 @@ void piece_output_segment(const int* info, const double* geometry, int* error) {
   K_POINT point[3];
   for (int k = 0; k < 3; ++k) {
     const double* c = geometry + 3 * k;
-    corner[k] = fm_position(c[0] * 1000.0, c[1] * 1000.0, c[2] * 1000.0);
+    corner[k] = fm_position(in_millimetres(c[0]), in_millimetres(c[1]), in_millimetres(c[2]));
     point[k] = {corner[k].x, corner[k].y, corner[k].z};
   }
   K_POINT n;
@@ -138,10 +139,11 @@ void piece_output_segment(const int* info, const double* geometry, int* error) {
 int16_t begin_piece_grid(PieceModel& holder, const Piece& of, double cell_size) {
   free_piece_model(holder);
   holder.generation = kez_pool_generation();
-  holder.box = new kez_box(fm_position(of.box_max[0] * 1000.0, of.box_max[1] * 1000.0, of.box_max[2] * 1000.0),
-                           fm_position(of.box_min[0] * 1000.0, of.box_min[1] * 1000.0, of.box_min[2] * 1000.0));
+  holder.box = new kez_box(
+      fm_position(in_millimetres(of.box_max[0]), in_millimetres(of.box_max[1]), in_millimetres(of.box_max[2])),
+      fm_position(in_millimetres(of.box_min[0]), in_millimetres(of.box_min[1]), in_millimetres(of.box_min[2])));
   fm_grid* grid = nullptr;
-  if (!kez_grid_init(*holder.box, cell_size * 1000.0, &grid) || !kez_model_begin(0, 0)) {
+  if (!kez_grid_init(*holder.box, in_millimetres(cell_size), &grid) || !kez_model_begin(0, 0)) {
     delete grid;
     free_piece_model(holder);
     return 0;
@@ -154,7 +156,7 @@ int16_t build_piece_model(PieceModel& holder, double cell_size, double chordal_t
                           fm_grid** out) {
   sb_delete_text(0);
   sb_delete_text(1);
-  sb_draw_text(0, frame_msg(84));
+  sb_draw_text(0, frame_msg(msg_faceting_piece));
   highlight_solids(of, 0);
   KernelGoTable saved;
   if (!install_callbacks(saved)) return 0;
@@ -190,9 +192,9 @@ int16_t build_piece_model(PieceModel& holder, double cell_size, double chordal_t
       of.box_min[a] = state.min[a];
       of.box_max[a] = state.max[a];
     }
-  show_count(85, state.triangles);
+  show_count(msg_faceting_triangles, state.triangles);
   kez_model_end(holder.model);
-  show_count(86, state.triangles);
+  show_count(msg_piece_model_built, state.triangles);
   state.faces = 0;
   state.model = nullptr;
   if (cam_config.debug) write_debug_stl();

@@ -17,7 +17,8 @@ constexpr double degrees_per_radian = 57.29577951308231;
 bool pick_solids(List<uint32_t>& ids) {
   PICK_PAR pick;
   pick.level = cad_cfg.pick_level;
-  while (ids.positions() < uint32_t(most_picked) && pick_solid(&pick, frame_msg(1))) ids.append(pick.id);
+  while (ids.positions() < uint32_t(most_picked) && pick_solid(&pick, frame_msg(msg_pick_piece_solids)))
+    ids.append(pick.id);
   return ids.positions() > 0;
 }
 
@@ -66,9 +67,9 @@ int16_t edit_piece_parameters() {
   double tolerance = convert_from_meter(cam_config.machining_tolerance);
   double angle = cam_config.max_angle_error * degrees_per_radian;
   KuiWidget* column = kui_create_column(nullptr, 32);
-  kui_create_double_field(column, frame_msg(269), &tolerance, 20);
-  kui_create_double_field(column, frame_msg(83), &angle, 20);
-  if (kui_manage_dialog(column, 264, frame_msg(270)) != 1) return 0;
+  kui_create_double_field(column, frame_msg(msg_machining_tolerance), &tolerance, 20);
+  kui_create_double_field(column, frame_msg(msg_max_angle_error), &angle, 20);
+  if (kui_manage_dialog(column, 264, frame_msg(msg_piece_parameters)) != 1) return 0;
   cam_config.machining_tolerance = convert_to_meter(tolerance);
   cam_config.max_angle_error = angle / degrees_per_radian;
   return 1;
@@ -84,7 +85,7 @@ int16_t build_piece_model_with_dialog(PieceModel& holder, Piece& of) {
 }
 
 int16_t pick_piece() {
-  sb_draw_text(0, frame_msg(1));
+  sb_draw_text(0, frame_msg(msg_pick_piece_solids));
   reset_piece_and_model();
   if (!DB_piece_initialize_ps_attrib(&piece.attribute_definition)) return 0;
   List<uint32_t> ids(most_picked);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/units.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/advanced_dialog.hpp"
 #include "frame/cam_config.hpp"
@@ -69,7 +70,7 @@ int16_t ParallelPlanesMethod::exchange_advanced_values() {
 
 int16_t ParallelPlanesMethod::edit_advanced() {
   AdvancedLayout layout;
-  layout.title = 112;
+  layout.title = msg_parallel_planes_advanced;
   layout.fourth_transition = 4;
   return run_advanced_dialog(*this, values.advanced, layout, &limit_stroke);
 }
@@ -102,20 +103,20 @@ int16_t ParallelPlanesMethod::edit_parameters(ToolShape* shape) {
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);
   KuiWidget* left = kui_create_column(row, 0);
-  d.step = kui_create_double_field(left, frame_msg(30), &step, 10);
-  kui_create_double_field(left, frame_msg(31), &angle, 10);
+  d.step = kui_create_double_field(left, frame_msg(msg_step_over), &step, 10);
+  kui_create_double_field(left, frame_msg(msg_stroke_angle), &angle, 10);
   KuiWidget* right = kui_create_column(row, 0);
-  d.scallop = kui_create_double_field(right, frame_msg(43), &scallop_shown, 10);
+  d.scallop = kui_create_double_field(right, frame_msg(msg_scallop_height), &scallop_shown, 10);
   KuiWidget* choices = kui_create_row(root, 0);
   add_step_scallop_choice(choices, d, &step_choice);
-  kui_create_radio_button(choices, frame_msg(34), &zig_zag_choice, 1);
-  kui_create_radio_button(choices, frame_msg(20), &zig_zag_choice, 2);
+  kui_create_radio_button(choices, frame_msg(msg_zig_zag), &zig_zag_choice, 1);
+  kui_create_radio_button(choices, frame_msg(msg_one_way), &zig_zag_choice, 2);
   d.limits.create(root, *this);
   kui_enable(d.limits.fields[LimitsBlock::max_z], 0);
-  add_boundary_box(root, d, 91, &boundary_box);
-  kui_create_check_box(root, frame_msg(22), &start_box);
+  add_boundary_box(root, d, msg_use_boundary, &boundary_box);
+  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
   add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(38)) != 1) return 0;
+  if (kui_manage_dialog(root, 264, frame_msg(msg_parallel_planes)) != 1) return 0;
 
   values.step = step;
   values.scallop = scallop_shown;
@@ -139,13 +140,14 @@ int16_t ParallelPlanesMethod::edit_parameters(ToolShape* shape) {
 int16_t ParallelPlanesMethod::setup_method(const ToolShape* shape, method_var** out) {
   kez_box* box = engine_box(*this);
   kez_lead* lead = engine_lead(*this, shape);
-  if (!kez_set_param_by_id(18, thinning_tolerance * 1000)) return 0;
+  if (!kez_set_param_by_id(kez_number_thinning_tol, in_millimetres(thinning_tolerance))) return 0;
   OperationContext& c = operation_context();
   if (!c.parallel_method || !box || !lead) return 0;
-  return int16_t(c.parallel_method(box, lead, clearance_z * 1000, safety_distance * 1000, tolerance * 1000,
-                                   step_over * 1000, stroke_angle * radians_to_degrees, tolerance * 1000,
-                                   stock_thickness * 1000, transition, zig_zag, limit_stroke, 0.0, min_z * 1000,
-                                   boundary_c, scallop * 1000, 1.0, out));
+  return int16_t(c.parallel_method(box, lead, in_millimetres(clearance_z), in_millimetres(safety_distance),
+                                   in_millimetres(tolerance), in_millimetres(step_over),
+                                   stroke_angle * radians_to_degrees, in_millimetres(tolerance),
+                                   in_millimetres(stock_thickness), transition, zig_zag, limit_stroke, 0.0,
+                                   in_millimetres(min_z), boundary_c, in_millimetres(scallop), 1.0, out));
 }
 
 int16_t ParallelPlanesMethod::setup_boundary(const Polyline* polyline, method_var* record, driver** out) {
@@ -156,7 +158,7 @@ int16_t ParallelPlanesMethod::setup_boundary(const Polyline* polyline, method_va
   set_start_parameters(*this);
   OperationContext& c = operation_context();
   if (!c.parallel_driver) return 0;
-  return int16_t(c.parallel_driver(record, wire, op_tool_diameter(current) * 1000, out));
+  return int16_t(c.parallel_driver(record, wire, in_millimetres(op_tool_diameter(current)), out));
 }
 
 int16_t ParallelPlanesMethod::create_machining_element(uint32_t& id, const ToolShape* shape,
@@ -164,10 +166,10 @@ int16_t ParallelPlanesMethod::create_machining_element(uint32_t& id, const ToolS
   auto* host_op = new (std::nothrow) K_PPLANEOP;
   if (!host_op) return 0;
   high_limit = 999999.0;
-  fill_host_operation(*host_op, *this, op_parallel_planes, 38);
+  fill_host_operation(*host_op, *this, op_parallel_planes, msg_parallel_planes);
   host_op->stroke_angle = stroke_angle;
   host_op->min_z = min_z;
   host_op->limit_stroke = limit_stroke;
   host_op->zig_zag = zig_zag;
-  return store_machining(host_op, 38, shape, path, id);
+  return store_machining(host_op, msg_parallel_planes, shape, path, id);
 }

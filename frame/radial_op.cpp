@@ -1,5 +1,6 @@
 #include "frame/radial_op.hpp"
 
+#include "common/units.hpp"
 #include "engine/core/position.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/advanced_dialog.hpp"
@@ -73,7 +74,7 @@ int16_t RadialMethod::exchange_advanced_values() {
 
 int16_t RadialMethod::edit_advanced() {
   AdvancedLayout layout;
-  layout.title = 134;
+  layout.title = msg_radial_advanced;
   layout.fourth_transition = 4;
   layout.limit_box = false;
   return run_advanced_dialog(*this, values.advanced, layout, nullptr);
@@ -103,24 +104,24 @@ int16_t RadialMethod::edit_parameters(ToolShape* shape) {
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);
   KuiWidget* left = kui_create_column(row, 0);
-  d.angles[0] = kui_create_double_field(left, frame_msg(69), &start, 10);
-  kui_create_double_field(left, frame_msg(67), &step, 10);
-  d.angles[1] = kui_create_double_field(kui_create_column(row, 0), frame_msg(70), &end, 10);
+  d.angles[0] = kui_create_double_field(left, frame_msg(msg_start_angle), &start, 10);
+  kui_create_double_field(left, frame_msg(msg_angle_step), &step, 10);
+  d.angles[1] = kui_create_double_field(kui_create_column(row, 0), frame_msg(msg_end_angle), &end, 10);
   KuiWidget* choices = kui_create_row(root, 0);
-  kui_set_hook(kui_create_radio_button(choices, frame_msg(34), &zig_zag_choice, 1), zig_zag_chosen, &d);
-  kui_set_hook(kui_create_radio_button(choices, frame_msg(20), &zig_zag_choice, 2), one_way_chosen, &d);
-  d.directions[0] = kui_create_radio_button(choices, frame_msg(127), &direction_choice, 1);
-  d.directions[1] = kui_create_radio_button(choices, frame_msg(128), &direction_choice, 2);
+  kui_set_hook(kui_create_radio_button(choices, frame_msg(msg_zig_zag), &zig_zag_choice, 1), zig_zag_chosen, &d);
+  kui_set_hook(kui_create_radio_button(choices, frame_msg(msg_one_way), &zig_zag_choice, 2), one_way_chosen, &d);
+  d.directions[0] = kui_create_radio_button(choices, frame_msg(msg_forward), &direction_choice, 1);
+  d.directions[1] = kui_create_radio_button(choices, frame_msg(msg_reverse), &direction_choice, 2);
   for (KuiWidget* w : d.directions) kui_enable(w, zig_zag_choice != 1);
   d.limits.create(root, *this);
   kui_enable(d.limits.fields[LimitsBlock::max_z], 0);
-  add_boundary_box(root, d, 131, &outer_box);
-  kui_create_check_box(root, frame_msg(132), &inner_box);
-  kui_set_hook(kui_create_check_box(root, frame_msg(130), &angles_box), angles_checked, &d);
+  add_boundary_box(root, d, msg_use_outer_boundary, &outer_box);
+  kui_create_check_box(root, frame_msg(msg_use_second_curve), &inner_box);
+  kui_set_hook(kui_create_check_box(root, frame_msg(msg_pick_angles), &angles_box), angles_checked, &d);
   for (KuiWidget* w : d.angles) kui_enable(w, !angles_box);
-  kui_create_check_box(root, frame_msg(22), &start_box);
+  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
   add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(68)) != 1) return 0;
+  if (kui_manage_dialog(root, 264, frame_msg(msg_radial)) != 1) return 0;
 
   values.start_angle = start;
   values.angle_step = step;
@@ -150,12 +151,13 @@ int16_t RadialMethod::setup_method(const ToolShape* shape, method_var** out) {
   if (!(angle_step > 0)) return 0;
   kez_box* box = engine_box(*this);
   kez_lead* lead = engine_lead(*this, shape);
-  if (!kez_set_param_by_id(18, thinning_tolerance * 1000)) return 0;
+  if (!kez_set_param_by_id(kez_number_thinning_tol, in_millimetres(thinning_tolerance))) return 0;
   OperationContext& c = operation_context();
   if (!c.radial_method || !box || !lead) return 0;
-  return int16_t(c.radial_method(box, lead, clearance_z * 1000, safety_distance * 1000, tolerance * 1000,
-                                 angle_step * radians_to_degrees, tolerance * 1000, stock_thickness * 1000, transition,
-                                 0.0, min_z * 1000, boundary_c, zig_zag, direction, 1.0, out));
+  return int16_t(c.radial_method(box, lead, in_millimetres(clearance_z), in_millimetres(safety_distance),
+                                 in_millimetres(tolerance), angle_step * radians_to_degrees, in_millimetres(tolerance),
+                                 in_millimetres(stock_thickness), transition, 0.0, in_millimetres(min_z), boundary_c,
+                                 zig_zag, direction, 1.0, out));
 }
 
 int16_t RadialMethod::setup_boundary(const Polyline* polyline, method_var* record, driver** out) {
@@ -168,8 +170,8 @@ int16_t RadialMethod::setup_boundary(const Polyline* polyline, method_var* recor
   set_start_parameters(*this);
   OperationContext& c = operation_context();
   if (!c.radial_driver) return 0;
-  fm_position at{centre.x * 1000, centre.y * 1000, centre.z * 1000};
-  return int16_t(c.radial_driver(record, outer, inner, op_tool_diameter(current) * 1000, &at, out,
+  fm_position at{in_millimetres(centre.x), in_millimetres(centre.y), in_millimetres(centre.z)};
+  return int16_t(c.radial_driver(record, outer, inner, in_millimetres(op_tool_diameter(current)), &at, out,
                                  start_angle * radians_to_degrees, end_angle * radians_to_degrees));
 }
 
@@ -177,7 +179,7 @@ int16_t RadialMethod::create_machining_element(uint32_t& id, const ToolShape* sh
   auto* host_op = new (std::nothrow) K_RADIALOP;
   if (!host_op) return 0;
   high_limit = 999999.0;
-  fill_host_operation(*host_op, *this, op_radial, 68);
+  fill_host_operation(*host_op, *this, op_radial, msg_radial);
   host_op->angle_step = angle_step;
   host_op->centre = centre;
   host_op->start_angle = start_angle;
@@ -188,5 +190,5 @@ int16_t RadialMethod::create_machining_element(uint32_t& id, const ToolShape* sh
   host_op->direction = direction;
   host_op->zig_zag = zig_zag;
   host_op->pick_angles = pick_angles;
-  return store_machining(host_op, 68, shape, path, id);
+  return store_machining(host_op, msg_radial, shape, path, id);
 }

@@ -2,9 +2,11 @@
 // The radial operation (menu command 5): strokes radiating from a centre point at a fixed angle
 // step between a start and an end angle, inside an outer boundary and optionally outside a
 // second curve.
+#include <numbers>
+
 #include "frame/operation.hpp"
 
-inline constexpr double full_turn = 6.283185307179586;
+inline constexpr double full_turn = 2 * std::numbers::pi;
 
 class RadialMethod : public MachiningMethod {
  public:

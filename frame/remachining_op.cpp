@@ -1,5 +1,6 @@
 #include "frame/remachining_op.hpp"
 
+#include "common/units.hpp"
 #include "engine/core/box.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/advanced_dialog.hpp"
@@ -67,9 +68,11 @@ int16_t RemachiningMethod::remachining_box(kez_box** out) const {
 
 int16_t RemachiningMethod::setup_leftover(kez_box* box, fm_grid* grid, fm_toolpath** out) {
   OperationContext& c = operation_context();
-  bool taken = kez_set_param_by_id(12, clearance_z * 1000) && kez_set_param_by_id(13, safety_distance * 1000) &&
-               kez_set_param_by_id(14, tolerance * 1000) && kez_set_param_by_id(18, thinning_tolerance * 1000) &&
-               kez_set_param_by_id(15, op_chordal_tolerance() * 1000);
+  bool taken = kez_set_param_by_id(kez_number_clearance_pln, in_millimetres(clearance_z)) &&
+               kez_set_param_by_id(kez_number_feed_distance, in_millimetres(safety_distance)) &&
+               kez_set_param_by_id(kez_number_ftol, in_millimetres(tolerance)) &&
+               kez_set_param_by_id(kez_number_thinning_tol, in_millimetres(thinning_tolerance)) &&
+               kez_set_param_by_id(kez_number_min_stepfor, in_millimetres(op_chordal_tolerance()));
   if (!taken) return 0;
   const ToolShape* current = op_current_tool();
   const ToolShape* reference = c.reference_tool ? c.reference_tool() : nullptr;
@@ -77,13 +80,15 @@ int16_t RemachiningMethod::setup_leftover(kez_box* box, fm_grid* grid, fm_toolpa
   if (!reference) reference = made;
   const int current_code = type_code(current), reference_code = type_code(reference);
   reference_kind = int16_t(op_tool_kind(reference));
-  taken = kez_set_param_by_id(8, op_tool_diameter(current) * 1000) &&
-          kez_set_param_by_id(17, usable_length(current) * 1000) &&
-          kez_set_param_by_id(5, op_tool_diameter(reference) * 1000) &&
-          kez_set_param_by_id(16, usable_length(reference) * 1000) && current_code >= 0 && reference_code >= 0 &&
-          kez_set_param_by_id(6, reference_code) && kez_set_param_by_id(7, current_code) &&
-          kez_set_param_by_id(11, step_over * 1000) && kez_set_param_by_id(10, int32_t(left_mach_style)) &&
-          kez_set_param_by_id(9, 7);
+  taken = kez_set_param_by_id(kez_number_left_tool_dia, in_millimetres(op_tool_diameter(current))) &&
+          kez_set_param_by_id(kez_number_left_shank_len, in_millimetres(usable_length(current))) &&
+          kez_set_param_by_id(kez_number_tool_diameter, in_millimetres(op_tool_diameter(reference))) &&
+          kez_set_param_by_id(kez_number_shank_length, in_millimetres(usable_length(reference))) &&
+          current_code >= 0 && reference_code >= 0 && kez_set_param_by_id(kez_number_prev_tool_type, reference_code) &&
+          kez_set_param_by_id(kez_number_left_tool_type, current_code) &&
+          kez_set_param_by_id(kez_number_left_stp_over, in_millimetres(step_over)) &&
+          kez_set_param_by_id(kez_number_left_mach_style, int32_t(left_mach_style)) &&
+          kez_set_param_by_id(kez_number_mach_mode, 7);
   release_tool_shape(made);
   if (!taken || !c.leftover_toolpath) return 0;
   return int16_t(c.leftover_toolpath(grid, box, out));
@@ -92,7 +97,7 @@ int16_t RemachiningMethod::setup_leftover(kez_box* box, fm_grid* grid, fm_toolpa
 int16_t RemachiningMethod::create_machining_element(uint32_t& id, const ToolShape* shape, const K_TOOLPATH& path) {
   auto* host_op = new (std::nothrow) K_REMACHININGOP;
   if (!host_op) return 0;
-  fill_host_operation(*host_op, *this, op_remachining, 230);
+  fill_host_operation(*host_op, *this, op_remachining, msg_remachining);
   host_op->box_min.z = box_min.z;
   host_op->box_max.z = box_max.z;
   host_op->transition = 0;
@@ -101,5 +106,5 @@ int16_t RemachiningMethod::create_machining_element(uint32_t& id, const ToolShap
   host_op->limit_stroke = limit_stroke;
   host_op->left_mach_style = left_mach_style;
   host_op->reference_kind = reference_kind;
-  return store_machining(host_op, 230, shape, path, id);
+  return store_machining(host_op, msg_remachining, shape, path, id);
 }

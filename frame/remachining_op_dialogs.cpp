@@ -36,15 +36,16 @@ int16_t RemachiningMethod::edit_parameters(ToolShape* shape) {
   d.op = this;
   d.tool = shape;
   KuiWidget* root = kui_create_column(nullptr, 0);
-  d.step = kui_create_double_field(root, frame_msg(30), &step, 10);
-  kui_create_push_button(root, frame_msg(209), reference_pressed, &d);
-  kui_create_text(root, frame_msg(229));
+  d.step = kui_create_double_field(root, frame_msg(msg_step_over), &step, 10);
+  kui_create_push_button(root, frame_msg(msg_reference_tool), reference_pressed, &d);
+  kui_create_text(root, frame_msg(msg_remachining_passes));
   KuiWidget* styles = kui_create_row(root, 0);
-  for (int16_t i = 0; i < 3; ++i) kui_create_radio_button(styles, frame_msg(232 + i), &style, int16_t(i + 1));
+  for (int16_t i = 0; i < 3; ++i)
+    kui_create_radio_button(styles, frame_msg(msg_first_rest_style + i), &style, int16_t(i + 1));
   d.limits.create(root, *this);
   for (KuiWidget* field : d.limits.fields) kui_enable(field, 0);
   add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(230)) != 1) return 0;
+  if (kui_manage_dialog(root, 264, frame_msg(msg_remachining)) != 1) return 0;
 
   v.step = step;
   v.style_choice = style;
@@ -65,15 +66,17 @@ int16_t RemachiningMethod::edit_advanced() {
   KuiWidget* columns = kui_create_row(root, 0);
   add_advanced_lengths(kui_create_column(columns, 0), shown);
   KuiWidget* right = kui_create_column(columns, 0);
-  kui_create_text(right, frame_msg(63));
+  kui_create_text(right, frame_msg(msg_lead_in_and_out));
   for (int16_t i = 0; i < 3; ++i)
-    kui_enable(kui_create_radio_button(right, frame_msg(113 + i), &shown.values.lead_choice, int16_t(i + 1)), 0);
-  kui_create_text(right, frame_msg(28));
-  const int links[] = {110, 35, 111, 116};
+    kui_enable(kui_create_radio_button(right, frame_msg(msg_first_lead_kind + i), &shown.values.lead_choice,
+                                       int16_t(i + 1)),
+               0);
+  kui_create_text(right, frame_msg(msg_link_between_passes));
+  const int links[] = {msg_along_surface, msg_direct, msg_at_clearance_plane, msg_along_boundary};
   for (int16_t i = 0; i < 4; ++i)
     kui_enable(kui_create_radio_button(right, frame_msg(links[i]), &shown.values.transition_choice, int16_t(i + 1)), 0);
-  kui_enable(kui_create_check_box(root, frame_msg(48), &limit), 0);
-  if (kui_manage_dialog(root, 264, frame_msg(231)) != 1) return 0;
+  kui_enable(kui_create_check_box(root, frame_msg(msg_limit_strokes), &limit), 0);
+  if (kui_manage_dialog(root, 264, frame_msg(msg_remachining_advanced)) != 1) return 0;
   shown.values.limit_stroke = limit;
   confirm_advanced(*this, v.advanced, shown);
   apply_advanced_values(*this, v.advanced, 1, &limit_stroke);

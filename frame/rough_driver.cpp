@@ -1,5 +1,6 @@
 // The 3D roughing driver: roughing record, cutter and stock contour, the engine's roughing over
 // the operation's z range, the plunge points into the drawing, conversion and the host records.
+#include "common/units.hpp"
 #include "engine/core/engine_list.hpp"
 #include "engine/core/position.hpp"
 #include "frame/computation_driver.hpp"
@@ -32,7 +33,7 @@ void add_drill_points_to_host(MCX_Lin_List* drills) {
   ElementList points(10);
   while (drills->count) {
     auto* p = static_cast<fm_position*>(lin_pop(drills));
-    points.AppendPoint(K_POINT{p->x * 0.001, p->y * 0.001, p->z * 0.001});
+    points.AppendPoint(K_POINT{in_metres(p->x), in_metres(p->y), in_metres(p->z)});
     delete p;
   }
   uint32_t id = 0;
@@ -45,17 +46,18 @@ int16_t compute_rough(const ToolShape* shape, RoughMethod& op) {
   OperationContext& c = operation_context();
   begin_computation(op);
   kez_rough_mthd_var* record = nullptr;
-  if (!op.setup_rough_method(shape, &record) || !record) return computation_error(46);
+  if (!op.setup_rough_method(shape, &record) || !record) return computation_error(msg_no_method);
   RoughObjects made;
-  if (!c.rough_cutter || !c.rough_cutter(shape, record, &made.cutter) || !made.cutter) return computation_error(47);
+  if (!c.rough_cutter || !c.rough_cutter(shape, record, &made.cutter) || !made.cutter)
+    return computation_error(msg_no_cutter_or_boundary);
   kez_wire* stock = nullptr;
-  if (!op.setup_rough_boundary(&stock) || !stock) return computation_error(47);
+  if (!op.setup_rough_boundary(&stock) || !stock) return computation_error(msg_no_cutter_or_boundary);
 
-  sb_draw_text(0, frame_msg(98));
+  sb_draw_text(0, frame_msg(msg_computing_toolpath));
   fm_toolpath* result = nullptr;
   fm_grid* grid = c.piece_grid ? c.piece_grid() : nullptr;
   if (!op.generate_rough_toolpath(stock, grid, made.cutter, record, made.flat_lands, made.drills, &result) || !result)
-    return computation_error(50);
+    return computation_error(msg_no_toolpath);
   add_drill_points_to_host(made.drills);
   cl_redraw_clist(cad_cfg.main_list);
   const int16_t stored = store_result(op, shape, result);

@@ -1,5 +1,6 @@
 #include "frame/rough_op.hpp"
 
+#include "common/units.hpp"
 #include "engine/core/box.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/advanced_dialog.hpp"
@@ -69,27 +70,29 @@ int16_t RoughMethod::exchange_advanced_values() {
 
 int16_t RoughMethod::setup_rough_method(const ToolShape*, kez_rough_mthd_var** out) {
   kez_box* box = engine_box(*this);
-  kez_set_param_by_id(2, lead_kind);
-  kez_set_param_by_id(18, thinning_tolerance * 1000);
-  kez_set_param_by_id(3, ramp_angle);
-  kez_set_param_by_id(24, 0);
+  kez_set_param_by_id(kez_number_rough_entry_type, lead_kind);
+  kez_set_param_by_id(kez_number_thinning_tol, in_millimetres(thinning_tolerance));
+  kez_set_param_by_id(kez_number_ramp_angle, ramp_angle);
+  kez_set_param_by_id(kez_number_mcx_entry_from_outside, 0);
   set_start_parameters(*this);
   safety_distance += step_over;
-  const double feed_distance = safety_distance * 1000;
-  const double chordal = op_chordal_tolerance() * 1000;
+  const double feed_distance = in_millimetres(safety_distance);
+  const double chordal = in_millimetres(op_chordal_tolerance());
   OperationContext& c = operation_context();
   if (!box) return 0;
   if (rough_pattern == 1) {
     if (!c.rough_zigzag_method) return 0;
-    return int16_t(c.rough_zigzag_method(box, stock_thickness * 1000, xy_step_over * 1000, step_over * 1000,
-                                         clearance_z * 1000, feed_distance, mach_dir, triangles_flipped,
-                                         triangles_flipped, profile_cut, stroke_angle * radians_to_degrees,
-                                         one_way == 0 ? 1 : 0, chordal, chordal, milling_style, 1.0, out));
+    return int16_t(c.rough_zigzag_method(box, in_millimetres(stock_thickness), in_millimetres(xy_step_over),
+                                         in_millimetres(step_over), in_millimetres(clearance_z), feed_distance,
+                                         mach_dir, triangles_flipped, triangles_flipped, profile_cut,
+                                         stroke_angle * radians_to_degrees, one_way == 0 ? 1 : 0, chordal, chordal,
+                                         milling_style, 1.0, out));
   }
   if (!c.rough_spiral_method) return 0;
-  return int16_t(c.rough_spiral_method(box, stock_thickness * 1000, xy_step_over * 1000, step_over * 1000,
-                                       clearance_z * 1000, feed_distance, mach_dir, triangles_flipped,
-                                       triangles_flipped, chordal, chordal, milling_style, island_offset, 1.0, out));
+  return int16_t(c.rough_spiral_method(box, in_millimetres(stock_thickness), in_millimetres(xy_step_over),
+                                       in_millimetres(step_over), in_millimetres(clearance_z), feed_distance, mach_dir,
+                                       triangles_flipped, triangles_flipped, chordal, chordal, milling_style,
+                                       island_offset, 1.0, out));
 }
 
 int16_t RoughMethod::setup_rough_boundary(kez_wire** out) {
@@ -110,14 +113,15 @@ int16_t RoughMethod::generate_rough_toolpath(kez_wire* stock, fm_grid* grid, ::t
   OperationContext& c = operation_context();
   const OperationContext::RoughEntry entry = rough_pattern == 1 ? c.rough_zigzag_toolpath : c.rough_spiral_toolpath;
   if (!entry) return 0;
-  return int16_t(entry(stock, min_z * 1000, max_z * 1000, grid, cutter, flat_lands, record, drills, out));
+  return int16_t(
+      entry(stock, in_millimetres(min_z), in_millimetres(max_z), grid, cutter, flat_lands, record, drills, out));
 }
 
 int16_t RoughMethod::create_machining_element(uint32_t& id, const ToolShape* shape, const K_TOOLPATH& path) {
   auto* host_op = new (std::nothrow) K_3DROUGHOP;
   if (!host_op) return 0;
   high_limit = 999999.0;
-  fill_host_operation(*host_op, *this, op_rough, 95);
+  fill_host_operation(*host_op, *this, op_rough, msg_3d_roughing);
   host_op->xy_step_over = xy_step_over;
   host_op->min_z = min_z;
   host_op->max_z = max_z;
@@ -131,5 +135,5 @@ int16_t RoughMethod::create_machining_element(uint32_t& id, const ToolShape* sha
   host_op->triangles_flipped = triangles_flipped;
   host_op->island_offset = island_offset;
   host_op->triangles_flipped_copy = triangles_flipped;
-  return store_machining(host_op, 95, shape, path, id);
+  return store_machining(host_op, msg_3d_roughing, shape, path, id);
 }

@@ -73,27 +73,27 @@ int16_t RoughMethod::edit_parameters(ToolShape* shape) {
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);
   KuiWidget* left = kui_create_column(row, 0);
-  d.step = kui_create_double_field(left, frame_msg(30), &xy_step, 10);
-  d.angle = kui_create_double_field(left, frame_msg(31), &angle, 10);
-  kui_create_double_field(kui_create_column(row, 0), frame_msg(2), &z_step, 10);
+  d.step = kui_create_double_field(left, frame_msg(msg_step_over), &xy_step, 10);
+  d.angle = kui_create_double_field(left, frame_msg(msg_stroke_angle), &angle, 10);
+  kui_create_double_field(kui_create_column(row, 0), frame_msg(msg_z_step), &z_step, 10);
   KuiWidget* choices = kui_create_row(root, 0);
-  kui_set_hook(kui_create_radio_button(choices, frame_msg(137), &pattern, 1), spiral_chosen, &d);
-  kui_set_hook(kui_create_radio_button(choices, frame_msg(34), &pattern, 2), zig_zag_chosen, &d);
-  kui_enable(kui_create_radio_button(choices, frame_msg(127), &direction, 1), 0);
-  kui_enable(kui_create_radio_button(choices, frame_msg(128), &direction, 2), 0);
-  d.milling[0] = kui_create_radio_button(choices, frame_msg(120), &milling, 1);
-  d.milling[1] = kui_create_radio_button(choices, frame_msg(121), &milling, 2);
+  kui_set_hook(kui_create_radio_button(choices, frame_msg(msg_spiral_roughing), &pattern, 1), spiral_chosen, &d);
+  kui_set_hook(kui_create_radio_button(choices, frame_msg(msg_zig_zag), &pattern, 2), zig_zag_chosen, &d);
+  kui_enable(kui_create_radio_button(choices, frame_msg(msg_forward), &direction, 1), 0);
+  kui_enable(kui_create_radio_button(choices, frame_msg(msg_reverse), &direction, 2), 0);
+  d.milling[0] = kui_create_radio_button(choices, frame_msg(msg_climb_milling), &milling, 1);
+  d.milling[1] = kui_create_radio_button(choices, frame_msg(msg_conventional_milling), &milling, 2);
   show_pattern(d, pattern == 1);
   d.limits.create(root, *this);
   d.z_limits[0] = d.limits.fields[LimitsBlock::min_z];
   d.z_limits[1] = d.limits.fields[LimitsBlock::max_z];
-  kui_set_hook(kui_create_check_box(root, frame_msg(119), &z_box), z_range_checked, &d);
+  kui_set_hook(kui_create_check_box(root, frame_msg(msg_pick_z_range), &z_box), z_range_checked, &d);
   for (KuiWidget* w : d.z_limits) kui_enable(w, !z_box);
-  add_boundary_box(root, d, 91, &boundary_box);
-  kui_create_check_box(root, frame_msg(22), &start_box);
+  add_boundary_box(root, d, msg_use_boundary, &boundary_box);
+  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
   add_advanced_and_tool_buttons(root, d);
   open_pattern_choice = &d.pattern_now;
-  const int16_t answer = kui_manage_dialog(root, 264, frame_msg(95));
+  const int16_t answer = kui_manage_dialog(root, 264, frame_msg(msg_3d_roughing));
   open_pattern_choice = nullptr;
   if (answer != 1) return 0;
 
@@ -131,25 +131,27 @@ int16_t RoughMethod::edit_advanced() {
   KuiWidget* columns = kui_create_row(root, 0);
   KuiWidget* left = kui_create_column(columns, 0);
   add_advanced_lengths(left, shown);
-  KuiWidget* ramp_field = kui_create_double_field(left, frame_msg(236), &ramp, 10);
+  KuiWidget* ramp_field = kui_create_double_field(left, frame_msg(msg_ramp_angle), &ramp, 10);
   KuiWidget* right = kui_create_column(columns, 0);
-  kui_create_text(right, frame_msg(63));
-  kui_set_hook(kui_create_radio_button(right, frame_msg(113), &shown.values.lead_choice, 1), plunge_chosen, ramp_field);
-  kui_set_hook(kui_create_radio_button(right, frame_msg(237), &shown.values.lead_choice, 2), ramp_chosen, ramp_field);
-  kui_enable(kui_create_radio_button(right, frame_msg(115), &shown.values.lead_choice, 3), 0);
+  kui_create_text(right, frame_msg(msg_lead_in_and_out));
+  kui_set_hook(kui_create_radio_button(right, frame_msg(msg_first_lead_kind), &shown.values.lead_choice, 1),
+               plunge_chosen, ramp_field);
+  kui_set_hook(kui_create_radio_button(right, frame_msg(msg_ramp), &shown.values.lead_choice, 2), ramp_chosen,
+               ramp_field);
+  kui_enable(kui_create_radio_button(right, frame_msg(msg_first_lead_kind + 2), &shown.values.lead_choice, 3), 0);
   kui_enable(ramp_field, shown.values.lead_choice == 2);
-  kui_create_text(right, frame_msg(28));
-  const int links[] = {110, 35, 111, 116};
+  kui_create_text(right, frame_msg(msg_link_between_passes));
+  const int links[] = {msg_along_surface, msg_direct, msg_at_clearance_plane, msg_along_boundary};
   for (int16_t i = 0; i < 4; ++i) {
     KuiWidget* button = kui_create_radio_button(right, frame_msg(links[i]), &shown.values.transition_choice, int16_t(i + 1));
     if (i != 1) kui_enable(button, 0);
   }
-  kui_create_check_box(root, frame_msg(142), &flipped);
-  KuiWidget* profile_box = kui_create_check_box(root, frame_msg(138), &profile);
-  KuiWidget* island_box = kui_create_check_box(root, frame_msg(145), &island);
+  kui_create_check_box(root, frame_msg(msg_flipped_triangles), &flipped);
+  KuiWidget* profile_box = kui_create_check_box(root, frame_msg(msg_profile_cut), &profile);
+  KuiWidget* island_box = kui_create_check_box(root, frame_msg(msg_island_offset), &island);
   const int16_t pattern = open_pattern_choice ? *open_pattern_choice : v.pattern_choice;
   kui_enable(pattern == 2 ? island_box : profile_box, 0);
-  if (kui_manage_dialog(root, 264, frame_msg(96)) != 1) return 0;
+  if (kui_manage_dialog(root, 264, frame_msg(msg_3d_roughing_advanced)) != 1) return 0;
 
   confirm_advanced(*this, v.advanced, shown);
   apply_advanced_lengths(*this, v.advanced);

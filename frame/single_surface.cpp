@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/units.hpp"
 #include "engine/core/toolpath.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/common/new_msg_format.hpp"
@@ -15,12 +16,12 @@
 namespace {
 
 int16_t computation_error(int message) {
-  kui_message_box(frame_msg(24), 2, frame_msg(message));
+  kui_message_box(frame_msg(msg_computation_error), 2, frame_msg(message));
   return 0;
 }
 
 void show_curve_number(int32_t i) {
-  sb_draw_text(1, msg_format_int(frame_msg(157), i).c_str());
+  sb_draw_text(1, msg_format_int(frame_msg(msg_pass), i).c_str());
 }
 
 // Point classes that cut (or link at feed over the model).
@@ -41,7 +42,7 @@ bool same_point(const fm_position& a, const fm_position& b) {
 
 // The cutter's position of an engine location as a host point of class `c`.
 bool pass_point(const fm_position& at, int c, const ToolShape* shape, K_GOTO& g) {
-  g = K_GOTO{at.x * 0.001, at.y * 0.001, at.z * 0.001, 0, 0};
+  g = K_GOTO{in_metres(at.x), in_metres(at.y), in_metres(at.z), 0, 0};
   return set_surface_goto_type(c, g, shape) != 0;
 }
 
@@ -101,12 +102,13 @@ int16_t run_drive_curve(SingleSurfaceMethod& op, const Polyline& polyline, metho
                         driver** generator, fm_toolpath** result) {
   OperationContext& c = operation_context();
   reset_debug_points();
-  if (!op.setup_boundary(&polyline, record, generator) || !*generator) return computation_error(49);
+  if (!op.setup_boundary(&polyline, record, generator) || !*generator)
+    return computation_error(msg_no_boundary_or_pattern);
   set_status_echo(0);
   fm_grid* grid = c.piece_grid ? c.piece_grid() : nullptr;
   const int made = c.drive_path_toolpath && c.drive_path_toolpath(grid, cutter, *generator, record, result);
   set_status_echo(1);
-  return made && *result ? 1 : computation_error(50);
+  return made && *result ? 1 : computation_error(msg_no_toolpath);
 }
 
 void free_generator(driver*& generator) {
@@ -224,7 +226,7 @@ int16_t compute_surface_in_one(int32_t count, SingleSurfaceMethod& op, method_va
     reverse = !reverse;
   }
   Polyline polyline;
-  if (!polyline.create(&all, false)) return computation_error(50);  // no curve could be had
+  if (!polyline.create(&all, false)) return computation_error(msg_no_toolpath);  // no curve could be had
   fm_toolpath* result = nullptr;
   if (!run_drive_curve(op, polyline, record, cutter, generator, &result)) return 0;
   const int16_t converted = convert_engine_toolpath(path, result, conversion_settings(nullptr, shape));
@@ -240,9 +242,9 @@ int16_t compute_single_surface(const ToolShape* shape, SingleSurfaceMethod& op, 
   op.get_box(lo, hi);
   if (op.use_start_point == 0) op.start_point = K_POINT{hi.x, hi.y, op.clearance_z};
   SurfaceEngineObjects made;
-  if (!op.setup_method(shape, &made.record) || !made.record) return computation_error(46);
+  if (!op.setup_method(shape, &made.record) || !made.record) return computation_error(msg_no_method);
   if (!c.finish_cutter || !c.finish_cutter(shape, made.record, &made.cutter) || !made.cutter)
-    return computation_error(47);
+    return computation_error(msg_no_cutter_or_boundary);
   int32_t count = 0;
   if (op.prepare_iso_curves(count) != 0) return 0;
   K_TOOLPATH path;
@@ -252,7 +254,7 @@ int16_t compute_single_surface(const ToolShape* shape, SingleSurfaceMethod& op, 
   } else {
     if (!compute_passes(count, op, made.record, made.cutter, path, shape)) return 0;
     const uint32_t n = path.points->positions();
-    if (n == 0) return computation_error(50);  // every curve was left out
+    if (n == 0) return computation_error(msg_no_toolpath);  // every curve was left out
     path.points->get(n)->set_link(0);
   }
   cl_delete_clist(cad_cfg.temporary_list);

@@ -15,7 +15,7 @@ SingleSurfaceValues values;
 uint32_t pick_machined_face() {
   PICK_PAR pick;
   pick.level = cad_cfg.pick_level;
-  return pick_face(&pick, frame_msg(207)) ? pick.id : 0;
+  return pick_face(&pick, frame_msg(msg_single_surface)) ? pick.id : 0;
 }
 
 // Fields 190 to 194 and the choice of the curves' direction.
@@ -23,14 +23,14 @@ void add_iso_curve_fields(KuiWidget* root, SingleSurfaceMethod& op) {
   KuiWidget* row = kui_create_row(root, 0);
   KuiWidget* left = kui_create_column(row, 0);
   KuiWidget* right = kui_create_column(row, 0);
-  kui_create_double_field(left, frame_msg(190), &op.first_start, 10);
-  kui_create_double_field(left, frame_msg(192), &op.second_start, 10);
-  kui_create_double_field(left, frame_msg(194), &op.curve_step, 10);
-  kui_create_double_field(right, frame_msg(191), &op.first_end, 10);
-  kui_create_double_field(right, frame_msg(193), &op.second_end, 10);
+  kui_create_double_field(left, frame_msg(msg_first_parameter_from), &op.first_start, 10);
+  kui_create_double_field(left, frame_msg(msg_second_parameter_from), &op.second_start, 10);
+  kui_create_double_field(left, frame_msg(msg_curve_step), &op.curve_step, 10);
+  kui_create_double_field(right, frame_msg(msg_first_parameter_to), &op.first_end, 10);
+  kui_create_double_field(right, frame_msg(msg_second_parameter_to), &op.second_end, 10);
   KuiWidget* choices = kui_create_row(root, 0);
-  kui_create_radio_button(choices, frame_msg(196), &op.iso_direction, 1);
-  kui_create_radio_button(choices, frame_msg(197), &op.iso_direction, 2);
+  kui_create_radio_button(choices, frame_msg(msg_curves_along_first), &op.iso_direction, 1);
+  kui_create_radio_button(choices, frame_msg(msg_curves_along_second), &op.iso_direction, 2);
 }
 
 }  // namespace
@@ -71,14 +71,14 @@ int16_t SingleSurfaceMethod::exchange_advanced_values() {
 
 int16_t SingleSurfaceMethod::edit_advanced() {
   AdvancedLayout layout;
-  layout.title = 208;
+  layout.title = msg_single_surface_advanced;
   layout.fourth_transition = 1;
   layout.fourth_enabled = false;
   return run_advanced_dialog(*this, values.advanced, layout, &limit_stroke);
 }
 
 int16_t SingleSurfaceMethod::edit_parameters(ToolShape* shape) {
-  sb_draw_text(0, frame_msg(207));
+  sb_draw_text(0, frame_msg(msg_single_surface));
   if (cam_config.use_defaults) {
     reset();
     values.use_start_point = 0;
@@ -98,12 +98,12 @@ int16_t SingleSurfaceMethod::edit_parameters(ToolShape* shape) {
   KuiWidget* root = kui_create_column(nullptr, 0);
   add_iso_curve_fields(root, *this);
   KuiWidget* choices = kui_create_row(root, 0);
-  kui_create_radio_button(choices, frame_msg(34), &zig_zag_choice, 1);
-  kui_create_radio_button(choices, frame_msg(20), &zig_zag_choice, 2);
+  kui_create_radio_button(choices, frame_msg(msg_zig_zag), &zig_zag_choice, 1);
+  kui_create_radio_button(choices, frame_msg(msg_one_way), &zig_zag_choice, 2);
   d.limits.create(root, *this);
-  kui_create_check_box(root, frame_msg(22), &start_box);
+  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
   add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(207)) != 1) return 0;
+  if (kui_manage_dialog(root, 264, frame_msg(msg_single_surface)) != 1) return 0;
 
   values.zig_zag_choice = zig_zag_choice;
   values.use_start_point = start_box;
@@ -128,8 +128,8 @@ int16_t SingleSurfaceMethod::create_machining_element(uint32_t& id, const ToolSh
                                                       const K_TOOLPATH& path) {
   auto* host_op = new (std::nothrow) K_SINGLESURFOP;
   if (!host_op) return 0;
-  fill_curve_operation(*host_op, *this, op_single_surface, 207, min_z);
+  fill_curve_operation(*host_op, *this, op_single_surface, msg_single_surface, min_z);
   host_op->zig_zag = zig_zag;
   host_op->limit_stroke = limit_stroke;
-  return store_machining(host_op, 207, shape, path, id);
+  return store_machining(host_op, msg_single_surface, shape, path, id);
 }

@@ -1,5 +1,6 @@
 #include "frame/spiral_op.hpp"
 
+#include "common/units.hpp"
 #include "engine/rough/parameter_by_number.hpp"
 #include "frame/advanced_dialog.hpp"
 #include "frame/cam_config.hpp"
@@ -76,7 +77,7 @@ int16_t SpiralMethod::exchange_advanced_values() {
 
 int16_t SpiralMethod::edit_advanced() {
   AdvancedLayout layout;
-  layout.title = 129;
+  layout.title = msg_spiral_advanced;
   layout.fourth_transition = 4;
   layout.limit_box = false;
   return run_advanced_dialog(*this, values.advanced, layout, nullptr);
@@ -113,22 +114,22 @@ int16_t SpiralMethod::edit_parameters(ToolShape* shape) {
 
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* fields = kui_create_row(root, 0);
-  d.step = kui_create_double_field(fields, frame_msg(30), &step, 10);
-  d.scallop = kui_create_double_field(fields, frame_msg(43), &scallop_shown, 10);
+  d.step = kui_create_double_field(fields, frame_msg(msg_step_over), &step, 10);
+  d.scallop = kui_create_double_field(fields, frame_msg(msg_scallop_height), &scallop_shown, 10);
   kui_set_hook(d.step, step_typed, &d);
   kui_set_hook(d.scallop, scallop_typed, &d);
   KuiWidget* choices = kui_create_row(root, 0);
   add_step_scallop_choice(choices, d, &step_choice);
-  kui_create_radio_button(choices, frame_msg(127), &ring, 1);
-  kui_create_radio_button(choices, frame_msg(128), &ring, 2);
-  kui_create_radio_button(choices, frame_msg(120), &milling, 1);
-  kui_create_radio_button(choices, frame_msg(121), &milling, 2);
+  kui_create_radio_button(choices, frame_msg(msg_forward), &ring, 1);
+  kui_create_radio_button(choices, frame_msg(msg_reverse), &ring, 2);
+  kui_create_radio_button(choices, frame_msg(msg_climb_milling), &milling, 1);
+  kui_create_radio_button(choices, frame_msg(msg_conventional_milling), &milling, 2);
   d.limits.create(root, *this);
   kui_enable(d.limits.fields[LimitsBlock::max_z], 0);
-  add_boundary_box(root, d, 91, &boundary_box);
-  kui_create_check_box(root, frame_msg(22), &start_box);
+  add_boundary_box(root, d, msg_use_boundary, &boundary_box);
+  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
   add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(89)) != 1) return 0;
+  if (kui_manage_dialog(root, 264, frame_msg(msg_spiral)) != 1) return 0;
 
   values.step = step;
   values.scallop = scallop_shown;
@@ -153,13 +154,14 @@ int16_t SpiralMethod::setup_method(const ToolShape* shape, method_var** out) {
   if (!(step_over > 0)) return 0;
   kez_box* box = engine_box(*this);
   kez_lead* lead = engine_lead(*this, shape);
-  if (!kez_set_param_by_id(1, climb)) return 0;
-  if (!kez_set_param_by_id(18, thinning_tolerance * 1000)) return 0;
+  if (!kez_set_param_by_id(kez_number_milling_style, climb)) return 0;
+  if (!kez_set_param_by_id(kez_number_thinning_tol, in_millimetres(thinning_tolerance))) return 0;
   OperationContext& c = operation_context();
   if (!c.spiral_method || !box || !lead) return 0;
-  return int16_t(c.spiral_method(box, lead, clearance_z * 1000, safety_distance * 1000, tolerance * 1000,
-                                 step_over * 1000, tolerance * 1000, stock_thickness * 1000, transition, spiral_in,
-                                 0.0, min_z * 1000, boundary_c, 1.0, out));
+  return int16_t(c.spiral_method(box, lead, in_millimetres(clearance_z), in_millimetres(safety_distance),
+                                 in_millimetres(tolerance), in_millimetres(step_over), in_millimetres(tolerance),
+                                 in_millimetres(stock_thickness), transition, spiral_in, 0.0, in_millimetres(min_z),
+                                 boundary_c, 1.0, out));
 }
 
 int16_t SpiralMethod::setup_boundary(const Polyline* polyline, method_var* record, driver** out) {
@@ -170,16 +172,16 @@ int16_t SpiralMethod::setup_boundary(const Polyline* polyline, method_var* recor
   set_start_parameters(*this);
   OperationContext& c = operation_context();
   if (!c.spiral_driver) return 0;
-  return int16_t(c.spiral_driver(record, wire, op_tool_diameter(current) * 1000, out));
+  return int16_t(c.spiral_driver(record, wire, in_millimetres(op_tool_diameter(current)), out));
 }
 
 int16_t SpiralMethod::create_machining_element(uint32_t& id, const ToolShape* shape, const K_TOOLPATH& path) {
   auto* host_op = new (std::nothrow) K_SPIRALOP;
   if (!host_op) return 0;
   high_limit = 999999.0;
-  fill_host_operation(*host_op, *this, op_spiral, 89);
+  fill_host_operation(*host_op, *this, op_spiral, msg_spiral);
   host_op->min_z = min_z;
   host_op->spiral_in = spiral_in;
   host_op->climb = climb;
-  return store_machining(host_op, 89, shape, path, id);
+  return store_machining(host_op, msg_spiral, shape, path, id);
 }

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <string_view>
 
+#include "common/units.hpp"
 #include "engine/core/model_building.hpp"
 #include "engine/core/model_state.hpp"
 #include "frame/cam_config.hpp"
@@ -23,10 +24,10 @@ int16_t kind_choice = 1;
 // Asks which reader to use; -1 when the dialog is not confirmed.
 int ask_file_kind() {
   KuiWidget* column = kui_create_column(nullptr, 0);
-  kui_create_text(column, frame_msg(271));
-  kui_create_radio_button(column, frame_msg(272), &kind_choice, 1);
-  kui_create_radio_button(column, frame_msg(273), &kind_choice, 2);
-  if (kui_manage_dialog(column, 264, frame_msg(274)) != 1) return -1;
+  kui_create_text(column, frame_msg(msg_stl_file_kind));
+  kui_create_radio_button(column, frame_msg(msg_stl_ascii), &kind_choice, 1);
+  kui_create_radio_button(column, frame_msg(msg_stl_binary), &kind_choice, 2);
+  if (kui_manage_dialog(column, 264, frame_msg(msg_import_stl)) != 1) return -1;
   return kind_choice == 2 ? 1 : 0;
 }
 
@@ -111,7 +112,8 @@ int16_t load_facets_into_model(PieceModel& holder, List<StlFacet>& facets, Piece
     for (int k = 0; k < 3; ++k) c[k] = fm_position(f->corner[k][0], f->corner[k][1], f->corner[k][2]);
     const kez_vector normal(f->normal[0], f->normal[1], f->normal[2]);
     // A refusal (the grid's memory limit) would leave the model incomplete.
-    if (!kez_model_add_triangle(holder.model, face, &c[0], &c[1], &c[2], &normal, 1000.0)) return refuse();
+    if (!kez_model_add_triangle(holder.model, face, &c[0], &c[1], &c[2], &normal, millimetres_per_metre))
+      return refuse();
     f->used = 1;
   }
   kez_model_end(holder.model);
@@ -125,7 +127,7 @@ int16_t import_stl(Piece& of) {
   kui_wait_cursor(1);
   const char16_t* filters[] = {u"Stl (*.stl)", u"*.stl", u"Stl bin (*.mdl)", u"*.mdl", u"All (*.*)", u"*.*"};
   char16_t path[path_capacity] = {};
-  if (!kui_get_open_filename(frame_msg(154), u"*.stl", nullptr, filters, 3, path, path_capacity)) {
+  if (!kui_get_open_filename(frame_msg(msg_import_stl_title), u"*.stl", nullptr, filters, 3, path, path_capacity)) {
     kui_wait_cursor(0);
     return 0;
   }

@@ -115,7 +115,7 @@ class AsciiReader {
     while (row->code != 0 && !same_word(token, length, row->first)) ++row;
     if (row->code == 0) return -1;
     if (row->second != nullptr && (!cursor.token(token, length) || !same_word(token, length, row->second))) {
-      show_import_error(188, line_);
+      show_import_error(msg_keyword_expected, line_);
       return 0;
     }
     double numbers[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
@@ -129,7 +129,7 @@ class AsciiReader {
         number_missing = true;
         continue;
       }
-      show_import_error(76, line_);
+      show_import_error(msg_box_title, line_);
       return 0;
     }
     return apply(row->code, numbers, number_missing);
@@ -142,13 +142,13 @@ class AsciiReader {
         return -1;
       case kw_vertex:
         if (corners_ >= 3) {
-          show_import_error(177, line_);
+          show_import_error(msg_facet_extra_corner, line_);
           return -1;
         }
         for (int a = 0; a < 3; ++a) facet_.corner[corners_][a] = convert_to_meter(numbers[a]);
         for (int a = 0; a < 3; ++a)
           if (!std::isfinite(facet_.corner[corners_][a])) {
-            show_import_error(76, line_);
+            show_import_error(msg_box_title, line_);
             return 0;
           }
         ++corners_;
@@ -163,7 +163,7 @@ class AsciiReader {
     if (number_missing || number < 0 || number >= double(INT32_MAX) + 1.0) {
       if (!asked_solid_) {
         asked_solid_ = true;
-        if (!ask_import_question(238)) return 0;
+        if (!ask_import_question(msg_no_solid_numbers)) return 0;
       }
     } else {
       solid = int32_t(number);
@@ -176,7 +176,7 @@ class AsciiReader {
         return 0;
       }
     } else {
-      show_import_error(177, line_);
+      show_import_error(msg_facet_extra_corner, line_);
     }
     corners_ = 0;
     return -1;
@@ -252,7 +252,7 @@ int16_t read_stl_ascii(const char16_t* path, List<StlFacet>& facets) {
     show_import_message(failed ? msg_file_not_read : msg_no_facets);
     return 0;
   }
-  if (!starts_with_solid(head) && !ask_import_question(292)) {
+  if (!starts_with_solid(head) && !ask_import_question(msg_not_stl_file)) {
     std::fclose(file);
     return 0;
   }
@@ -265,7 +265,7 @@ int16_t read_stl_ascii(const char16_t* path, List<StlFacet>& facets) {
     std::free(buffer);
     return 0;
   }
-  kui_start_work_in_progress(frame_msg(187));
+  kui_start_work_in_progress(frame_msg(msg_reading_stl));
   const int16_t result = AsciiReader(buffer, rest, size_t(length), facets).run();
   std::free(buffer);
   kui_end_work_in_progress();

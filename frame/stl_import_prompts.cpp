@@ -8,12 +8,12 @@
 bool ask_import_question(int message) {
   KuiWidget* column = kui_create_column(nullptr, 0);
   kui_create_text(column, frame_msg(message));
-  return kui_manage_dialog(column, 260, frame_msg(76)) == 2;
+  return kui_manage_dialog(column, 260, frame_msg(msg_box_title)) == 2;
 }
 
 void show_import_error(int message, long number) {
   const std::string text = host::to_utf8(frame_msg(message));
-  kui_printf_box(frame_msg(76), 2, "%s %ld", text.c_str(), number);
+  kui_printf_box(frame_msg(msg_box_title), 2, "%s %ld", text.c_str(), number);
 }
 
 void show_import_message(int message) { kui_message_box(frame_msg(msg_box_title), 2, frame_msg(message)); }

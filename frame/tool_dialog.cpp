@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "frame/cam_config.hpp"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr double degrees_per_radian = 57.29577951308232;
+constexpr double degrees_per_radian = 180 / std::numbers::pi;
 
 ToolShape* current = nullptr;
 ToolShape* reference = nullptr;
@@ -99,13 +100,13 @@ void more_settings(KuiWidget*, void* data) {
   ToolRecord& r = *form.record;
   ToolRecord edited = r;
   KuiWidget* column = kui_create_column(nullptr, 0);
-  kui_create_double_field(column, frame_msg(79), &edited.feed_rate, 20);
-  kui_create_double_field(column, frame_msg(80), &edited.spindle_speed, 20);
-  kui_create_double_field(column, frame_msg(103), &edited.m_function, 20);
-  kui_create_double_field(column, frame_msg(104), &edited.safety_distance, 20);
-  kui_create_double_field(column, frame_msg(105), &edited.setting_1, 20);
-  kui_create_double_field(column, frame_msg(106), &edited.setting_2, 20);
-  if (kui_manage_dialog(column, 264, frame_msg(10)) == 1) r = edited;
+  kui_create_double_field(column, frame_msg(msg_feed_rate), &edited.feed_rate, 20);
+  kui_create_double_field(column, frame_msg(msg_spindle_speed), &edited.spindle_speed, 20);
+  kui_create_double_field(column, frame_msg(msg_m_function), &edited.m_function, 20);
+  kui_create_double_field(column, frame_msg(msg_tool_safety_distance), &edited.safety_distance, 20);
+  kui_create_double_field(column, frame_msg(msg_tool_setting_1), &edited.setting_1, 20);
+  kui_create_double_field(column, frame_msg(msg_tool_setting_2), &edited.setting_2, 20);
+  if (kui_manage_dialog(column, 264, frame_msg(msg_more_settings)) == 1) r = edited;
   form.in_more_settings = false;
 }
 
@@ -117,24 +118,23 @@ int16_t run_tool_dialog(ToolRecord& record, int16_t& choice, bool with_more_sett
   ToolRecord shown = record;
   KuiWidget* row = kui_create_row(nullptr, 0);
   KuiWidget* left = kui_create_column(row, 0);
-  kui_create_text(left, frame_msg(13));
-  const int kind_messages[4] = {3, 4, 5, 6};
+  kui_create_text(left, frame_msg(msg_tool_kind));
   for (int k = 0; k < 4; ++k) {
     form.buttons[k] = {&form, int16_t(k + 1)};
-    KuiWidget* radio = kui_create_radio_button(left, frame_msg(kind_messages[k]), &choice, int16_t(k + 1));
+    KuiWidget* radio = kui_create_radio_button(left, frame_msg(msg_first_tool_kind + k), &choice, int16_t(k + 1));
     kui_set_hook(radio, kind_chosen, &form.buttons[k]);
   }
   kui_create_text(left, u"");
-  if (with_more_settings) kui_create_push_button(left, frame_msg(15), more_settings, &form);
+  if (with_more_settings) kui_create_push_button(left, frame_msg(msg_more), more_settings, &form);
   KuiWidget* right = kui_create_column(row, 0);
-  form.diameter = kui_create_double_field(right, frame_msg(8), &shown.diameter, 20);
-  form.usable_length = kui_create_double_field(right, frame_msg(9), &shown.usable_length, 20);
-  form.length = kui_create_double_field(right, frame_msg(12), &shown.length, 20);
-  form.corner_radius = kui_create_double_field(right, frame_msg(21), &shown.corner_radius, 20);
-  form.frustum_length = kui_create_double_field(right, frame_msg(16), &shown.frustum_length, 20);
-  form.taper_angle = kui_create_double_field(right, frame_msg(17), &shown.taper_angle, 20);
+  form.diameter = kui_create_double_field(right, frame_msg(msg_diameter), &shown.diameter, 20);
+  form.usable_length = kui_create_double_field(right, frame_msg(msg_usable_length), &shown.usable_length, 20);
+  form.length = kui_create_double_field(right, frame_msg(msg_length), &shown.length, 20);
+  form.corner_radius = kui_create_double_field(right, frame_msg(msg_corner_radius), &shown.corner_radius, 20);
+  form.frustum_length = kui_create_double_field(right, frame_msg(msg_frustum_length), &shown.frustum_length, 20);
+  form.taper_angle = kui_create_double_field(right, frame_msg(msg_taper_angle), &shown.taper_angle, 20);
   enable_for_kind(form, choice);
-  if (kui_manage_dialog(row, 264, frame_msg(7)) != 1) return 0;
+  if (kui_manage_dialog(row, 264, frame_msg(msg_tool)) != 1) return 0;
   record.diameter = shown.diameter;
   record.usable_length = shown.usable_length;
   record.length = shown.length;

@@ -1,11 +1,12 @@
 #include "frame/tool_preview.hpp"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double full_turn = 6.283185307179586;
-constexpr double quarter_turn = 1.5707963267948966;
+constexpr double full_turn = 2 * std::numbers::pi;
+constexpr double quarter_turn = std::numbers::pi / 2;
 constexpr int preview_attribute = 20;
 
 ToolOutline* preview = nullptr;

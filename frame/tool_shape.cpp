@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <new>
+#include <numbers>
 #include <string>
 
+#include "common/units.hpp"
 #include "frame/cam_config.hpp"
 #include "frame/frame_messages.hpp"
 #include "frame/tool_shape_cutters.hpp"
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr double radians_to_degrees = 57.29577951308232;
+constexpr double radians_to_degrees = 180 / std::numbers::pi;
 
 // A dialog value as a whole number, cut toward zero and wrapped into the field's width as the
 // host's conversions do; a value that is no number gives 0.
@@ -79,7 +81,7 @@ double ToolShape::step_from_scallop(double&) const { return 0.0; }
 
 void ToolShape::show_status() const {
   const std::string name = host::to_utf8(frame_msg(name_message()));
-  const std::string label = host::to_utf8(frame_msg(189));
+  const std::string label = host::to_utf8(frame_msg(msg_status_diameter));
   char number[32];
   const auto end = std::to_chars(number, number + sizeof number, convert_from_meter(tool.diameter),
                                  std::chars_format::general, 6);
@@ -126,24 +128,24 @@ double BallEndTool::step_from_scallop(double& scallop) const { return arc_step(t
 
 int BallEndTool::make_rough_cutter(kez_rough_mthd_var* record, ::tool** out) const {
   auto entry = cutter_entries().rough_ball;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, record, out) : 0;
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length), record, out) : 0;
 }
 
 int BallEndTool::make_finish_cutter(method_var* record, ::tool** out) const {
   auto entry = cutter_entries().ball;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, record, out) : 0;
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length), record, out) : 0;
 }
 
 // ---- Flat end ----
 
 int FlatEndTool::make_rough_cutter(kez_rough_mthd_var* record, ::tool** out) const {
   auto entry = cutter_entries().rough_flat;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, record, out) : 0;
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length), record, out) : 0;
 }
 
 int FlatEndTool::make_finish_cutter(method_var* record, ::tool** out) const {
   auto entry = cutter_entries().flat;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, record, out) : 0;
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length), record, out) : 0;
 }
 
 // ---- Taper mill ----
@@ -162,15 +164,15 @@ void TaperMillTool::from_dialog(const ToolRecord& in) {
 
 int TaperMillTool::make_rough_cutter(kez_rough_mthd_var* record, ::tool** out) const {
   auto entry = cutter_entries().rough_taper;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, tool.frustum_length * 1000,
-                       tool.taper_angle * radians_to_degrees, record, out)
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length),
+                       in_millimetres(tool.frustum_length), tool.taper_angle * radians_to_degrees, record, out)
                : 0;
 }
 
 int TaperMillTool::make_finish_cutter(method_var* record, ::tool** out) const {
   auto entry = cutter_entries().taper;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, tool.frustum_length * 1000,
-                       tool.taper_angle * radians_to_degrees, record, out)
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length),
+                       in_millimetres(tool.frustum_length), tool.taper_angle * radians_to_degrees, record, out)
                : 0;
 }
 
@@ -208,12 +210,16 @@ double BullNoseTool::step_from_scallop(double& scallop) const {
 
 int BullNoseTool::make_rough_cutter(kez_rough_mthd_var* record, ::tool** out) const {
   auto entry = cutter_entries().rough_bull;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, tool.corner_radius * 1000, record, out) : 0;
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length),
+                       in_millimetres(tool.corner_radius), record, out)
+               : 0;
 }
 
 int BullNoseTool::make_finish_cutter(method_var* record, ::tool** out) const {
   auto entry = cutter_entries().bull;
-  return entry ? entry(tool.diameter * 1000, tool.usable_length * 1000, tool.corner_radius * 1000, record, out) : 0;
+  return entry ? entry(in_millimetres(tool.diameter), in_millimetres(tool.usable_length),
+                       in_millimetres(tool.corner_radius), record, out)
+               : 0;
 }
 
 void BullNoseTool::set_defaults(int16_t with_sizes) {

@@ -1,5 +1,6 @@
 #pragma once
 // The four tool kinds. Made through make_tool_shape; declared here for their own sources.
+#include "frame/message_numbers.hpp"
 #include "frame/tool_shape.hpp"
 
 class BallEndTool : public ToolShape {
@@ -11,7 +12,7 @@ class BallEndTool : public ToolShape {
   ToolOutline* profile_points() const override;
 
  protected:
-  int name_message() const override { return 164; }
+  int name_message() const override { return msg_first_tool_kind_name; }
 };
 
 class FlatEndTool : public ToolShape {
@@ -21,7 +22,7 @@ class FlatEndTool : public ToolShape {
   ToolOutline* profile_points() const override;
 
  protected:
-  int name_message() const override { return 165; }
+  int name_message() const override { return msg_first_tool_kind_name + (tool_flat - tool_ball); }
 };
 
 class TaperMillTool : public ToolShape {
@@ -34,7 +35,7 @@ class TaperMillTool : public ToolShape {
   void set_defaults(int16_t with_sizes) override;
 
  protected:
-  int name_message() const override { return 166; }
+  int name_message() const override { return msg_first_tool_kind_name + (tool_taper - tool_ball); }
 };
 
 class BullNoseTool : public ToolShape {
@@ -49,5 +50,5 @@ class BullNoseTool : public ToolShape {
   void set_defaults(int16_t with_sizes) override;
 
  protected:
-  int name_message() const override { return 167; }
+  int name_message() const override { return msg_first_tool_kind_name + (tool_bull - tool_ball); }
 };

@@ -3,13 +3,14 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <numbers>
 
 #include "frame/tool_shape_kinds.hpp"
 #include "platform/host/host_constants.hpp"
 
 namespace {
 
-constexpr double half_pi = 1.5707963267948966;
+constexpr double half_pi = std::numbers::pi / 2;
 
 using OutlinePtr = std::unique_ptr<ToolOutline>;
 

@@ -1,5 +1,6 @@
 #include "frame/toolpath_conversion.hpp"
 
+#include "common/units.hpp"
 #include "engine/core/toolpath.hpp"
 #include "frame/common/new_msg_format.hpp"
 #include "frame/frame_messages.hpp"
@@ -24,7 +25,7 @@ namespace {
 
 void show_progress(int segment, int count) {
   const int percent = count > 0 ? segment * 100 / count : 0;
-  sb_draw_text(0, msg_format_int(frame_msg(305), percent).c_str());
+  sb_draw_text(0, msg_format_int(frame_msg(msg_converting_percent), percent).c_str());
 }
 
 // The pass marker that will stand at `position`, after the marker at `previous` (0: none).
@@ -97,9 +98,9 @@ int16_t convert_engine_toolpath(K_TOOLPATH& path, const fm_toolpath* result, con
       if (!tip) continue;
       // The cutter position (the base point); a cutter_location's accessors give its contact point.
       K_GOTO g{};
-      g.x = tip->position.x * 0.001;
-      g.y = tip->position.y * 0.001;
-      g.z = tip->position.z * 0.001;
+      g.x = in_metres(tip->position.x);
+      g.y = in_metres(tip->position.y);
+      g.z = in_metres(tip->position.z);
       if (new_pass) {
         if (!writer.append_marker(path, int16_t(last_pass))) return 0;
         new_pass = false;
@@ -124,6 +125,6 @@ int16_t convert_engine_toolpath(K_TOOLPATH& path, const fm_toolpath* result, con
   } else {
     last->set_link(0);
   }
-  sb_draw_text(0, frame_msg(99));
+  sb_draw_text(0, frame_msg(msg_converting_toolpath));
   return done;
 }

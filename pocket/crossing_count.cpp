@@ -16,9 +16,7 @@
 
 namespace {
 
-constexpr double E = 1e-9;
-
-int sign_of_turn(double z) { return z > E ? 2 : z < -E ? 1 : 0; }
+int sign_of_turn(double z) { return z > pkt_angle_tol ? 2 : z < -pkt_angle_tol ? 1 : 0; }
 
 // +1, -1 or 0 for a (turn, mark, side) triple.
 int simple_step(int turn, int g, int s) {
@@ -107,7 +105,7 @@ void ChainList::count_at_simple_node(PktSegment* p, PktSegment* o, IntersectionP
   const mw_vector t_p = walk_direction(p, X);
   double z = t_o.cross(t_p).z;
   int turn = sign_of_turn(z);
-  if (std::fabs(z) < E && p->curve->kind() != 0) {
+  if (std::fabs(z) < pkt_angle_tol && p->curve->kind() != 0) {
     const mw_vector m = p->curve->tangent_at(p->start()) + p->curve->tangent_at(p->end());
     const mw_vector q = p->curve->point_with_tangent(m);
     z = t_o.cross(q - X).z;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/tolerances.hpp"
 #include "pocket/chain_list.hpp"
 #include "pocket/pkt_params.hpp"
 #include "pocket/region.hpp"
@@ -133,7 +134,7 @@ bool same_shape(const PktSegment* a, const PktSegment* b) {
   if (ka == 0 && kb == 0) return true;
   return ka == 1 && kb == 1 &&
          std::fabs(static_cast<PktArc*>(a->curve)->radius -
-                   static_cast<PktArc*>(b->curve)->radius) < 1e-6;
+                   static_cast<PktArc*>(b->curve)->radius) < kez_coordinate_tolerance;
 }
 
 std::vector<PktSegment*> items_of(MFR_Lin_List& list) {

@@ -10,10 +10,15 @@ extern double pkt_point_tol;
 // Cross products, angle differences and line parameters.
 inline constexpr double pkt_angle_tol = 1e-9;
 
-// Angle constants as the library has always written them (not M_PI: a different double).
+// Angle constants as the library has always written them (not M_PI: a different double; the
+// half is not pkt_pi / 2 either). The larger multiples are the doubles of the decimal values
+// the zig-zag scan always used (4.71238898038469, 9.42477796076937, 12.56637061435916).
 inline constexpr double pkt_pi = 3.14159265358979;
 inline constexpr double pkt_half_pi = 1.5707963267949;
 inline constexpr double pkt_two_pi = 6.28318530717958;
+inline constexpr double pkt_three_half_pi = pkt_pi + pkt_half_pi;
+inline constexpr double pkt_three_pi = 3 * pkt_pi;
+inline constexpr double pkt_four_pi = 4 * pkt_pi;
 
 struct mw_vector {
   double x = 0.0, y = 0.0, z = 0.0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/tolerances.hpp"
 #include "pocket/chain_offset_run.hpp"
 #include "pocket/pkt_intersect.hpp"
 #include "pocket/pkt_params.hpp"
@@ -60,7 +61,7 @@ void bridge_small_gap(PktSegment* a, PktSegment* b, double d, int side, MFR_Lin_
   if (mw_vector::equals(P, Q)) return;
   const mw_vector t1 = a->curve->tangent_at(P), t2 = b->curve->tangent_at(Q);
   std::vector<mw_vector> points;
-  if (1 - t1.dot(t2) < 1e-6) {
+  if (1 - t1.dot(t2) < kez_zero_product) {
     points = {P, Q};
   } else {
     const double a1 = travel_angle(*a, P, false), a2 = travel_angle(*b, Q, true);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "engine/core/tolerances.hpp"
 #include "pocket/pkt_params.hpp"
 #include "pocket/zz_pass_linking.hpp"
 #include "pocket/zz_scan.hpp"
@@ -23,7 +24,7 @@ void prepare_chain(PktChain* c, int side) {
   int index = 0;
   for (int i = 0; i < c->input.count; ++i) {
     const double len = lin_at<PktSegment>(c->input, i)->curve->length();
-    if (len > best + 1e-6) {
+    if (len > best + kez_coordinate_tolerance) {
       best = len;
       index = i;
     }
@@ -120,7 +121,7 @@ int pkt_offset_step(double a, double b, int side, double d) {
 }
 
 int pkt_offset_chains(double, double a, double b, int side, double d) {
-  if (std::fabs(d) < 1e-6) return pkt_outlines_closed;
+  if (std::fabs(d) < kez_zero_length) return pkt_outlines_closed;
   int result = pkt_outlines_closed;
   pkt_island_allowance = a;
   MFR_Lin_List& lists = pkt_chain_lists();

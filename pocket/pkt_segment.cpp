@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
 #include "pocket/intersection_point.hpp"
 #include "pocket/pkt_chain.hpp"
 
@@ -177,8 +178,8 @@ int compare_on_line(const void* a, const void* b) {
 int compare_on_arc(const void* a, const void* b) {
   const double da = distance_along(snapped_angle(point_of(a), sort_centre));
   const double db = distance_along(snapped_angle(point_of(b), sort_centre));
-  if (db - da > 1e-6) return -1;
-  if (std::fabs(db - da) < 1e-6) return 0;
+  if (db - da > kez_angle_tolerance) return -1;
+  if (std::fabs(db - da) < kez_angle_tolerance) return 0;
   return 1;
 }
 
@@ -186,8 +187,8 @@ int compare_on_circle(const void* a, const void* b) {
   const mw_vector pa = point_of(a), pb = point_of(b);
   const double diff = std::atan2(pb.y - sort_centre.y, pb.x - sort_centre.x) -
                       std::atan2(pa.y - sort_centre.y, pa.x - sort_centre.x);
-  if (diff > 1e-6) return sort_direction == 2 ? -1 : 1;
-  if (diff < -1e-6) return sort_direction == 2 ? 1 : -1;
+  if (diff > kez_angle_tolerance) return sort_direction == 2 ? -1 : 1;
+  if (diff < -kez_angle_tolerance) return sort_direction == 2 ? 1 : -1;
   return 0;
 }
 

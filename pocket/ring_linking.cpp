@@ -2,6 +2,7 @@
 // reversed, joined by straight links, with a short lead-in.
 #include <cmath>
 
+#include "engine/core/tolerances.hpp"
 #include "pocket/chain_list.hpp"
 #include "pocket/region.hpp"
 #include "pocket/toolpath.hpp"
@@ -48,7 +49,7 @@ void order_rings(MFR_Lin_List& rings) {
     for (int k = 0; k < ring->input.count; ++k) {
       const mw_vector s = lin_at<PktSegment>(ring->input, k)->start();
       const double d = std::hypot(s.x - P.x, s.y - P.y);
-      if (best - 1e-6 > d) {
+      if (best - kez_coordinate_tolerance > d) {
         best = d;
         index = k;
       }

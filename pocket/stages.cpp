@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "engine/core/tolerances.hpp"
 #include "pocket/region.hpp"
 
 PKT_POOL_DEFINE(Region)
@@ -8,8 +9,8 @@ PKT_POOL_DEFINE(ToolpathStage)
 int compare_chain_levels(const void* a, const void* b) {
   const double za = (*static_cast<PktChain* const*>(a))->z;
   const double zb = (*static_cast<PktChain* const*>(b))->z;
-  if (zb - 1e-6 > za) return 1;
-  if (za > zb - 1e-6 && za < zb + 1e-6) return 0;
+  if (zb - kez_coordinate_tolerance > za) return 1;
+  if (za > zb - kez_coordinate_tolerance && za < zb + kez_coordinate_tolerance) return 0;
   return -1;
 }
 
@@ -47,14 +48,14 @@ int group_chains_into_stages(MFR_Lin_List& chains, MFR_Lin_List& stages) {
   ToolpathStage* current = open_stage(stages, nullptr, boundary);
   for (int i = 0; i < chains.count; ++i) {
     PktChain* c = lin_at<PktChain>(chains, i);
-    if (c->kind != 0 && c->z > boundary->z - 1e-6) current->chains.lin_append(c);
+    if (c->kind != 0 && c->z > boundary->z - kez_coordinate_tolerance) current->chains.lin_append(c);
   }
   for (int i = 0; i < current->chains.count; ++i)
     chains.lin_remove_item(current->chains.lin_item(i));
   double r = 0.0;
   for (int i = 0; i < chains.count; ++i) {
     PktChain* c = lin_at<PktChain>(chains, i);
-    if (i == 0 || r - 1e-6 >= c->z) {
+    if (i == 0 || r - kez_coordinate_tolerance >= c->z) {
       current = open_stage(stages, current, c);
       r = c->z;
     } else {

@@ -11,8 +11,8 @@ namespace {
 mw_vector at(const zzIntrPoint& h) { return {h.px, h.py, 0.0}; }
 
 double reduce(double a) {
-  while (a < 0) a += zz_two_pi;
-  while (a >= zz_two_pi) a -= zz_two_pi;
+  while (a < 0) a += pkt_two_pi;
+  while (a >= pkt_two_pi) a -= pkt_two_pi;
   return a;
 }
 
@@ -131,10 +131,10 @@ void build_link(zzSegment* P, zzSegment* S, PktSegment** first, PktSegment** sec
     } else {
       double a1 = std::atan2(hP.y - gP.c.y, hP.x - gP.c.x);
       double a2 = std::atan2(hS.y - gP.c.y, hS.x - gP.c.x);
-      if (a1 < 0) a1 += zz_two_pi;
-      if (a2 < 0) a2 += zz_two_pi;
+      if (a1 < 0) a1 += pkt_two_pi;
+      if (a2 < 0) a2 += pkt_two_pi;
       const double d = reduce(a2 - a1);
-      *first = arc_piece(hP, hS, gP.c, d > zz_pi ? 1 : 2);
+      *first = arc_piece(hP, hS, gP.c, d > pkt_pi ? 1 : 2);
     }
     return;
   }
@@ -211,9 +211,9 @@ int zz_arc_direction(const mw_vector& a, const mw_vector& b, const mw_vector& c,
     return db < da ? 1 : 2;
   }
   double u = std::atan2(a.y - c.y, a.x - c.x), v = std::atan2(b.y - c.y, b.x - c.x);
-  if (u < 0) u += zz_two_pi;
-  if (v < 0) v += zz_two_pi;
-  return reduce(v - u) > zz_pi ? 1 : 2;
+  if (u < 0) u += pkt_two_pi;
+  if (v < 0) v += pkt_two_pi;
+  return reduce(v - u) > pkt_pi ? 1 : 2;
 }
 
 int zz_same_chain(const PktSegment* a, const PktSegment* b) {

@@ -48,8 +48,8 @@ int zz_point_inside(mw_vector p) {
     // island's end proves nothing, and must not let a later ray that does not cross the
     // boundary an odd number of times call the point inside.
     bool inside_boundary = false;
-    double angle = current_source->next() * zz_two_pi / 32767;
-    if (std::fabs(angle - zz_half_pi) < tol || std::fabs(angle - zz_three_half_pi) < tol)
+    double angle = current_source->next() * pkt_two_pi / 32767;
+    if (std::fabs(angle - pkt_half_pi) < tol || std::fabs(angle - pkt_three_half_pi) < tol)
       angle = 0.0;
     const zzline R(p, angle);
     bool valid = true;

@@ -14,26 +14,26 @@ double tol() { return pkt_point_tol; }
 bool near_value(double v, double target) { return std::fabs(v - target) < tol(); }
 
 bool near_multiple_of_pi(double v) {
-  return near_value(v, 0) || near_value(v, zz_pi) || near_value(v, zz_two_pi) ||
-         near_value(v, zz_three_pi) || near_value(v, zz_four_pi);
+  return near_value(v, 0) || near_value(v, pkt_pi) || near_value(v, pkt_two_pi) ||
+         near_value(v, pkt_three_pi) || near_value(v, pkt_four_pi);
 }
 
 double into_0_2pi(double e) {
-  while (e < 0) e += zz_two_pi;
-  while (e > zz_two_pi) e -= zz_two_pi;
+  while (e < 0) e += pkt_two_pi;
+  while (e > pkt_two_pi) e -= pkt_two_pi;
   return e;
 }
 
 // Entry (2) or exit (1) by the direction of the element at the hit and its side.
 int hit_kind(double scan_angle, double element_direction, int side) {
   const double e = into_0_2pi(scan_angle - element_direction);
-  if (e > -tol() && e < zz_pi + tol()) return side == 2 ? 1 : 2;
+  if (e > -tol() && e < pkt_pi + tol()) return side == 2 ? 1 : 2;
   return side == 2 ? 2 : 1;
 }
 
 double radial_direction(const mw_vector& p, const mw_vector& centre, int direction) {
   const double a = std::atan2(p.y - centre.y, p.x - centre.x);
-  return direction == 2 ? a + zz_half_pi : a - zz_half_pi;
+  return direction == 2 ? a + pkt_half_pi : a - pkt_half_pi;
 }
 
 // Roots of the scan line with a circle; false when the line misses it.
@@ -64,7 +64,7 @@ bool circle_roots(const zzline& l, const mw_vector& c, double r, mw_vector* p1, 
 
 double positive_angle(const mw_vector& p, const mw_vector& c) {
   double a = std::atan2(p.y - c.y, p.x - c.x);
-  if (a < 0) a += zz_two_pi;
+  if (a < 0) a += pkt_two_pi;
   return a;
 }
 
@@ -77,7 +77,7 @@ bool on_arc(const mw_vector& p, const PktArc& a) {
   const double alpha = positive_angle(p, a.centre);
   const double as = positive_angle(a.start, a.centre), ae = positive_angle(a.end, a.centre);
   const double u = into_0_2pi(alpha - as), w = into_0_2pi(ae - as);
-  if (std::fabs(u) < slack || std::fabs(u - zz_two_pi) < slack) return true;
+  if (std::fabs(u) < slack || std::fabs(u - pkt_two_pi) < slack) return true;
   if (a.direction == 2) return u < w + slack;
   if (a.direction == 1) return u > w - slack;
   return false;
@@ -110,12 +110,12 @@ zzline zzline::offset(double d) const {
 double zzline::signed_distance(const zzline& other) const {
   const double dx = other.base.x - base.x, dy = other.base.y - base.y;
   const double g = std::sqrt(dx * dx + dy * dy);
-  return g * std::cos(angle + zz_half_pi - std::atan2(dy, dx));
+  return g * std::cos(angle + pkt_half_pi - std::atan2(dy, dx));
 }
 
 bool zzline::vertical() const {
   const double a = std::fabs(angle);
-  return near_value(a, zz_half_pi) || near_value(a, zz_three_half_pi);
+  return near_value(a, pkt_half_pi) || near_value(a, pkt_three_half_pi);
 }
 
 int zz_intersect_line(const zzline& l, PktLine s, int side, zz_hit_result* out) {
@@ -124,7 +124,7 @@ int zz_intersect_line(const zzline& l, PktLine s, int side, zz_hit_result* out) 
   const double a = l.angle;
   const double phi = std::atan2(T.y - S.y, T.x - S.x);
   double d = std::fabs(phi - a);
-  while (d > zz_two_pi) d -= zz_two_pi;
+  while (d > pkt_two_pi) d -= pkt_two_pi;
   if (near_multiple_of_pi(d)) {
     // On the line when its ends lie within the tolerance of it.  The angle under which the
     // base point sees the element is no measure: from 65 away, 1e-6 of it is 6.5e-5, and a
@@ -220,19 +220,19 @@ void zz_element_extent(double& angle, double& x1, double& y1, double& x2, double
     x1 = x2 = xmin;
     y1 = y2 = ymin;
   }
-  while (angle < 0) angle += zz_two_pi;
-  while (angle > zz_two_pi) angle -= zz_two_pi;
+  while (angle < 0) angle += pkt_two_pi;
+  while (angle > pkt_two_pi) angle -= pkt_two_pi;
   if (corner < 1 || corner > 4) corner = 2;
   const double t = tol();
   if (corner == 1 || corner == 3) {
-    if (angle != 0.0 && !(angle > zz_half_pi - t && angle < zz_pi + t) &&
-        !(angle > zz_three_half_pi - t && angle < zz_two_pi + t))
-      angle -= zz_half_pi;
-  } else if (!(angle > -t && angle < zz_half_pi + t) &&
-             !(angle > zz_pi - t && angle < zz_three_half_pi + t)) {
-    angle -= zz_half_pi;
+    if (angle != 0.0 && !(angle > pkt_half_pi - t && angle < pkt_pi + t) &&
+        !(angle > pkt_three_half_pi - t && angle < pkt_two_pi + t))
+      angle -= pkt_half_pi;
+  } else if (!(angle > -t && angle < pkt_half_pi + t) &&
+             !(angle > pkt_pi - t && angle < pkt_three_half_pi + t)) {
+    angle -= pkt_half_pi;
   }
-  while (angle < 0) angle += zz_two_pi;
+  while (angle < 0) angle += pkt_two_pi;
   if (corner == 1 || corner == 4) {
     x1 = std::max(x1, xmax);
     x2 = std::min(x2, xmin);

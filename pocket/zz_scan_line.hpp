@@ -6,14 +6,6 @@
 
 struct PktSegment;
 
-// Angle constants of the scan (decimal values; 3 pi/2 is the same double as pi/2 + pi).
-inline constexpr double zz_half_pi = 1.5707963267949;
-inline constexpr double zz_pi = 3.14159265358979;
-inline constexpr double zz_three_half_pi = 4.71238898038469;
-inline constexpr double zz_two_pi = 6.28318530717958;
-inline constexpr double zz_three_pi = 9.42477796076937;
-inline constexpr double zz_four_pi = 12.56637061435916;
-
 // The PktLine part is two zero points and is never used.
 class zzline : public PktLine {
  public:

@@ -99,8 +99,8 @@ zzSegToZZSeg* zz_element_entry(PktSegment* element) {
 namespace {
 
 double reduce(double a) {
-  while (a >= zz_two_pi) a -= zz_two_pi;
-  while (a < 0) a += zz_two_pi;
+  while (a >= pkt_two_pi) a -= pkt_two_pi;
+  while (a < 0) a += pkt_two_pi;
   return a;
 }
 
@@ -108,24 +108,24 @@ double reduce(double a) {
 
 double zz_advance_angle(double t, int corner) {
   const double tol = pkt_point_tol;
-  double p = t + zz_half_pi;
-  while (p >= zz_two_pi) p -= zz_two_pi;
+  double p = t + pkt_half_pi;
+  while (p >= pkt_two_pi) p -= pkt_two_pi;
   if (corner == 1 || corner == 2) {
-    if (p > -tol && p < zz_pi + tol) p += zz_pi;
-  } else if (p > zz_pi - tol && p < zz_two_pi + tol) {
-    p -= zz_pi;
+    if (p > -tol && p < pkt_pi + tol) p += pkt_pi;
+  } else if (p > pkt_pi - tol && p < pkt_two_pi + tol) {
+    p -= pkt_pi;
   }
   p = reduce(p);
   if (corner == 1 || corner == 4) {
-    if (p < zz_half_pi - tol || p > zz_three_half_pi + tol) p += zz_pi;
-  } else if (p > zz_half_pi - tol && p < zz_three_half_pi + tol) {
-    p -= zz_pi;
+    if (p < pkt_half_pi - tol || p > pkt_three_half_pi + tol) p += pkt_pi;
+  } else if (p > pkt_half_pi - tol && p < pkt_three_half_pi + tol) {
+    p -= pkt_pi;
   }
-  if ((t > -tol && t < tol) || (t > zz_pi - tol && t < zz_pi + tol))
-    p = (corner == 1 || corner == 2) ? zz_three_half_pi : zz_half_pi;
-  if ((t > zz_half_pi - tol && t < zz_half_pi + tol) ||
-      (t > zz_three_half_pi - tol && t < zz_three_half_pi + tol))
-    p = (corner == 1 || corner == 4) ? zz_pi : 0.0;
+  if ((t > -tol && t < tol) || (t > pkt_pi - tol && t < pkt_pi + tol))
+    p = (corner == 1 || corner == 2) ? pkt_three_half_pi : pkt_half_pi;
+  if ((t > pkt_half_pi - tol && t < pkt_half_pi + tol) ||
+      (t > pkt_three_half_pi - tol && t < pkt_three_half_pi + tol))
+    p = (corner == 1 || corner == 4) ? pkt_pi : 0.0;
   return reduce(p);
 }
 
@@ -136,7 +136,7 @@ double zz_boundary_tangent(const PktSegment& element, const zzIntrPoint& hit) {
   element.curve->geometry(&s, &e, &c, &r, &dir);
   if (element.curve->kind() == 0) return reduce(std::atan2(e.y - s.y, e.x - s.x));
   const double a = std::atan2(hit.py - c.y, hit.px - c.x);
-  return reduce(dir == 1 ? a - zz_half_pi : a + zz_half_pi);
+  return reduce(dir == 1 ? a - pkt_half_pi : a + pkt_half_pi);
 }
 
 int zz_walk_sense(const PktSegment& element, const zzIntrPoint& hit, double scan_angle,
@@ -144,7 +144,7 @@ int zz_walk_sense(const PktSegment& element, const zzIntrPoint& hit, double scan
   const double tol = pkt_point_tol;
   const double d =
       std::fabs(zz_boundary_tangent(element, hit) - zz_advance_angle(scan_angle, corner));
-  return (d >= zz_half_pi - tol && d <= zz_three_half_pi + tol) ? 1 : 2;
+  return (d >= pkt_half_pi - tol && d <= pkt_three_half_pi + tol) ? 1 : 2;
 }
 
 bool zz_locate_element(const PktSegment* element, int* chain, int* index) {
@@ -211,7 +211,7 @@ void zz_build_row_segments(MFR_Lin_List* hits, double scan_angle, int corner) {
   auto* h0 = lin_at<zzIntrPoint>(*hits, 0);
   auto* h1 = lin_at<zzIntrPoint>(*hits, 1);
   double a = std::atan2(h1->py - h0->py, h1->px - h0->px);
-  if (a < 0) a += zz_two_pi;
+  if (a < 0) a += pkt_two_pi;
   if (!(scan_angle - tol <= a && a <= scan_angle + tol)) hits->lin_reverse();
 
   std::vector<zzIntrPoint*> made;  // every hit this row touched, to free the unused ones

@@ -1,53 +1,26 @@
 #include "transmit/line_handler.hpp"
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "platform/serial/serial_codes.hpp"
 #include "transmit/line_handler_ascii_trace.hpp"
 #include "transmit/reports.hpp"
+#include "transmit/text_file.hpp"
 
 namespace transmit {
 
 namespace codes = platform::serial_codes;
 
-// A text file being written: lines end with CR LF. Closed when it goes out of scope, also when
-// an exception passes.
-class SerialLine::TextOut {
- public:
-  explicit TextOut(const std::string& name) : file_(std::fopen(name.c_str(), "wb")) {}
-  ~TextOut() { Close(); }
-  TextOut(const TextOut&) = delete;
-  TextOut& operator=(const TextOut&) = delete;
-  bool IsOpen() const { return file_ != nullptr; }
-  void Write(const std::string& text) {
-    if (file_ != nullptr) std::fwrite(text.data(), 1, text.size(), file_);
-  }
-  void WriteLine(const std::string& text) {
-    Write(text);
-    Write("\r\n");
-  }
-  void Close() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
-  }
-
- private:
-  std::FILE* file_;
-};
-
 namespace {
 
-// A file being sent, closed on every way out.
-struct InFile {
-  explicit InFile(const std::string& name) : file(std::fopen(name.c_str(), "rb")) {}
-  ~InFile() {
-    if (file != nullptr) std::fclose(file);
-  }
-  InFile(const InFile&) = delete;
-  InFile& operator=(const InFile&) = delete;
-  std::FILE* file;
-};
+// Received bytes go to the file as they stand (a byte 10 inside a line stays one byte); a line
+// ends with CR LF.
+void WriteReceivedLine(TextFile& out, std::string_view line) {
+  out.WriteBytes(line);
+  out.WriteBytes("\r\n");
+}
 
 int FirstByte(const PrgElem& element) { return element.At(0); }
 
@@ -184,7 +157,7 @@ void SerialLine::WaitFirstByte() {
   host_.Report(RPT_RECEIVING, 0, nullptr);
 }
 
-void SerialLine::ReceiveAscii(TextOut& out) {
+void SerialLine::ReceiveAscii(TextFile& out) {
   raise_ = false;
   AsciiTrace trace;
   bool first = true;
@@ -194,19 +167,19 @@ void SerialLine::ReceiveAscii(TextOut& out) {
     if (byte < 0) break;
     trace.Add(static_cast<std::uint8_t>(byte));
     if (trace.Full()) {
-      out.WriteLine(trace.Chars());
-      out.WriteLine(trace.Codes());
-      out.WriteLine("");
+      WriteReceivedLine(out, trace.Chars());
+      WriteReceivedLine(out, trace.Codes());
+      WriteReceivedLine(out, "");
       trace.Clear();
     }
   }
   if (!trace.Empty()) {
-    out.WriteLine(trace.Chars());
-    out.WriteLine(trace.Codes());
+    WriteReceivedLine(out, trace.Chars());
+    WriteReceivedLine(out, trace.Codes());
   }
 }
 
-void SerialLine::ReceiveProgram(TextOut& out) {
+void SerialLine::ReceiveProgram(TextFile& out) {
   const TrxConfig& s = config_;
   const ProgramElements& e = elements_;
   if (s.has_program_start) WaitSequence(e.program_start, 0, false);
@@ -228,18 +201,18 @@ void SerialLine::ReceiveProgram(TextOut& out) {
     raise_ = true;
     if (!e.line_end.Empty() && byte == FirstByte(e.line_end)) {
       WaitSequence(e.line_end, 1, true);
-      out.WriteLine(line);
+      WriteReceivedLine(out, line);
       line.clear();
       first_line_ended = true;
       at_line_start = true;
     } else if (end_framed && byte == FirstByte(e.program_end)) {
       WaitSequence(e.program_end, 1, true);
-      out.WriteLine(line);
+      WriteReceivedLine(out, line);
       break;
     } else {
       line += static_cast<char>(byte);
       if (line.size() >= 100) {
-        out.Write(line);
+        out.WriteBytes(line);
         line.clear();
       }
     }
@@ -250,7 +223,7 @@ void SerialLine::ReceiveProgram(TextOut& out) {
 
 bool SerialLine::ReceiveToFile(const std::string& name, std::uint32_t wait_ms) {
   if (error_code_ != 0) return false;
-  TextOut out(name);
+  TextFile out(name.c_str(), TextFile::write);
   if (!out.IsOpen()) return false;
   raise_ = true;
   driver_.before_transfer(port_);
@@ -264,7 +237,11 @@ bool SerialLine::ReceiveToFile(const std::string& name, std::uint32_t wait_ms) {
   }
   driver_.after_transfer(port_);
   if (ok && wait_ms != 0) host_.SleepChecked(wait_ms);
-  out.Close();
+  // A file that did not take every byte holds a text cut short, which must not count as received.
+  if (!out.Finish() && ok) {
+    error_code_ = error_file;
+    ok = false;
+  }
   return ok;
 }
 
@@ -279,7 +256,8 @@ void SerialLine::ReceiveRequest() {
   WaitFirstByte();
   error_code_ = 0;
   ReceiveToFile(RequestFileName(), 0);
-  if (error_code_ == 0) DrainUntilSilent(2000);
+  // A file that could not be written leaves the control's transmission going on: drop its rest.
+  if (error_code_ == 0 || error_code_ == error_file) DrainUntilSilent(2000);
 }
 
 void SerialLine::WaitForXon() {
@@ -316,8 +294,8 @@ void SerialLine::CheckLines() {
 
 void SerialLine::SendFile(const std::string& file, const std::string& path) {
   const std::uint64_t start = host_.NowMs();
-  InFile in(file);
-  if (in.file == nullptr) throw int{error_file};
+  TextFile in(file.c_str(), TextFile::read);
+  if (!in.IsOpen()) throw int{error_file};
   driver_.before_transfer(port_);
   host_.Report(RPT_SEND_PREPARE, 0, nullptr);
   error_code_ = 0;
@@ -326,9 +304,9 @@ void SerialLine::SendFile(const std::string& file, const std::string& path) {
 
   std::vector<std::uint8_t> buffer(4000);
   auto read = [&](std::size_t want) {
-    const std::size_t n = std::fread(buffer.data(), 1, want, in.file);
+    const std::size_t n = in.ReadBytes(buffer.data(), want);
     // Also the first read: an unreadable file is never reported as sent.
-    if (std::ferror(in.file)) throw int{error_file};
+    if (in.IoError()) throw int{error_file};
     return n;
   };
   std::size_t n = read(4000);
@@ -344,8 +322,7 @@ void SerialLine::SendFile(const std::string& file, const std::string& path) {
       CheckLines();
     }
   }
-  std::fclose(in.file);
-  in.file = nullptr;
+  in.Close();
   while (driver_.tx_queued(port_) > 0) {
     host_.SleepChecked(0);
     CheckLines();

@@ -5,9 +5,10 @@
 //
 // Errors: a failed open or parameter setting leaves its driver code in ErrorCode(). Sending throws
 // the error as an int (76 file, 69 lines dropped, or the driver's code); a reception catches its
-// own errors (4 time-out, driver codes) into ErrorCode(). StopRequest passes through everything;
-// the files in use are closed on the way. Every wait, timed or not, looks at the stop request at
-// least every stop_check_ms (line_handler_host.hpp), and a driver write the stop cut short is a stop.
+// own errors (4 time-out, driver codes, 76 when its file did not take every byte) into
+// ErrorCode(). StopRequest passes through everything; the files in use are closed on the way.
+// Every wait, timed or not, looks at the stop request at least every stop_check_ms
+// (line_handler_host.hpp), and a driver write the stop cut short is a stop.
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,8 @@
 #include "transmit/trx_config.hpp"
 
 namespace transmit {
+
+class TextFile;
 
 class SerialLine {
  public:
@@ -53,10 +56,11 @@ class SerialLine {
   void WaitSilence();
   // Waits until a byte that may start a transmission is in the driver, and leaves it there.
   void WaitFirstByte();
-  // Receives one transmission into the text file `name`; true when it ended without error.
+  // Receives one transmission into the text file `name`; true when it ended without error and
+  // every byte reached the file.
   bool ReceiveToFile(const std::string& name, std::uint32_t wait_ms);
   // The receive step of the serve loop: wait, receive into RequestFileName(), let the line fall
-  // silent for 2 s.
+  // silent for 2 s (not after a time-out, when it already is).
   void ReceiveRequest();
   std::string RequestFileName() const;
 
@@ -73,10 +77,9 @@ class SerialLine {
   void OnStop() { driver_.on_stop(port_); }
 
  private:
-  class TextOut;
   bool IsIgnored(int byte) const;
-  void ReceiveAscii(TextOut& out);
-  void ReceiveProgram(TextOut& out);
+  void ReceiveAscii(TextFile& out);
+  void ReceiveProgram(TextFile& out);
   void DrainUntilSilent(std::uint64_t quiet_ms);
   void WaitForXon();
 

@@ -1,6 +1,7 @@
 #include "engine/core/point_in_profile.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/line_hits.hpp"
 #include "engine/core/rays.hpp"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr double one_degree = 0.017453292519943295;
+constexpr double one_degree = std::numbers::pi / 180;
 
 bool on_a_node_xy(const kez_wire& wire, const fm_position& p) {
   for (const kez_coords* n = wire.head; n != nullptr; n = n->next)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
@@ -128,7 +129,7 @@ int point_near_line(const fm_position& p1, const fm_position& p2, const fm_posit
 
 double slope_angle_deg(const kez_unit_vector& u) {
   // A unit z a rounding beyond 1 is still vertical.
-  return std::asin(std::clamp(u.z, -1.0, 1.0)) * 57.29577951308232;
+  return std::asin(std::clamp(u.z, -1.0, 1.0)) * (180 / std::numbers::pi);
 }
 
 namespace {

@@ -10,5 +10,7 @@
 // 0 when refused: ids 1 and 2 then store 0, every other id keeps its value.
 #include <cstdint>
 
+#include "engine/core/parameter_numbers.hpp"
+
 int kez_set_param_by_id(int id, std::int32_t value);
 int kez_set_param_by_id(int id, double value);

@@ -8,9 +8,6 @@
 
 namespace {
 
-// A factor this close to 1 is 1, as for the scale of the engine's entries.
-constexpr double unit_scale_tolerance = 1e-6;
-
 fm_position* point_at(MCX_Lin_List* list, int i) { return static_cast<fm_position*>(lin_item_at(list, i)); }
 
 fm_position* find_same_xy(MCX_Lin_List* list, const fm_position& p) {
@@ -64,7 +61,7 @@ void collect_tree_profiles(const kez_profile_tree* tree, MCX_Lin_List* out) {
 }
 
 void scale_point_list(MCX_Lin_List* points, double factor) {
-  if (points == nullptr || std::fabs(factor - 1.0) < unit_scale_tolerance) return;
+  if (points == nullptr || std::fabs(factor - 1.0) < kez_unit_scale_tolerance) return;
   for (int i = 0; i < points->count; ++i) {
     fm_position* p = point_at(points, i);
     if (p != nullptr) p->set(p->x / factor, p->y / factor, p->z / factor);

@@ -1,5 +1,7 @@
 #include "engine/rough/zigzag_pocket_strokes.hpp"
 
+#include <numbers>
+
 #include "engine/core/profile_lists.hpp"
 #include "engine/core/wire_functions.hpp"
 #include "engine/finish/library_curve.hpp"
@@ -14,7 +16,6 @@ namespace {
 
 constexpr int boundary_chain = 0;
 constexpr int alternating_passes = 3;
-constexpr double pi = 3.141592653589793;
 
 void feed_boundary(const kez_profile& piece, double z) {
   pkt_begin_chain(1, boundary_chain, z);
@@ -104,7 +105,7 @@ int pocket_zigzag_strokes(const kez_profile& piece, double a, double b, double s
   for (int i = 0; i < islands->count; ++i) feed_island_chain(i + 2, profile_at(islands, i));
   delete_profile_list(islands);
   pkt_free_zigzag_lists();
-  pkt_zigzag_pocket(0.0, a, b, 1, step, angle_degrees * pi / 180, zigzag_corner_code(angle_degrees),
+  pkt_zigzag_pocket(0.0, a, b, 1, step, angle_degrees * std::numbers::pi / 180, zigzag_corner_code(angle_degrees),
                     alternating_passes);
   zigzag_result_list& results = zigzag_results();
   results.elements.clear();

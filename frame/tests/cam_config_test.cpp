@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <numbers>
 
 #include "frame/tests/carvex_session.hpp"
 #include "platform/host/host_api.hpp"
@@ -68,7 +68,7 @@ TEST_F(CamConfigFile, KeysMatchLetterForLetter) {
                  "TAPER TOOL FRUSTRUM LENGHT = 30\nGRID SIZE = abc\n"),
             1);
   EXPECT_NEAR(config.stock_oversize, 0.00002, 1e-15);  // follows the tolerance as read
-  EXPECT_NEAR(config.max_angle_error, M_PI / 2, 1e-12);
+  EXPECT_NEAR(config.max_angle_error, std::numbers::pi / 2, 1e-12);
   EXPECT_NEAR(config.ball_length, 0.1, 1e-15);  // "LENGTH" is not the key
   EXPECT_NEAR(config.taper_frustum_length, 0.03, 1e-15);
   EXPECT_NEAR(config.grid_size, 0.002, 1e-15);  // not a number: the default

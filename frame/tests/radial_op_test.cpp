@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/position.hpp"
@@ -158,7 +158,7 @@ TEST_F(Radial, CommandPicksBoundariesCentreAndAngles) {
   auto* h = static_cast<K_RADIALOP*>(stored.operation());
   ASSERT_EQ(h->kind_code(), 102);
   EXPECT_DOUBLE_EQ(h->centre.x, 0.025);
-  EXPECT_NEAR(h->end_angle, 1.5 * M_PI, 1e-12);
+  EXPECT_NEAR(h->end_angle, 1.5 * std::numbers::pi, 1e-12);
   EXPECT_EQ(h->use_outer_boundary, 1);
   EXPECT_EQ(h->use_inner_curve, 1);
   EXPECT_EQ(h->pick_angles, 1);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "frame/tests/piece_test_support.hpp"
 #include "frame/tool_preview.hpp"
@@ -244,14 +245,14 @@ TEST_F(ToolDialogs, PreviewFollowsTheCursorAndTurns) {
   EXPECT_DOUBLE_EQ(outline->turning, preview_turning_step);
   // The second profile is turned a quarter further: its top point lies at angle step + pi/2.
   const K_POINT top = list.polylines[1].points.back();
-  EXPECT_NEAR(std::atan2(top.y - 2, top.x - 1), preview_turning_step + M_PI / 2, 1e-12);
+  EXPECT_NEAR(std::atan2(top.y - 2, top.x - 1), preview_turning_step + std::numbers::pi / 2, 1e-12);
   EXPECT_DOUBLE_EQ(list.polylines[0].points.front().z, 0.5);  // the tip at the cursor
   PreviewCalls::hook(&move);
   EXPECT_EQ(PreviewCalls::erased, 1);
   EXPECT_EQ(list.polylines.size(), 4u);
   for (int k = 0; k < 40; ++k) PreviewCalls::hook(&move);
   EXPECT_GE(outline->turning, 0.0);
-  EXPECT_LT(outline->turning, 2 * M_PI);
+  EXPECT_LT(outline->turning, 2 * std::numbers::pi);
   PreviewCalls::viewport = -1;  // outside every viewport
   PreviewCalls::hook(&move);
   EXPECT_TRUE(list.empty());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "frame/tests/piece_test_support.hpp"
 #include "frame/tool_shape_cutters.hpp"
@@ -118,17 +119,17 @@ TEST_F(ToolShapes, OutlinesOfEachKind) {
   Shape ball = shape(tool_ball, 0.010);
   std::unique_ptr<ToolOutline> outline(ball->profile_points());
   const K_POINT third = *outline->profile.get(2), end = *outline->profile.get(4);
-  EXPECT_NEAR(third.x, 0.005 * std::sin(M_PI / 6), 1e-15);
-  EXPECT_NEAR(third.z, 0.005 - 0.005 * std::cos(M_PI / 6), 1e-15);
+  EXPECT_NEAR(third.x, 0.005 * std::sin(std::numbers::pi / 6), 1e-15);
+  EXPECT_NEAR(third.z, 0.005 - 0.005 * std::cos(std::numbers::pi / 6), 1e-15);
   EXPECT_NEAR(end.x, 0.005, 1e-15);
   EXPECT_NEAR(end.z, 0.005, 1e-15);
   EXPECT_NEAR(outline->circles->get(1)->radius, 0.005, 1e-15);
   Shape taper = shape(tool_taper, 0.010);
   taper->tool.frustum_length = 0.010;
-  taper->tool.taper_angle = M_PI / 6;
+  taper->tool.taper_angle = std::numbers::pi / 6;
   std::unique_ptr<ToolOutline> cone(taper->profile_points());
   EXPECT_NEAR(cone->profile.get(3)->x, 0.005 + 0.010 * 0.5, 1e-15);
-  EXPECT_NEAR(cone->profile.get(3)->z, 0.010 * std::cos(M_PI / 6), 1e-15);
+  EXPECT_NEAR(cone->profile.get(3)->z, 0.010 * std::cos(std::numbers::pi / 6), 1e-15);
   EXPECT_DOUBLE_EQ(cone->profile.get(4)->x, 0.005);  // back to the radius at the flank's height
 }
 
@@ -217,7 +218,7 @@ struct CutterCall {
 TEST_F(ToolShapes, CuttersAreAskedOfTheEngineInMillimetresAndDegrees) {
   Shape taper = shape(tool_taper, 0.010);
   taper->tool.frustum_length = 0.004;
-  taper->tool.taper_angle = M_PI / 18;
+  taper->tool.taper_angle = std::numbers::pi / 18;
   tool* made = nullptr;
   EXPECT_EQ(taper->make_finish_cutter(nullptr, &made), 0);  // no engine entries: refused
   EXPECT_EQ(made, nullptr);

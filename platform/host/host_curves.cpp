@@ -2,6 +2,7 @@
 // directions.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "platform/host/host_api.hpp"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 // A kernel curve is halved at most this often on the way to its B-spline.
 constexpr int deepest_halving = 16;
 
@@ -123,6 +123,6 @@ double vector_angle(const K_POINT* from, const K_POINT* to, const K_POINT* norma
   if (!from || !to || !normal) return 0;
   const K_POINT c{from->y * to->z - from->z * to->y, from->z * to->x - from->x * to->z, from->x * to->y - from->y * to->x};
   double a = std::atan2(dot(c, *normal), dot(*from, *to));
-  if (a < 0) a += 2 * pi;
+  if (a < 0) a += 2 * std::numbers::pi;
   return a;
 }

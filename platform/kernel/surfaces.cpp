@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kernel {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 // Corners closer than this to a plane lie in it (metres).
 constexpr double plane_slack = 1e-9;
 // Where a plane's parameters are unbounded, the kernel still answers finite ends.
@@ -174,7 +174,7 @@ void point_at(const Surface& s, double u, double v, double out[3]) {
 
 void surface_ranges(const Surface& s, double range[4], RangeKind kinds[2]) {
   const double unbounded[2] = {-unbounded_end, unbounded_end};
-  const double turn[2] = {0, 2 * pi}, latitude[2] = {-pi / 2, pi / 2};
+  const double turn[2] = {0, 2 * std::numbers::pi}, latitude[2] = {-std::numbers::pi / 2, std::numbers::pi / 2};
   const double* u = s.kind == Surface::plane ? unbounded : turn;
   const double* v = s.kind == Surface::sphere ? latitude : unbounded;
   range[0] = u[0], range[1] = u[1], range[2] = v[0], range[3] = v[1];
@@ -203,10 +203,10 @@ bool face_parameter_box(const Face& face, const Surface& s, double box[4]) {
       return box[1] > box[0] && box[3] > box[2];
     }
     case Surface::cylinder:
-      box[0] = 0, box[1] = 2 * pi, box[2] = 0, box[3] = face.height;
+      box[0] = 0, box[1] = 2 * std::numbers::pi, box[2] = 0, box[3] = face.height;
       return true;
     case Surface::sphere:  // the dome is the upper half
-      box[0] = 0, box[1] = 2 * pi, box[2] = 0, box[3] = pi / 2;
+      box[0] = 0, box[1] = 2 * std::numbers::pi, box[2] = 0, box[3] = std::numbers::pi / 2;
       return true;
     case Surface::none: return false;
   }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 #include "pocket/mfr_lin_list.hpp"
 #include "pocket/mw_types.hpp"
@@ -27,6 +29,16 @@ struct interval_case {
   mw_interval a, b;
   int overlaps;
 };
+
+// The library's angles are its own decimal values, not the nearest doubles to pi: offsets and
+// scan directions depend on them bit for bit.
+TEST(AngleConstants, AreTheDecimalValuesTheLibraryAlwaysUsed) {
+  const std::pair<double, double> constants[] = {
+      {pkt_half_pi, 1.5707963267949}, {pkt_pi, 3.14159265358979},       {pkt_three_half_pi, 4.71238898038469},
+      {pkt_two_pi, 6.28318530717958}, {pkt_three_pi, 9.42477796076937}, {pkt_four_pi, 12.56637061435916}};
+  for (const auto& [constant, decimal] : constants) EXPECT_EQ(constant, decimal) << decimal;
+  EXPECT_NE(pkt_pi, std::numbers::pi);
+}
 
 TEST(IntervalTest, OverlapTable) {
   const mw_interval from5(2, 5.0, std::nullopt);

@@ -14,7 +14,7 @@ namespace {
 
 using namespace pocket_test;
 
-const double pi = zz_pi;
+const double pi = pkt_pi;
 
 TEST(ScanLineTest, OffsetAndSignedDistance) {
   const zzline a({0, 0, 0}, 0.0);

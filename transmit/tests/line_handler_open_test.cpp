@@ -127,9 +127,9 @@ TEST_F(LineOpenTest, TransferProtocolFollowsTheHandshakeSettings) {
 namespace {
 
 TEST(LineFromSettingsFile, MachineNameGivesPortParametersAndElements) {
-  transmit::testing::TempFolder dir;
+  ScratchFolder dir;
   const auto old_dir = std::filesystem::current_path();
-  std::filesystem::current_path(dir.Path());
+  std::filesystem::current_path(dir.path);
   transmit::testing::WriteFile("M1.TRX",
                               "[TRASMISSIONE SERIALE]\r\nporta=COM3\r\nbaud=9600\r\nparita=N\r\nbit dati=8\r\n"
                               "[FORMATO PROGRAMMA]\r\nfine riga=$13\r\nignoraRx=$10$0\r\n");

@@ -39,7 +39,7 @@ struct LinePtyTest : ::testing::Test {
   platform::TermiosSerialDriver driver{[this](int port) { return port == 0 ? pty.slave_path() : std::string(); },
                                        [](int) { return platform::ModemLines{}; }};
   RealTimeHost host;
-  transmit::testing::TempFolder dir;
+  ScratchFolder dir;
   TrxConfig settings;
   void SetUp() override {
     ASSERT_TRUE(pty.ok());

@@ -20,7 +20,7 @@ struct LineReceiveTest : ::testing::Test {
   platform::FakeClock clock;
   FakeSerialDriver driver{clock};
   transmit::testing::TestLineHost host{clock};
-  transmit::testing::TempFolder dir;
+  ScratchFolder dir;
   TrxConfig settings;
   std::string file = dir / "rx.txt";
 
@@ -150,6 +150,26 @@ TEST_F(LineReceiveTest, LongLinesGoOutInPiecesOfHundredBytesWithoutLineEnd) {
   EXPECT_EQ(ReadFile(file), long_line + "\r\n\r\n");
 }
 
+TEST_F(LineReceiveTest, BytesInsideALineAreWrittenAsTheyStand) {
+  // With CR alone as the line end, a byte 10 belongs to the line: it is written as one byte,
+  // never widened to CR LF, also inside a piece of a long line.
+  settings.program_start = "%$13";
+  settings.line_end = "$13";
+  const std::string long_line = std::string(99, 'B') + "\n" + "C";
+  driver.receive_at(2000, "%\rG0\nX1\r" + long_line + "\r%");
+  SerialLine line(settings, driver, host);
+  EXPECT_TRUE(Receive(line));
+  EXPECT_EQ(ReadFile(file), "G0\nX1\r\n" + long_line + "\r\n\r\n");
+}
+
+TEST_F(LineReceiveTest, AFileThatDoesNotTakeTheBytesFailsTheReception) {
+  driver.receive_at(2000, "%\r\nG0 X1\r\nM30\r\n%");
+  SerialLine line(settings, driver, host);
+  line.WaitFirstByte();
+  EXPECT_FALSE(line.ReceiveToFile("/dev/full", 0));
+  EXPECT_EQ(line.ErrorCode(), transmit::error_file);
+}
+
 TEST_F(LineReceiveTest, EmptyLineEndNeverMatchesANulByte) {
   settings.line_end = "";
   settings.has_program_start = false;
@@ -219,7 +239,7 @@ struct RequestReceiveTest : LineReceiveTest {
   std::filesystem::path old_dir = std::filesystem::current_path();
   void SetUp() override {
     LineReceiveTest::SetUp();
-    std::filesystem::current_path(dir.Path());
+    std::filesystem::current_path(dir.path);
   }
   void TearDown() override { std::filesystem::current_path(old_dir); }
 };
@@ -239,6 +259,17 @@ TEST_F(RequestReceiveTest, RequestGoesToTheCommandFileThenTheLineFallsSilentForT
   EXPECT_GE(clock.now_ms(), last_byte + 2000);
   EXPECT_LT(clock.now_ms(), last_byte + 2010);
   EXPECT_EQ(driver.calls_of(Op::set_params).size(), 2u);  // reception without flow control
+}
+
+TEST_F(RequestReceiveTest, AnUnwritableRequestFileIsAFileErrorAndTheLineStillFallsSilent) {
+  std::filesystem::create_symlink("/dev/full", dir / "COMANDO.001");
+  driver.receive_at(2000, "%\r\nG0 X1\r\n%");
+  driver.receive_after(1500, "rest");
+  SerialLine line(settings, driver, host);
+  line.ReceiveRequest();
+  // The error keeps the server from storing the text as an upload.
+  EXPECT_EQ(line.ErrorCode(), transmit::error_file);
+  EXPECT_EQ(driver.unread(), 0u);
 }
 
 TEST_F(RequestReceiveTest, TimedOutRequestKeepsItsErrorAndSkipsTheSilence) {

@@ -27,7 +27,7 @@ struct LineSendTest : ::testing::Test {
   platform::FakeClock clock;
   FakeSerialDriver driver{clock};
   transmit::testing::TestLineHost host{clock};
-  transmit::testing::TempFolder dir;
+  ScratchFolder dir;
   TrxConfig settings;
   std::string program = dir / "M1.TMP";
   std::string bytes;
@@ -172,7 +172,7 @@ TEST_F(LineSendTest, FileAndDriverErrorsAreThrown) {
   EXPECT_TRUE(host.reports.empty());
   EXPECT_TRUE(driver.calls_of(Op::before_transfer).empty());
   // A file that opens but cannot be read is not reported as sent.
-  EXPECT_EQ(ErrorOf([&] { line.SendFile(dir.Path(), "P1"); }), transmit::error_file);
+  EXPECT_EQ(ErrorOf([&] { line.SendFile(dir.path, "P1"); }), transmit::error_file);
   EXPECT_EQ(host.ReportCodes(), (std::vector<int>{1057, 1054}));
 
   driver.fail_next(Op::write_block, 5, 1);

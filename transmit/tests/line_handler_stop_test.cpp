@@ -17,7 +17,7 @@ using transmit::TrxConfig;
 
 struct LineStopTest : ::testing::Test {
   platform::FakeClock clock{1000};
-  transmit::testing::TempFolder dir;
+  ScratchFolder dir;
   std::string program = dir / "M1.TMP";
   void SetUp() override { transmit::testing::WriteFile(program, std::string(9000, 'G')); }
 };

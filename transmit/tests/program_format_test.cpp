@@ -11,7 +11,6 @@ namespace {
 
 using testing::MessageLog;
 using testing::ReadFile;
-using testing::TempFolder;
 using testing::WriteFile;
 
 TEST(CompileElement, EscapesNumbersAndRepeats) {
@@ -107,7 +106,7 @@ class FormatProgramTest : public ::testing::Test {
               format_written);
     return ReadFile(dir_ / "M1.TMP");
   }
-  TempFolder dir_;
+  ScratchFolder dir_;
 };
 
 TEST_F(FormatProgramTest, FramesEveryLine) {
@@ -148,7 +147,7 @@ TEST_F(FormatProgramTest, FailuresAreToldApartFromAnEmptySource) {
 
   EXPECT_EQ(FormatProgram((dir_ / "EMPTY.NC").c_str(), (dir_ / "no/such/dir.TMP").c_str(), -1, config, elements),
             format_failed);
-  EXPECT_EQ(FormatProgram(dir_.Path().c_str(), out.c_str(), -1, config, elements), format_failed)
+  EXPECT_EQ(FormatProgram(dir_.path.c_str(), out.c_str(), -1, config, elements), format_failed)
       << "a source that cannot be read is no empty program";
 
   WriteFile(dir_ / "CR.NC", "G0 X1\r\r\n\x1Atrailing junk");

@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 using testing::DncStandIn;
 using testing::MessageLog;
 using testing::ReadFile;
-using testing::TempFolder;
 using testing::WriteFile;
 
 TEST(ExtractBetween, MarksOfANameInALine) {
@@ -41,7 +40,7 @@ TEST(ExtractBetween, MarksOfANameInALine) {
 class RequestServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("VELDO_DRIVE_C", tree_.Path().c_str(), 1);
+    setenv("VELDO_DRIVE_C", tree_.path.c_str(), 1);
     for (const char* d : {"NC", "NC/X/SUB", "NC/ARCH", "UP"}) fs::create_directories(tree_ / d);
     WriteFile(tree_ / "NC/O1000.NC", "O1000\r\n");
     WriteFile(tree_ / "NC/part2.nc", "P2\r\n");
@@ -75,8 +74,8 @@ class RequestServerTest : public ::testing::Test {
 
   DncStandIn zemo_;
   MessageLog log_;
-  TempFolder tree_, work_;
-  testing::InFolder here_{work_.Path()};
+  ScratchFolder tree_, work_;
+  testing::InFolder here_{work_.path};
   platform::FakeClock clock_;
   Worker worker_{clock_};
   TrxConfig config_;

@@ -18,7 +18,6 @@ namespace {
 using platform::FakeSerialDriver;
 using Op = FakeSerialDriver::Op;
 using testing::ReadFile;
-using testing::TempFolder;
 using testing::WriteFile;
 
 struct Reported {
@@ -52,7 +51,7 @@ class ScriptedWorker : public Worker {
 class ServeLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("VELDO_DRIVE_C", drive_.Path().c_str(), 1);
+    setenv("VELDO_DRIVE_C", drive_.path.c_str(), 1);
     std::filesystem::create_directories(drive_ / "NC");
     std::filesystem::create_directories(drive_ / "UP");
     config_.search_root = "C:\\NC\\";
@@ -72,8 +71,8 @@ class ServeLoopTest : public ::testing::Test {
   }
 
   testing::MessageLog log_;
-  TempFolder drive_, work_;
-  testing::InFolder here_{work_.Path()};
+  ScratchFolder drive_, work_;
+  testing::InFolder here_{work_.path};
   platform::FakeClock clock_{1000};
   FakeSerialDriver driver_{clock_};
   ScriptedWorker worker_{clock_};

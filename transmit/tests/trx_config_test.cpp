@@ -10,11 +10,10 @@
 namespace transmit {
 namespace {
 
-using testing::TempFolder;
 using testing::WriteFile;
 
 TrxConfig FromText(const std::string& text) {
-  TempFolder dir;
+  ScratchFolder dir;
   WriteFile(dir / "M1.TRX", text);
   TrxConfig c;
   c.ReadFile((dir / "M1.TRX").c_str());
@@ -22,8 +21,8 @@ TrxConfig FromText(const std::string& text) {
 }
 
 TEST(TrxConfig, DefaultsWithoutAFileAndTheFileIsCreatedEmpty) {
-  TempFolder dir;
-  testing::InFolder here(dir.Path());
+  ScratchFolder dir;
+  testing::InFolder here(dir.path);
   TrxConfig c("M1");
   EXPECT_TRUE(testing::FileExists(dir / "M1.TRX"));
   EXPECT_EQ(c.show_ascii, 0);
@@ -171,8 +170,8 @@ TEST(TrxConfig, SectionsAreExactAndLineEndsStripped) {
 }
 
 TEST(TrxConfig, TheSettingsFileIsFoundWhateverItsCaseAndReadOnlyFilesAreRead) {
-  TempFolder dir;
-  testing::InFolder here(dir.Path());
+  ScratchFolder dir;
+  testing::InFolder here(dir.path);
   WriteFile(dir / "m1.trx", "[TRASMISSIONE SERIALE]\r\nbaud=4800\r\n");
   chmod((dir / "m1.trx").c_str(), 0444);
   bool exists = false;

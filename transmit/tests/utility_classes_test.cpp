@@ -18,7 +18,6 @@ namespace {
 using testing::FileExists;
 using testing::MessageLog;
 using testing::ReadFile;
-using testing::TempFolder;
 using testing::WriteFile;
 
 TEST(Stringa, FormatsBoundedAndCountsAs32BitBuild) {
@@ -112,7 +111,7 @@ TEST(CompList, OneBasedPositionsGrowthAndOwnership) {
 }
 
 TEST(TextFile, ReadsLinesAsTheWorkersPlatformDid) {
-  TempFolder dir;
+  ScratchFolder dir;
   const std::string long_line(1500, 'a');
   WriteFile(dir / "in.txt", "first\r\nsecond\n\r\nlone\rcr\r\n" + long_line + "\r\n" + std::string(1023, 'b') +
                                 "\r\nlast without newline\r");
@@ -141,7 +140,7 @@ TEST(TextFile, ReadsLinesAsTheWorkersPlatformDid) {
 }
 
 TEST(TextFile, WritesCrLfAndLineWriterSplitsFullBuffers) {
-  TempFolder dir;
+  ScratchFolder dir;
   {
     TextFile out((dir / "out.txt").c_str(), TextFile::write);
     out.WriteLine("G0");
@@ -159,7 +158,7 @@ TEST(TextFile, WritesCrLfAndLineWriterSplitsFullBuffers) {
 }
 
 TEST(TextFile, BytesGoThroughAsTheyStand) {
-  TempFolder dir;
+  ScratchFolder dir;
   TextFile out((dir / "raw.bin").c_str(), TextFile::write);
   EXPECT_TRUE(out.WriteBytes(std::string("a\nb\r\x1A\0z", 7)));
   EXPECT_TRUE(out.Finish());
@@ -178,7 +177,7 @@ TEST(TextFile, BytesGoThroughAsTheyStand) {
 }
 
 TEST(TextFile, ModesCreateTruncateAppendAndRefuseLinks) {
-  TempFolder dir;
+  ScratchFolder dir;
   WriteFile(dir / "kept.ini", "[A]\r\n");
   TextFile kept((dir / "kept.ini").c_str(), TextFile::read_creating);
   EXPECT_TRUE(kept.IsOpen());
@@ -214,7 +213,7 @@ TEST(TextFile, FinishReportsWritesThatNeverReachedTheFile) {
 }
 
 TEST(IniFile, LooksUpKeysOfTheFirstSectionOnly) {
-  TempFolder dir;
+  ScratchFolder dir;
   WriteFile(dir / "m.trx",
             "key=outside\r\n[REMOTO]\r\ninizio comandi=TX\r\nempty=\r\nurl=a=b\r\nno equals here\r\n"
             "[remoto]\r\nfine nome=]\r\n[REMOTO]\r\nlater=1\r\n");
@@ -245,7 +244,7 @@ TEST(IniFile, LooksUpKeysOfTheFirstSectionOnly) {
 }
 
 TEST(IniFile, ReadOnlyFilesAreReadAndMissingOnesCreatedEmpty) {
-  TempFolder dir;
+  ScratchFolder dir;
   const std::string text = "[TRASMISSIONE SERIALE]\r\nbaud=9600\r\n";
   WriteFile(dir / "ro.trx", text);
   chmod((dir / "ro.trx").c_str(), 0444);
@@ -271,7 +270,7 @@ TEST(IniFile, ReadOnlyFilesAreReadAndMissingOnesCreatedEmpty) {
 }
 
 TEST(IniFile, LongLinesComeInPieces) {
-  TempFolder dir;
+  ScratchFolder dir;
   std::string pad(199, 'x');
   // The 199-character piece is a line of its own, so "[S]" right after it starts the section.
   WriteFile(dir / "long.ini", pad + "[S]\r\nk=v\r\n");
@@ -286,7 +285,7 @@ TEST(IniFile, LongLinesComeInPieces) {
 }
 
 TEST(DirScan, MatchesWithoutCaseAndKeepsFoldersAndPlainFilesApart) {
-  TempFolder dir;
+  ScratchFolder dir;
   namespace fs = std::filesystem;
   fs::create_directory(dir / "Sub");
   fs::create_directory(dir / ".hiddendir");
@@ -297,20 +296,20 @@ TEST(DirScan, MatchesWithoutCaseAndKeepsFoldersAndPlainFilesApart) {
   DirScan scan;
   Stringa path;
   std::string names;
-  ASSERT_TRUE(scan.Start((dir.Path() + "\\*.NC").c_str(), DirScan::plain_files));
+  ASSERT_TRUE(scan.Start((dir.path + "\\*.NC").c_str(), DirScan::plain_files));
   while (scan.Next(path)) names += scan.Name() + ";";
   EXPECT_EQ(names, "A.NC;b.nc;c.Nc;filelink.nc;");
 
   names.clear();
-  ASSERT_TRUE(scan.Start((dir.Path() + "/*").c_str(), DirScan::folders));
+  ASSERT_TRUE(scan.Start((dir.path + "/*").c_str(), DirScan::folders));
   while (scan.Next(path)) names += scan.Name() + ";";
   EXPECT_EQ(names, ".;..;.hiddendir;Sub;") << "a link to a folder is no folder";
   EXPECT_EQ(path.View(), dir / "Sub");
 
-  EXPECT_FALSE(scan.Start((dir.Path() + "/nowhere/*").c_str(), DirScan::folders));
-  EXPECT_EQ(FindFileNoCase(dir.Path(), "a.nc"), "A.NC");
-  EXPECT_EQ(FindFileNoCase(dir.Path(), "sub"), "") << "folders are not files";
-  EXPECT_EQ(FindFileNoCase(dir.Path(), "x.nc"), "");
+  EXPECT_FALSE(scan.Start((dir.path + "/nowhere/*").c_str(), DirScan::folders));
+  EXPECT_EQ(FindFileNoCase(dir.path, "a.nc"), "A.NC");
+  EXPECT_EQ(FindFileNoCase(dir.path, "sub"), "") << "folders are not files";
+  EXPECT_EQ(FindFileNoCase(dir.path, "x.nc"), "");
 }
 
 }  // namespace

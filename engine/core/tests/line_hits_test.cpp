@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/line_hits.hpp"
@@ -194,7 +195,7 @@ TEST(PointInProfile, EndsOnAWireWhoseNodesMeetEveryDirection) {
   // their bound and the last cast decides.
   std::vector<xyz> star;
   for (int k = 0; k <= 720; ++k) {
-    const double a = k * 0.5 * 0.017453292519943295;
+    const double a = k * 0.5 * (std::numbers::pi / 180);
     const double r = (k % 2 == 0) ? 10.0 : 9.0;
     star.push_back({r * std::cos(a), r * std::sin(a), 0});
   }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
+#include <numbers>
 
 #include "engine/core/tests/support/gouge_check.hpp"
 #include "engine/core/tests/support/test_meshes.hpp"
@@ -254,7 +254,8 @@ TEST(BullTaperPushBruteForce, MeetsTheTerrainsWallsWhereTheSampledPointsLie) {
     test_random random(2718);
     int compared = 0;
     for (int k = 0; k < 400 && compared < 40; ++k) {
-      const double x = random.uniform(5, 55), y = random.uniform(5, 55), angle = random.uniform(0, 6.283185307179586);
+      const double x = random.uniform(5, 55), y = random.uniform(5, 55);
+      const double angle = random.uniform(0, 2 * std::numbers::pi);
       // Clear of the model where it starts, its tip a little above where it would rest.
       const double z = exact_tip_drop(exact, shape, x, y) + below + random.uniform(0.05, 1.0);
       const double px = std::cos(angle), py = std::sin(angle);

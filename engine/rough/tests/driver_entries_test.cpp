@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/box.hpp"
-#include "engine/core/engine_parameters.hpp"
 #include "engine/core/kez_lead.hpp"
 #include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/recording_frame.hpp"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/host/host_api.hpp"
 #include "platform/host/host_session.hpp"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 class HostCurves : public ::testing::Test {
  protected:

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <string>
 
+#include "common/tests/support/scratch_folder.hpp"
 #include "platform/kernel/solid_kernel.hpp"
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 class IsoCurves : public ::testing::Test {
  protected:
@@ -162,12 +163,11 @@ TEST_F(IsoCurves, RefusalsAndErrors) {
 // and one plane's quads that share no edge stay apart. A section with a face of one triangle (a
 // curved mesh, a fold) stays one face.
 TEST_F(IsoCurves, StlFacesAreThePlanarRegions) {
-  char pattern[] = "/tmp/isoXXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  const ScratchFolder dir;
   auto read = [&](const std::string& text) {
-    std::ofstream(dir + "/m.stl") << text;
+    const std::string file = dir.file("m.stl", text);
     std::string error;
-    const uint32_t solid = kernel_read_stl(dir + "/m.stl", 0.001, &error);
+    const uint32_t solid = kernel_read_stl(file, 0.001, &error);
     EXPECT_NE(solid, 0u) << error;
     int n = 0;
     uint32_t f = 0;
@@ -200,7 +200,6 @@ TEST_F(IsoCurves, StlFacesAreThePlanarRegions) {
     EXPECT_EQ(kernel_face_parameter_box(f, box), 0) << n;
     EXPECT_GT(box[1] - box[0], 0.0099) << n;
   }
-  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

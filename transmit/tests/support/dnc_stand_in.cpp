@@ -16,8 +16,8 @@ namespace transmit::testing {
 std::string VeldoProgram() { return std::string(CARVEX_BINARY_DIR) + "/bin/VELDO"; }
 
 DncStandIn::DncStandIn(StandInOptions options) {
-  platform::ipc_create_directory(ipc_.Path());
-  setenv(platform::ipc_dir_variable, ipc_.Path().c_str(), 1);
+  platform::ipc_create_directory(ipc_.path);
+  setenv(platform::ipc_dir_variable, ipc_.path.c_str(), 1);
   if (options.mailslot) mailslot_.create(report_mailslot_name);
   if (options.report_lock) platform::NamedMutex::create(report_mutex_name);
   if (options.stop_semaphore) stop_ = platform::NamedSemaphore::create(stop_semaphore_name);
@@ -51,11 +51,11 @@ void DncStandIn::WriteSettings(const std::string& machine, const std::string& te
 
 bool DncStandIn::Start(const std::vector<std::string>& args,
                        const std::vector<std::pair<std::string, std::string>>& env) {
-  platform::ChildProcess child{VeldoProgram(), args, work_.Path(),
-                             {{platform::ipc_dir_variable, ipc_.Path()},
+  platform::ChildProcess child{VeldoProgram(), args, work_.path,
+                             {{platform::ipc_dir_variable, ipc_.path},
                               {message_log_variable, MessageLogPath()},
                               {"VELDO_PORT_0", pty_.slave_path()},
-                              {"VELDO_DRIVE_C", drive_.Path()}}};
+                              {"VELDO_DRIVE_C", drive_.path}}};
   child.env.insert(child.env.end(), env.begin(), env.end());
   pid_ = platform::start_process(child);
   return pid_ > 0;

@@ -32,9 +32,9 @@ class DncStandIn {
   ~DncStandIn();
 
   // The worker's current folder and the folder of the message log.
-  const std::string& WorkFolder() const { return work_.Path(); }
+  const std::string& WorkFolder() const { return work_.path; }
   std::string WorkFile(const std::string& name) const { return work_ / name; }
-  const std::string& IpcFolder() const { return ipc_.Path(); }
+  const std::string& IpcFolder() const { return ipc_.path; }
   std::string MessageLogPath() const { return work_ / "messages.log"; }
   std::vector<std::string> Messages() const;
 
@@ -45,7 +45,7 @@ class DncStandIn {
   static std::string LineSettings(const std::string& serial_extra = "", const std::string& remote_extra = "");
 
   // The folder that stands for drive C:, and a file in it ("NC/P1.NC").
-  const std::string& Drive() const { return drive_.Path(); }
+  const std::string& Drive() const { return drive_.path; }
   std::string DriveFile(const std::string& name) const { return drive_ / name; }
   // The machine control's end of the line.
   platform::PtyPair& Control() { return pty_; }
@@ -69,9 +69,9 @@ class DncStandIn {
   std::optional<int> Stop(int timeout_ms = 10000);
 
  private:
-  TempFolder work_;
-  TempFolder ipc_;
-  TempFolder drive_;
+  ScratchFolder work_;
+  ScratchFolder ipc_;
+  ScratchFolder drive_;
   platform::PtyPair pty_;
   platform::MailslotServer mailslot_;
   platform::WindowMessageQueue queue_;

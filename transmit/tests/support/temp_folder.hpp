@@ -1,5 +1,5 @@
 #pragma once
-// Test helpers: the scratch folder, files written and read byte-exact, and the
+// Test helpers: the shared scratch folder, files written and read byte-exact, and the
 // worker's message log captured.
 #include <string>
 #include <vector>
@@ -7,12 +7,6 @@
 #include "common/tests/support/scratch_folder.hpp"
 
 namespace transmit::testing {
-
-// The shared scratch folder under the name the worker's tests use.
-class TempFolder : public ScratchFolder {
- public:
-  const std::string& Path() const { return path; }
-};
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
@@ -41,7 +35,7 @@ class MessageLog {
   int Count(const std::string& text) const;
 
  private:
-  TempFolder folder_;
+  ScratchFolder folder_;
   std::string path_;
 };
 
