@@ -1,5 +1,6 @@
 #include "engine/core/facet_queries.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/tolerances.hpp"
@@ -17,9 +18,10 @@ int region_code(bool s1, bool s2, bool s3) {
 
 bool within_tolerance(double v, double a, double b) { return std::fabs(v - a) < kez_coordinate_tolerance || std::fabs(v - b) < kez_coordinate_tolerance; }
 
-bool strictly_between(double v, double a, double b) { return std::fmin(a, b) < v && v < std::fmax(a, b); }
+// The model's coordinates are finite, so min and max stand for fmin and fmax.
+bool strictly_between(double v, double a, double b) { return std::min(a, b) < v && v < std::max(a, b); }
 
-bool inclusive_between(double v, double a, double b) { return std::fmin(a, b) <= v && v <= std::fmax(a, b); }
+bool inclusive_between(double v, double a, double b) { return std::min(a, b) <= v && v <= std::max(a, b); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/core/faceted_model.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -11,19 +12,6 @@
 #include "engine/core/tolerances.hpp"
 
 namespace {
-
-// Shared by every cell's sort; grows by doubling and never shrinks.
-struct facet_sort_buffer {
-  PFACET** entries;
-  int capacity;
-  facet_sort_buffer()
-      : entries(static_cast<PFACET**>(kez_system_alloc(5000 * sizeof(PFACET*)))), capacity(5000) {}
-};
-
-facet_sort_buffer& sort_buffer() {
-  static facet_sort_buffer buffer;
-  return buffer;
-}
 
 // The truncated quotient as an int; values beyond the int range (or NaN) are held at its ends.
 int truncated_index(double q) {
@@ -39,6 +27,8 @@ float box_float(double v) {
 }
 
 int clamp_index(int i, int n) { return i < 0 ? 0 : (i > n - 1 ? n - 1 : i); }
+
+std::atomic<std::uint64_t> grids_made{0};
 
 kez_vector running_vector(const PFACET& facet, const PEDGE* edge) {
   const bool on_a = edge->side_a == &facet;
@@ -77,7 +67,7 @@ PVERTEX* vertex_of_corner(fm_grid* grid, const corner_lookup& corner) {
   if (corner.found != nullptr) return corner.found;
   auto* vertex = new PVERTEX(corner.point, model_vertex_list->count);
   grid->cell_for_point(corner.point).add_vertex(vertex);
-  lin_append(model_vertex_list, vertex);
+  model_vertex_list->append(vertex);
   return vertex;
 }
 
@@ -93,8 +83,9 @@ bool is_proper_triangle(const corner_lookup* c) {
          squared_distance(c[2].point, c[0].point) > 1e-10;
 }
 
-PEDGE* make_mesh_edge(PVERTEX* a, PVERTEX* b, PFACET* facet) {
+PEDGE* make_mesh_edge(fm_grid* grid, PVERTEX* a, PVERTEX* b, PFACET* facet) {
   auto* edge = new PEDGE();
+  edge->index = grid->edge_total++;
   const bool a_lower = a->index < b->index;
   edge->first = a_lower ? a : b;
   edge->second = a_lower ? b : a;
@@ -104,13 +95,13 @@ PEDGE* make_mesh_edge(PVERTEX* a, PVERTEX* b, PFACET* facet) {
   return edge;
 }
 
-PEDGE* find_shared_edge(PVERTEX* a, PVERTEX* b, PFACET* facet) {
+PEDGE* find_shared_edge(fm_grid* grid, PVERTEX* a, PVERTEX* b, PFACET* facet) {
   PEDGE* shared = nullptr;
   for (int k = 0; k < a->edge_count && shared == nullptr; ++k)
     if (a->edges[k]->first == b || a->edges[k]->second == b) shared = a->edges[k];
   if (shared == nullptr || a->index == b->index) return nullptr;
   PFACET*& side = a->index < b->index ? shared->side_a : shared->side_b;
-  if (side != nullptr) return make_mesh_edge(a, b, facet);
+  if (side != nullptr) return make_mesh_edge(grid, a, b, facet);
   side = facet;
   ++shared->use_count;
   return shared;
@@ -121,7 +112,6 @@ PEDGE* find_shared_edge(PVERTEX* a, PVERTEX* b, PFACET* facet) {
 // keep the listing (a border cell may list the facet twice) without walking far-away indices.
 struct cell_range {
   int i_from, i_to, j_from, j_to;
-  std::uint64_t cells() const { return std::uint64_t(i_to - i_from + 1) * std::uint64_t(j_to - j_from + 1); }
 };
 
 cell_range cells_of_corners(const fm_grid* grid, const fm_position* corners) {
@@ -135,11 +125,38 @@ cell_range cells_of_corners(const fm_grid* grid, const fm_position* corners) {
   return {std::max(columns[0], -1), std::min(columns[2], grid->nx), std::max(rows[0], -1), std::min(rows[2], grid->ny)};
 }
 
-// True when listing a facet in `cells` more cells keeps the grid within its memory limit; the
-// worst case counts a new facet list for every one of them.
-bool listing_fits(const fm_grid* grid, std::uint64_t cells) {
-  const double worst = double(cells) * double(sizeof(MCX_Lin_Node) + sizeof(MCX_Lin_List));
-  return double(grid->memory_used) + worst <= double(grid->memory_limit);
+// How many of the indices from..to clamp to `index` on a row of n cells: the cells beyond each
+// border list the facet in the border cell once more.
+int listings_at(int index, int from, int to, int n) {
+  int k = 0;
+  for (int i = from; i <= to; ++i) k += clamp_index(i, n) == index ? 1 : 0;
+  return k;
+}
+
+// Bytes an array of `count` entries in `room` grows by to take `more`.
+double growth_bytes(std::int32_t count, std::int32_t room, int more) {
+  std::int64_t grown = room;
+  while (grown < std::int64_t(count) + more) grown += kez_record_array_growth(static_cast<std::int32_t>(std::min<std::int64_t>(grown, INT32_MAX)));
+  return double(grown - room) * double(sizeof(PFACET*));
+}
+
+// True when listing a facet in the cells of `range` keeps the grid within its memory limit: a
+// cell whose facet array is full grows it (to twice its room, or four entries at first).
+bool listing_fits(fm_grid* grid, const cell_range& range) {
+  const double room_left = double(grid->memory_limit) - double(grid->memory_used);
+  const int i_first = clamp_index(range.i_from, grid->nx), i_last = clamp_index(range.i_to, grid->nx);
+  const int j_first = clamp_index(range.j_from, grid->ny), j_last = clamp_index(range.j_to, grid->ny);
+  double added = 0.0;
+  for (int j = j_first; j <= j_last; ++j) {
+    const int rows = j == j_first || j == j_last ? listings_at(j, range.j_from, range.j_to, grid->ny) : 1;
+    for (int i = i_first; i <= i_last; ++i) {
+      const int columns = i == i_first || i == i_last ? listings_at(i, range.i_from, range.i_to, grid->nx) : 1;
+      const kez_record_array<PFACET>& list = grid->cell(i, j).facets;
+      added += growth_bytes(list.count, list.capacity, rows * columns);
+      if (added > room_left) return false;
+    }
+  }
+  return true;
 }
 
 void insert_into_cells(PFACET* facet, fm_grid* grid) {
@@ -249,55 +266,41 @@ const PVERTEX* PFACET::corner(int k) const {
 }
 
 PVERTEX* fm_cell::find_vertex(const fm_position& p) const {
-  if (vertices == nullptr) return nullptr;
-  for (int i = 0; i < vertices->count; ++i) {
-    auto* v = static_cast<PVERTEX*>(lin_item_at(vertices, i));
+  for (int i = 0; i < vertices.count; ++i) {
+    PVERTEX* v = vertices.at(i);
     if (std::fabs(v->x - p.x) < kez_coordinate_tolerance && std::fabs(v->y - p.y) < kez_coordinate_tolerance && std::fabs(v->z - p.z) < kez_coordinate_tolerance) return v;
   }
   return nullptr;
 }
 
-void fm_cell::add_vertex(PVERTEX* vertex) {
-  if (vertices == nullptr) vertices = new MCX_Lin_List();
-  lin_append(vertices, vertex);
-}
+void fm_cell::add_vertex(PVERTEX* vertex) { vertices.append(vertex); }
 
-void fm_cell::add_facet(PFACET* facet) {
-  if (facets == nullptr) facets = new MCX_Lin_List();
-  lin_append(facets, facet);
-}
+void fm_cell::add_facet(PFACET* facet) { facets.append(facet); }
 
 PFACET* fm_cell::facet_at(int i) const {
-  if (facets == nullptr || i >= facets->count) return nullptr;
-  return static_cast<PFACET*>(lin_item_at(facets, i));
+  if (i < 0 || i >= facets.count) return nullptr;
+  return facets.at(i);
 }
 
+// Highest first; facets of equal height keep the order they were listed in.
 void fm_cell::sort_facets() {
-  const int n = facet_count();
-  if (n == 0) return;
-  facet_sort_buffer& buffer = sort_buffer();
-  while (buffer.capacity < n) {
-    kez_system_free(buffer.entries);
-    buffer.capacity *= 2;
-    buffer.entries = static_cast<PFACET**>(kez_system_alloc(static_cast<std::size_t>(buffer.capacity) * sizeof(PFACET*)));
-  }
-  for (int k = n - 1; k >= 0; --k) buffer.entries[k] = static_cast<PFACET*>(lin_pop(facets));
-  std::stable_sort(buffer.entries, buffer.entries + n,
+  std::stable_sort(facets.items, facets.items + facets.count,
                    [](const PFACET* a, const PFACET* b) { return a->max_z() > b->max_z(); });
-  for (int k = 0; k < n; ++k) lin_append(facets, buffer.entries[k]);
+  facets.fit();
 }
 
 void fm_cell::release() {
-  lin_destroy(facets);
+  facets.release();
   lin_destroy(second);
-  lin_destroy(vertices);
-  facets = second = vertices = nullptr;
+  second = nullptr;
+  vertices.release();
 }
 
 fm_grid::fm_grid(std::int32_t columns, std::int32_t rows, const fm_position& grid_origin, double size)
     : cells(static_cast<fm_cell*>(std::malloc(static_cast<std::size_t>(columns) * rows * sizeof(fm_cell)))),
       nx(columns), ny(rows), cell_size(size), origin(grid_origin.x, grid_origin.y, 0.0),
-      faces(new MCX_Lin_List()) {
+      faces(new MCX_Lin_List()),
+      serial(++grids_made) {
   // A cell array the system cannot supply leaves a grid of no cells, which kez_grid_create refuses.
   if (cells == nullptr) nx = ny = 0;
   memory_used = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) * sizeof(fm_cell);
@@ -310,16 +313,13 @@ fm_grid::~fm_grid() {
   cells = nullptr;
   while (faces->count > 0) {
     auto* face = static_cast<FM_FACE*>(lin_pop(faces));
-    while (face->facets->count > 0) delete static_cast<PFACET*>(lin_pop(face->facets));
-    lin_destroy(face->facets);
+    while (face->facets.count > 0) delete face->facets.pop();
+    face->facets.release();
     delete face;
   }
   lin_destroy(faces);
   faces = nullptr;
-  if (model_vertex_list != nullptr) {
-    lin_destroy(model_vertex_list);
-    model_vertex_list = nullptr;
-  }
+  drop_model_vertex_list();
   if (kez_current_grid == this) kez_current_grid = nullptr;
 }
 
@@ -341,8 +341,10 @@ fm_cell& fm_grid::cell_for_point(const fm_position& p) {
 
 void fm_grid::add_facet_to_cell(PFACET* facet, int i, int j) {
   fm_cell& target = cell(clamp_index(i, nx), clamp_index(j, ny));
-  memory_used += sizeof(MCX_Lin_Node) + (target.facets == nullptr ? sizeof(MCX_Lin_List) : 0);
+  const std::int32_t room = target.facets.capacity;
   target.add_facet(facet);
+  memory_used += static_cast<std::size_t>(target.facets.capacity - room) * sizeof(PFACET*);
+  serial = ++grids_made;
 }
 
 FM_FACE* fm_grid::face_at(int face) const {
@@ -353,9 +355,9 @@ FM_FACE* fm_grid::face_at(int face) const {
 void fm_grid::finish() {
   for (long k = 0; k < static_cast<long>(nx) * ny; ++k) {
     cells[k].sort_facets();
-    lin_destroy(cells[k].vertices);
-    cells[k].vertices = nullptr;
+    cells[k].vertices.release();
   }
+  serial = ++grids_made;
 }
 
 fm_grid* kez_grid_create(const kez_box& box, double cell_size) {
@@ -386,7 +388,7 @@ int grid_facet_insert(fm_grid* grid, const kez_transf* transform, fm_position c1
                                     look_up_corner(grid, transform, c3)};
   if (!is_proper_triangle(corners)) return 0;
   const fm_position points[3] = {corners[0].point, corners[1].point, corners[2].point};
-  if (!listing_fits(grid, cells_of_corners(grid, points).cells())) {
+  if (!listing_fits(grid, cells_of_corners(grid, points))) {
     grid->memory_refused = true;
     return 0;
   }
@@ -397,13 +399,13 @@ int grid_facet_insert(fm_grid* grid, const kez_transf* transform, fm_position c1
     v[k] = vertex_of_corner(grid, corners[k]);
   }
   auto* facet = new PFACET(face);
-  lin_append(owner->facets, facet);
+  owner->facets.append(facet);
   PEDGE* edges[3];
   for (int k = 0; k < 3; ++k) {
     PVERTEX* a = v[k];
     PVERTEX* b = v[(k + 1) % 3];
-    edges[k] = existed[k] && existed[(k + 1) % 3] ? find_shared_edge(a, b, facet) : nullptr;
-    if (edges[k] == nullptr) edges[k] = make_mesh_edge(a, b, facet);
+    edges[k] = existed[k] && existed[(k + 1) % 3] ? find_shared_edge(grid, a, b, facet) : nullptr;
+    if (edges[k] == nullptr) edges[k] = make_mesh_edge(grid, a, b, facet);
   }
   set_edges(facet, edges, grid);
   return 1;

@@ -14,6 +14,7 @@
 #include "engine/core/engine_list.hpp"
 #include "engine/core/named_pool.hpp"
 #include "engine/core/position.hpp"
+#include "engine/core/record_array.hpp"
 #include "engine/core/straight_line.hpp"
 #include "engine/core/transform.hpp"
 
@@ -46,6 +47,7 @@ struct kez_edge_base {
   PFACET* side_b = nullptr;   // runs second -> first
   std::uint8_t use_count = 1;
   std::uint8_t flags = 0;
+  std::int32_t index = -1;    // a mesh edge's number in its model (0, 1, 2 ... as made), else -1
 };
 
 // An edge of the mesh, shared by neighbouring facets.
@@ -125,19 +127,22 @@ class PFACET : public plane_surface {
 };
 
 struct FM_FACE {
-  MCX_Lin_List* facets;
+  kez_record_array<PFACET> facets;  // in the order they were added
   std::uint8_t avoid = 0;
 
-  FM_FACE() : facets(new MCX_Lin_List()) {}
+  FM_FACE() = default;
   FM_FACE(const FM_FACE&) = delete;
   FM_FACE& operator=(const FM_FACE&) = delete;
+  PFACET* facet_at(int i) const { return facets.at(i); }
+  int facet_count() const { return facets.count; }
   KEZ_POOLED(FM_FACE)
 };
 
+// The model's lists are arrays: a cell lists a facet in 8 bytes, where a list node took 24.
 struct fm_cell {
-  MCX_Lin_List* facets = nullptr;    // PFACET, highest max z first after fm_grid::finish
-  MCX_Lin_List* second = nullptr;    // unused by the model; released with the cell
-  MCX_Lin_List* vertices = nullptr;  // PVERTEX lookup while the model is built
+  kez_record_array<PFACET> facets;     // highest max z first after fm_grid::finish
+  MCX_Lin_List* second = nullptr;      // unused by the model; released with the cell
+  kez_record_array<PVERTEX> vertices;  // lookup while the model is built
 
   // The first vertex of the lookup list within 1e-6 of p in x, y and z, or null.
   PVERTEX* find_vertex(const fm_position& p) const;
@@ -145,7 +150,7 @@ struct fm_cell {
   void add_facet(PFACET* facet);
   // The facet at i, or null.
   PFACET* facet_at(int i) const;
-  int facet_count() const { return facets != nullptr ? facets->count : 0; }
+  int facet_count() const { return facets.count; }
   void sort_facets();
   void release();
 };
@@ -166,7 +171,12 @@ struct fm_grid {
   fm_position origin;  // lower-left corner of cell (0, 0); z is 0
   MCX_Lin_List* faces;  // FM_FACE in the order added: a facet's face number is its index
   std::int32_t face_marks = 0;
-  // Bytes taken by the cell array and the facet lists, and the limit they may not pass.
+  std::int32_t edge_total = 0;  // mesh edges made: the next edge's index
+  // Different for every grid the process makes, and renewed whenever a cell's facets change, so
+  // that what a cutter keeps of the cells is never taken for another grid made at the same
+  // address, nor for the cells before a facet joined them or they were sorted.
+  std::uint64_t serial;
+  // Bytes taken by the cell array and the cells' facet arrays, and the limit they may not pass.
   std::size_t memory_used = 0;
   std::size_t memory_limit = kez_grid_memory_limit;
   // Set when a facet was refused for the limit; every later facet is refused too.

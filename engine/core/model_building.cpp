@@ -57,7 +57,8 @@ int kez_grid_init(const kez_box& box, double cell_size, fm_grid** out) {
 
 int kez_model_begin(int, int import_value) {
   kez_param_set_int(&kez_params().import, import_value);
-  model_vertex_list = new MCX_Lin_List();
+  drop_model_vertex_list();
+  model_vertex_list = new kez_vertex_list();
   return 1;
 }
 
@@ -82,8 +83,7 @@ int kez_model_end(fm_grid* grid) {
   if (grid == nullptr) return 0;
   grid->finish();
   kez_current_grid = grid;
-  lin_destroy(model_vertex_list);
-  model_vertex_list = nullptr;
+  drop_model_vertex_list();
   return 1;
 }
 

@@ -14,7 +14,7 @@
 int kez_grid_init(const kez_box& box, double cell_size, fm_grid** out);
 
 // Starts a model: the parameter import takes `import_value` and model_vertex_list becomes a new
-// empty list (an earlier one is dropped, not freed). The first argument has no effect. Always 1.
+// empty list (an earlier one is freed). The first argument has no effect. Always 1.
 int kez_model_begin(int unused, int import_value);
 
 // Appends a new face to the grid (faces are numbered 0, 1, 2 ... as added). 0 for a null grid.

@@ -59,11 +59,20 @@ void* next_of(void* element) {
 
 void set_next(void* element, void* next) { std::memcpy(element, &next, sizeof next); }
 
+std::int32_t block_serial(const char* block, int element_size) {
+  std::int32_t serial;
+  std::memcpy(&serial, block + kez_pool_block_span(element_size) - sizeof serial, sizeof serial);
+  return serial;
+}
+
 // Cuts a fresh block into n elements chained in address order and makes it the free list.
 void add_block(named_pool_record& pool) {
   const int size = pool.element_size;
   const int n = named_pool_elements_per_block(size);
-  char* memory = static_cast<char*>(kez_system_alloc(static_cast<std::size_t>(n) * size));
+  const std::size_t span = kez_pool_block_span(size);
+  char* memory = static_cast<char*>(kez_system_alloc_aligned(kez_pool_block_alignment, span));
+  const std::int32_t serial = pool.block_total++;
+  std::memcpy(memory + span - sizeof serial, &serial, sizeof serial);
   for (int k = 0; k < n; ++k) set_next(memory + k * size, k + 1 < n ? memory + (k + 1) * size : nullptr);
   KEZ_POISON(memory, static_cast<std::size_t>(n) * size);
   auto* node = static_cast<named_pool_block*>(kez_system_alloc(sizeof(named_pool_block)));
@@ -82,16 +91,13 @@ void named_pool_register(named_pool_registry& registry, named_pool& handle, cons
   pool->name = name;
   pool->element_size = element_size;
   pool->free_list = nullptr;
+  pool->block_total = 0;
   pool->next = registry.newest;
   registry.newest = pool;
   handle.record = pool;
 }
 
-int named_pool_elements_per_block(int element_size) {
-  if (element_size <= 0) return 1;
-  const int n = kez_pool_block_bytes / element_size;
-  return n < 1 ? 1 : n;
-}
+int named_pool_elements_per_block(int element_size) { return kez_pool_elements_per_block(element_size); }
 
 void* named_pool_alloc(named_pool& handle) {
   named_pool_record& pool = *handle.record;
@@ -124,6 +130,20 @@ void named_pool_release(named_pool& handle) {
     node = next;
   }
   pool.blocks = nullptr;
+  pool.block_total = 0;
+}
+
+int named_pool_slot(const named_pool& handle, const void* element) {
+  const int size = handle.record->element_size;
+  const auto address = reinterpret_cast<std::uintptr_t>(element);
+  // Blocks of more than one alignment unit hold one element, which starts the block.
+  const char* block = reinterpret_cast<const char*>(address & ~(std::uintptr_t{kez_pool_block_alignment} - 1));
+  const auto place = static_cast<int>((address - reinterpret_cast<std::uintptr_t>(block)) / size);
+  return block_serial(block, size) * named_pool_elements_per_block(size) + place;
+}
+
+int named_pool_slot_count(const named_pool& handle) {
+  return handle.record->block_total * named_pool_elements_per_block(handle.record->element_size);
 }
 
 int named_pool_block_count(const named_pool& handle) {
@@ -171,7 +191,7 @@ void kez_free_all_pools() {
     named_pool_release(handle);
   }
   kez_current_grid = nullptr;
-  model_vertex_list = nullptr;
+  drop_model_vertex_list();
   ++free_all_generation;
 }
 

@@ -6,10 +6,18 @@
 // While an element is free its first word links the free list; nothing else of it is touched and
 // an element handed out is not cleared. Under AddressSanitizer free elements are poisoned, so a
 // use after free of a pooled record is reported although the memory stays in the pool.
+//
+// Every element has a slot number, its place among all the elements of its pool's blocks: the
+// blocks are aligned to their size and carry their serial number at their end, so the slot
+// follows from the element's address. Scratch marks that several threads keep apart for the
+// same records live in arrays of their own indexed by it.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 inline constexpr int kez_pool_block_bytes = 2040;
+// Blocks start at multiples of this, and a block's serial number is its last four bytes.
+inline constexpr std::size_t kez_pool_block_alignment = 2048;
 
 struct named_pool_block {
   void* memory;
@@ -22,6 +30,7 @@ struct named_pool_record {
   int element_size;          // bytes; 0 until the record type binds the pool
   void* free_list;
   named_pool_record* next;   // next pool of the same registry
+  int block_total;           // blocks made since the last release: the next block's serial
 };
 
 // The handle: one word, the pool's record.
@@ -49,6 +58,12 @@ void named_pool_free(named_pool& handle, void* element);
 // and goes on working.
 void named_pool_release(named_pool& handle);
 
+// The slot number of an element the pool handed out: serial of its block x elements per block +
+// its place in the block. Slots run from 0 to named_pool_slot_count - 1 and stay while the block
+// does; a slot is the element's whoever holds it.
+int named_pool_slot(const named_pool& handle, const void* element);
+int named_pool_slot_count(const named_pool& handle);
+
 // Inspection, for tests and statistics.
 int named_pool_block_count(const named_pool& handle);
 int named_pool_free_count(const named_pool& handle);
@@ -63,8 +78,8 @@ named_pool_registry& kez_engine_pool_registry();
 // earlier binding.
 named_pool& kez_engine_pool(const char* name, int element_size);
 
-// Releases every block of every engine pool, newest first, and forgets the process-wide pointers
-// into pool memory (kez_current_grid, model_vertex_list). Parameters and their values stay.
+// Releases every block of every engine pool, newest first, forgets kez_current_grid and frees
+// model_vertex_list, which point into pool memory. Parameters and their values stay.
 void kez_free_all_pools();
 
 // Counts the free-alls so far. A record made once and kept process-wide compares this with the
@@ -77,6 +92,30 @@ constexpr int kez_pool_element_size() {
   std::size_t size = sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T);
   std::size_t align = alignof(T);
   return static_cast<int>((size + align - 1) / align * align);
+}
+
+constexpr int kez_pool_elements_per_block(int element_size) {
+  return element_size <= 0 || element_size > kez_pool_block_bytes ? 1 : kez_pool_block_bytes / element_size;
+}
+
+// A block's bytes: its elements and its serial, rounded up to the block alignment.
+constexpr std::size_t kez_pool_block_span(int element_size) {
+  const std::size_t used = static_cast<std::size_t>(kez_pool_elements_per_block(element_size)) *
+                           static_cast<std::size_t>(element_size > 0 ? element_size : 1);
+  return (used + sizeof(std::int32_t) + kez_pool_block_alignment - 1) / kez_pool_block_alignment *
+         kez_pool_block_alignment;
+}
+
+// named_pool_slot for a record of a pooled type T, its element size known at compile time.
+template <class T>
+int kez_pool_slot(const T* element) {
+  constexpr int size = kez_pool_element_size<T>();
+  constexpr std::size_t span = kez_pool_block_span(size);
+  const auto address = reinterpret_cast<std::uintptr_t>(element);
+  const std::uintptr_t block = address & ~(std::uintptr_t{kez_pool_block_alignment} - 1);
+  std::int32_t serial;
+  std::memcpy(&serial, reinterpret_cast<const char*>(block + span - sizeof serial), sizeof serial);
+  return serial * kez_pool_elements_per_block(size) + static_cast<int>((address - block) / size);
 }
 
 // Allocation through a pool for a request of `requested` bytes; ends the process when the

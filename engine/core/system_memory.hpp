@@ -6,6 +6,10 @@
 // Returns `size` bytes from the system allocator; ends the process when there are none.
 void* kez_system_alloc(std::size_t size);
 
+// `size` bytes aligned to `alignment` (a power of two that divides size); ends the process when
+// there are none. Given back with kez_system_free.
+void* kez_system_alloc_aligned(std::size_t alignment, std::size_t size);
+
 // Gives memory of kez_system_alloc back (null is allowed).
 void kez_system_free(void* memory);
 

@@ -6,7 +6,6 @@
 #include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_list.hpp"
 #include "engine/core/engine_parameters.hpp"
-#include "engine/core/facet_marks.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/frame_services.hpp"
 #include "engine/core/system_memory.hpp"
@@ -16,6 +15,7 @@
 #include "engine/finish/cutter_location_output.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/region_edges.hpp"
+#include "engine/finish/edge_reach.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/undercut_disc.hpp"
 #include "engine/finish/unmarked_vertices.hpp"
@@ -61,13 +61,13 @@ ball::ball(double diameter_value, double shank_length_value, double third_length
   radius = (diameter_value * 0.5 + stock_thickness_value) * scale_value;
   step_radius = radius;
   squared_radius = radius * radius;
+  rest_corner_radius = radius;
   type_code = tool_ball;
 }
 
 int ball::edge_contact(PEDGE* edge, PFACET* facet) {
-  if (edge->flags != 0) return 0;
-  edge->flags = 1;
-  add_marked_edge(edge);
+  // The centre stands at most R above the point the ball rests on.
+  if (!take_edge(edge) || edge_ends_below(*edge, edge_floor, radius)) return 0;
   const PVERTEX* q = edge->first;
   kez_unit_vector u(kez_vector(q->point(), edge->second->point()));
   if (edge->side_b == facet) u.set(-u.x, -u.y, -u.z);
@@ -141,9 +141,12 @@ int ball::facet_pass(const tool_list<PFACET>& facets) {
         candidate_height = height + radius * std::fabs(n.z);
         found = 1;
       } else {
+        // A contact counts when it is not below the highest so far.
+        edge_floor = contact_height;
         found = edge_contact_by_region(
             code, f, [this](PEDGE* e, PFACET* g) { return edge_contact(e, g); },
             [this](PEDGE* a, PEDGE* b, PFACET* g) { return edge_pair_contact(a, b, g); });
+        edge_floor = -1e300;
       }
     }
     if (found != 0 && candidate_height >= contact_height) {
@@ -192,7 +195,7 @@ int ball::undercut_check() {
     if (static_cast<double>(touched.items[i]->min_z()) > z - radius) facets[n++] = touched.items[i];
   if (contact_facet != nullptr && std::find(facets, facets + n, contact_facet) == facets + n)
     facets[n++] = contact_facet;
-  for (int i = 0; i < n; ++i) facet_clear_marks(facets[i]);
+  for (int i = 0; i < n; ++i) clear_facet_marks(facets[i]);
   std::stable_sort(facets, facets + n,
                    [](const PFACET* a, const PFACET* b) { return a->max_z() > b->max_z(); });
   kez_clearance_z = 99999.0;

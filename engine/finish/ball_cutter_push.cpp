@@ -45,9 +45,7 @@ int ball::push_vertex_contact(PVERTEX* vertex, PFACET* facet) {
 }
 
 int ball::push_edge_contact(PEDGE* edge, PFACET* facet) {
-  if (edge->flags != 0) return 0;
-  edge->flags = 1;
-  add_marked_edge(edge);
+  if (!take_edge(edge)) return 0;
   const double low = z - tip_offset();
   if (edge->first->z < low && edge->second->z < low) return 0;
   const PVERTEX* q = edge->first;

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/core/cutter_clearance_z.hpp"
-#include "engine/core/facet_marks.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/tolerances.hpp"
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/region_edges.hpp"
+#include "engine/finish/edge_reach.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/torus_segment_drop.hpp"
 #include "engine/finish/torus_tube_residuals.hpp"
@@ -44,6 +44,8 @@ fillet::fillet(double diameter_value, double corner, double flat_part, double sh
   corner_squared = corner_radius * corner_radius;
   flat_squared = flat_radius * flat_radius;
   grown_flat = grown_flag;
+  rest_flat_radius = flat_radius;
+  rest_corner_radius = corner_radius;
   type_code = grown_flag != 0 ? tool_flat : tool_bull;
 }
 
@@ -99,9 +101,14 @@ int fillet::drop_on_facets() {
 }
 
 int fillet::edge_contact(PEDGE* edge, PFACET*) {
-  if (edge->flags != 0) return 0;
-  edge->flags = 1;
-  add_marked_edge(edge);
+  if (!take_edge(edge)) return 0;
+  const double reach = std::max({radius, flat_radius + corner_radius, std::sqrt(squared_footprint_radius)});
+  const double rf = flat_radius, rc = corner_radius;
+  if (edge_rest_below(*edge, x, y, reach, edge_floor, [rf, rc](double rho) {
+        const double beyond = std::max(rho - rf, 0.0);
+        return std::sqrt(std::max(rc * rc - beyond * beyond, 0.0));
+      }))
+    return 0;
   const fm_position v0 = edge->first->point(), v1 = edge->second->point();
   const kez_unit_vector u(kez_vector(v0, v1));
   if (std::fabs(u.z) < 0.0001) {
@@ -209,7 +216,7 @@ int fillet::undercut_check() {
   for (int i = 0; i < touched.count; ++i) {
     PFACET* f = touched.items[i];
     if (static_cast<double>(f->min_z()) > z - corner_radius) {
-      facet_clear_marks(f);
+      clear_facet_marks(f);
       facets[n++] = f;
     }
   }

@@ -78,9 +78,7 @@ int fillet::push_plane_contact(PFACET* facet) {
 }
 
 int fillet::push_edge_contact(PEDGE* edge, PFACET*) {
-  if (edge->flags != 0) return 0;
-  edge->flags = 1;
-  add_marked_edge(edge);
+  if (!take_edge(edge)) return 0;
   const fm_position v0 = edge->first->point(), v1 = edge->second->point();
   const kez_unit_vector u(kez_vector(v0, v1));
   auto contact_at = [&](double t) {

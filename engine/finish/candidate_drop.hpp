@@ -48,7 +48,11 @@ int drop_on_facet_list(tool& cutter, int count, PFACET** facets, facet_tie tie,
   for (int i = 0; i < count; ++i) {
     PFACET* f = facets[i];
     if (vertex_contacts(f) != 0) result = 1;
-    if (facet_contact(f) != 0 &&
+    // A contact counts when its depth is below the best (or equal to it).
+    cutter.edge_floor = kez_clearance_z - cutter.best_depth;
+    const int touches = facet_contact(f);
+    cutter.edge_floor = -1e300;
+    if (touches != 0 &&
         (cutter.best_depth > cutter.candidate_depth ||
          (tie == facet_tie::later_wins && cutter.best_depth == cutter.candidate_depth))) {
       accept_candidate(cutter, f);

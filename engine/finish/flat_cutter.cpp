@@ -11,6 +11,7 @@
 #include "engine/finish/cutter_location_output.hpp"
 #include "engine/finish/cylinder_crossings.hpp"
 #include "engine/finish/region_edges.hpp"
+#include "engine/finish/edge_reach.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/upward_plane.hpp"
 
@@ -49,9 +50,8 @@ flat::flat(double diameter_value, double shank_length_value, double third_length
 }
 
 int flat::edge_contact(PEDGE* edge, PFACET* facet) {
-  if (edge->flags != 0) return 0;
-  edge->flags = 1;
-  add_marked_edge(edge);
+  // The flat rests on the edge at the edge's own height.
+  if (!take_edge(edge) || edge_ends_below(*edge, edge_floor, 0.0)) return 0;
   const PVERTEX* v0 = edge->first;
   const PVERTEX* v1 = edge->second;
   const kez_vector d(v0->point(), v1->point());

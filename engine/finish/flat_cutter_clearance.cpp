@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/cutter_clearance_z.hpp"
-#include "engine/core/facet_marks.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/tolerances.hpp"
 #include "engine/finish/flat_cutter.hpp"
@@ -75,7 +74,7 @@ int flat::drop_disc_on_facets_of(tool& cutter, int count, PFACET** facets) {
       result = 1;
     }
   }
-  for (int i = 0; i < count; ++i) facet_clear_marks(facets[i]);
+  for (int i = 0; i < count; ++i) cutter.clear_facet_marks(facets[i]);
   cutter.clear_vertex_marks();
   return result;
 }

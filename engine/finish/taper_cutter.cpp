@@ -5,12 +5,12 @@
 #include <numbers>
 
 #include "engine/core/cutter_clearance_z.hpp"
-#include "engine/core/facet_marks.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/cylinder_crossings.hpp"
 #include "engine/finish/flat_cutter.hpp"
 #include "engine/finish/plane_triple.hpp"
+#include "engine/finish/edge_reach.hpp"
 #include "engine/finish/snap_to_zero.hpp"
 #include "engine/finish/undercut_disc.hpp"
 #include "engine/finish/upward_plane.hpp"
@@ -160,9 +160,13 @@ int taper::rim_crossing(PEDGE* edge, const fm_position& v0, const fm_position&,
 }
 
 int taper::edge_contact(PEDGE* edge, PFACET* facet) {
-  if (edge->flags != 0) return 0;
-  edge->flags = 1;
-  add_marked_edge(edge);
+  if (!take_edge(edge)) return 0;
+  const double reach = std::max({radius, top_radius, std::sqrt(squared_footprint_radius)});
+  const double r0 = tip_radius, length = frustum_length, run = tan_angle;
+  if (edge_rest_below(*edge, x, y, reach, edge_floor, [r0, length, run](double rho) {
+        return rho <= r0 || !(run > 0.0) ? length : std::max(length - (rho - r0) / run, 0.0);
+      }))
+    return 0;
   if (edge_near(edge) == 0) return 0;
   const fm_position v0 = edge->first->point(), v1 = edge->second->point();
   kez_unit_vector u(kez_vector(v0, v1));
@@ -225,7 +229,7 @@ int taper::undercut_check() {
   for (int i = 0; i < touched.count; ++i) {
     PFACET* f = touched.items[i];
     if (static_cast<double>(f->max_z()) > z - frustum_length) {
-      facet_clear_marks(f);
+      clear_facet_marks(f);
       facets[n++] = f;
     }
   }

@@ -100,9 +100,7 @@ int taper::push_rim_crossing(PEDGE* edge, const fm_position& v0, const fm_positi
 }
 
 int taper::push_edge_contact(PEDGE* edge, PFACET* facet) {
-  if (edge->flags != 0) return 0;
-  edge->flags = 1;
-  add_marked_edge(edge);
+  if (!take_edge(edge)) return 0;
   const double tip_z = z - frustum_length;
   if (edge->first->z < tip_z && edge->second->z < tip_z) return 0;
   const fm_position v0 = edge->first->point(), v1 = edge->second->point();

@@ -14,15 +14,12 @@ int keep_previous_height = 1;
 int kez_pending_draw_count = 0;
 
 template <class T>
-void tool_list<T>::append(T* item, int growth) {
-  if (count == capacity) {
-    T** grown = static_cast<T**>(kez_system_alloc(sizeof(T*) * static_cast<std::size_t>(capacity + growth)));
-    if (count > 0) std::memcpy(grown, items, sizeof(T*) * static_cast<std::size_t>(count));
-    kez_system_free(items);
-    items = grown;
-    capacity += growth;
-  }
-  items[count++] = item;
+void tool_list<T>::grow(int growth) {
+  T** grown = static_cast<T**>(kez_system_alloc(sizeof(T*) * static_cast<std::size_t>(capacity + growth)));
+  if (count > 0) std::memcpy(grown, items, sizeof(T*) * static_cast<std::size_t>(count));
+  kez_system_free(items);
+  items = grown;
+  capacity += growth;
 }
 
 template <class T>
@@ -42,11 +39,6 @@ constexpr int list_growth = 1000;
 constexpr int touched_growth = 3000;
 }  // namespace
 
-std::uint32_t facet_class(const PFACET& facet) { return (facet.flags >> 4) & 0xFu; }
-
-void set_facet_class(PFACET& facet, std::uint32_t facet_class_value) {
-  facet.flags = (facet.flags & ~0xF0u) | ((facet_class_value & 0xFu) << 4);
-}
 
 tool::tool(double diameter_value, double shank_length_value, double third_length,
            double stock_thickness_value, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
@@ -154,8 +146,26 @@ int tool::walk_cells(fm_grid* grid, each_cell&& run) {
   return result;
 }
 
+namespace {
+
+// How much wider than the footprint box the kept region is, by the cutter's radius: steps along
+// a stroke are a fraction of the radius, so one region serves some positions in a row.
+constexpr double near_margin_of_radius = 0.75;
+
+}  // namespace
+
 int tool::drop_on_cells(fm_grid* grid) {
-  return walk_cells(grid, [&](fm_cell& cell) { return drop_on_cell(grid, &cell); });
+  if (grid == nullptr || grid->nx < 1 || grid->ny < 1) return 0;
+  const bool kept = grid->face_marks == 0 &&
+                    (near.covers(*this, *grid) ||
+                     (near.worth_gathering() && near.gather(*this, *grid, near_margin_of_radius * radius)));
+  if (!kept) return walk_cells(grid, [&](fm_cell& cell) { return drop_on_cell(grid, &cell); });
+  near.served();
+  int result = 0;
+  for (int row = first_row; row <= last_row; ++row)
+    for (int column = first_column; column <= last_column; ++column)
+      if (drop_on_near_cell(near.begin_of(column, row), near.end_of(column, row)) != 0) result = 1;
+  return result;
 }
 
 int tool::drop_edges_on_cells(fm_grid* grid) {
@@ -191,18 +201,22 @@ void tool::retire_candidates() {
   list_b.count = 0;
 }
 
+void tool::clear_facet_marks(PFACET* facet) {
+  facet->flags &= ~kez_facet_done_mark;
+  for (PEDGE* edge : facet->edge)
+    if (edge != nullptr) marks.set_edge(edge, false);
+}
+
 void tool::clear_vertex_marks() {
-  for (int k = 0; k < marked_vertices.count; ++k) marked_vertices.items[k]->flags &= 0xFEu;
+  for (int k = 0; k < marked_vertices.count; ++k) marks.set_vertex(marked_vertices.items[k], false);
   marked_vertices.count = 0;
 }
 
-void tool::reset_vertex_marks() {
-  for (int k = 0; k < marked_vertices.count; ++k) marked_vertices.items[k]->flags = 0;
-  marked_vertices.count = 0;
-}
+// With the marks the cutter's own there is only the tested mark to clear.
+void tool::reset_vertex_marks() { clear_vertex_marks(); }
 
 void tool::clear_edge_marks() {
-  for (int k = 0; k < marked_edges.count; ++k) marked_edges.items[k]->flags = 0;
+  for (int k = 0; k < marked_edges.count; ++k) marks.set_edge(marked_edges.items[k], false);
   marked_edges.count = 0;
 }
 
@@ -210,7 +224,7 @@ void tool::clear_candidates() {
   // Lists A and B are empty after every contact pass; a cutter whose pass left facets there
   // still gets their marks undone.
   retire_candidates();
-  for (int k = 0; k < touched.count; ++k) set_facet_class(*touched.items[k], 0);
+  for (int k = 0; k < touched.count; ++k) set_facet_class(touched.items[k], 0);
   touched.count = 0;
   clear_vertex_marks();
   clear_edge_marks();

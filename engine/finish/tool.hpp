@@ -8,14 +8,17 @@
 //
 // Per position every drop runs the same cycle: reset (highest contact height and candidate height
 // -99999.0, depths 99999.0, nearest marked wall 99999.0), cell_range, drop_on_cells, read the
-// result, clear_candidates. Marks live in the shared model records, so one cutter drops on a model
-// at a time and every drop ends with clear_candidates.
+// result, clear_candidates. The marks are the cutter's own (candidate_marks): the model is only
+// read, so cutters on several threads drop on one model at once. Every drop ends with
+// clear_candidates.
 //
 // Lengths are engine millimetres times the cutter's scale; heights grow upwards.
 #include <cstdint>
 
 #include "engine/core/named_pool.hpp"
 #include "engine/core/position.hpp"
+#include "engine/finish/candidate_marks.hpp"
+#include "engine/finish/near_facets.hpp"
 
 class driver;
 class w_drive;
@@ -40,7 +43,11 @@ struct tool_list {
   int count = 0;
   int capacity = 0;
   T** items = nullptr;
-  void append(T* item, int growth);
+  void append(T* item, int growth) {
+    if (count == capacity) grow(growth);
+    items[count++] = item;
+  }
+  void grow(int growth);
   void release();
 };
 
@@ -53,12 +60,10 @@ extern int keep_previous_height;
 // Points appended since the last debug draw.
 extern int kez_pending_draw_count;
 
-// The facet class marks (bits 4-7 of the facet flags) of the gathering.
+// The facet classes of the gathering.
 inline constexpr std::uint32_t tool_class_list_a = 1;
 inline constexpr std::uint32_t tool_class_list_b = 2;
 inline constexpr std::uint32_t tool_class_out_of_band = 4;
-std::uint32_t facet_class(const PFACET& facet);
-void set_facet_class(PFACET& facet, std::uint32_t facet_class_value);
 
 class tool {
  public:
@@ -105,6 +110,18 @@ class tool {
   std::int32_t accept_flag = 0;
   std::int32_t record_flag = 1;      // 0 while a stroke is only probed
   std::int32_t type_code = tool_ball;
+  // While a drop pass tests a facet, the height an edge's contact must reach to count: the edge
+  // tests pass over an edge the cutter cannot rest on that high (edge_rest_below; after marking
+  // it, as a test does). -1e300 outside the drop passes.
+  double edge_floor = -1e300;
+  // The rounded shapes' bottom, for the walk over the cells: resting on a point at XY distance
+  // rho from the axis, the reference point stands sqrt(rc^2 - max(rho - rf, 0)^2) above it (rf
+  // the flat radius, rc the corner's; a ball has rf 0). The walk passes over a facet whose box
+  // cannot lift the reference point to the highest contact. rc 0: no such bound.
+  double rest_flat_radius = 0.0;
+  double rest_corner_radius = 0.0;
+  candidate_marks marks;             // every mark set is also in one of the lists above
+  near_facets near;                  // what the walks over the cells keep from position to position
 
   // The five words are read by no cutter (the factories pass 0, 0, 0, 0, 1). The footprint radius
   // is (third length + stock thickness) x scale; the cutter class sets the radii.
@@ -146,11 +163,34 @@ class tool {
   virtual double step_for_slope(double angle);
 
   // Cells: drop_on_cell (drop_on_cell_edges) on every cell of the cell range, rows outer, indices
-  // clamped to the grid; 1 when any answered non-zero.
+  // clamped to the grid; 1 when any answered non-zero. On a grid without face marks the drop
+  // reads the cells through `near`, to the same effect.
   int drop_on_cells(fm_grid* grid);
   int drop_edges_on_cells(fm_grid* grid);
 
   // Candidates and marks.
+  std::uint32_t facet_class(const PFACET* facet) const { return marks.facet(facet); }
+  void set_facet_class(const PFACET* facet, std::uint32_t facet_class_value) {
+    marks.set_facet(facet, static_cast<std::uint8_t>(facet_class_value & 0xFu));
+  }
+  bool vertex_marked(const PVERTEX* vertex) const { return marks.vertex(vertex); }
+  // Marks and lists the vertex; false when it was marked already.
+  bool take_vertex(PVERTEX* vertex) {
+    if (marks.vertex(vertex)) return false;
+    marks.set_vertex(vertex, true);
+    marked_vertices.append(vertex, 1000);
+    return true;
+  }
+  // Marks and lists the edge; false when it was marked already.
+  bool take_edge(PEDGE* edge) {
+    if (marks.edge(edge)) return false;
+    marks.set_edge(edge, true);
+    marked_edges.append(edge, 1000);
+    return true;
+  }
+  // The undercut checks' clearing of a facet before and after their disc pass: the model's done
+  // mark and this cutter's marks of the facet's edges.
+  void clear_facet_marks(PFACET* facet);
   void clear_candidates();
   void add_touched(int n, PFACET* const* facets);
   void clear_vertex_marks();
@@ -192,6 +232,10 @@ class tool {
                           double& step, const kez_vector& direction, double tolerance,
                           fm_position& boundary, fm_position& boundary_contact, int& class_code);
 
+  // A footprint bound's cell: the truncated quotient, 0 below the grid, and the lower cell for a
+  // bound on a cell border.
+  int cell_index(double bound, double origin) const;
+
   // One drop at the cutter's x, y from scratch (reset, cell_range, drop_on_cells,
   // clear_candidates); the drop's result.
   int drop_here(fm_grid* grid);
@@ -206,9 +250,13 @@ class tool {
 
  private:
   void set_cell_range(double min_x, double min_y, double max_x, double max_y);
-  int cell_index(double bound, double origin) const;
   template <class each_cell>
   int walk_cells(fm_grid* grid, each_cell&& run);
+  // drop_on_cell over the kept facets of one cell.
+  int drop_on_near_cell(const near_facet* from, const near_facet* to);
+  // Whether no point of a facet's float box can hold the reference point up to the highest
+  // contact, by the rounded bottom.
+  bool rest_stays_below(float max_z, float min_x, float max_x, float min_y, float max_y) const;
 };
 
 // The driver's forward step (and its walker's) from the scallop height: 2 sqrt(Rs^2 -

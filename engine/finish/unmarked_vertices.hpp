@@ -11,9 +11,6 @@ template <class vertex_visit>
 void visit_unmarked_vertices(tool& cutter, PFACET* facet, vertex_visit&& visit) {
   for (const PEDGE* edge : facet->edge) {
     PVERTEX* v = winding_vertex(facet, edge);
-    if ((v->flags & 1u) != 0) continue;
-    v->flags |= 1u;
-    cutter.add_marked_vertex(v);
-    visit(v);
+    if (cutter.take_vertex(v)) visit(v);
   }
 }

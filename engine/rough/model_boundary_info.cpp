@@ -27,8 +27,8 @@ MCX_Lin_List* boundary_edges(fm_grid* grid, int face) {
   auto* edges = new MCX_Lin_List();
   const FM_FACE* f = grid->face_at(face);
   std::unordered_set<const PEDGE*> listed;
-  for (int i = 0; f != nullptr && i < f->facets->count; ++i) {
-    const auto* facet = static_cast<const PFACET*>(lin_item_at(f->facets, i));
+  for (int i = 0; f != nullptr && i < f->facet_count(); ++i) {
+    const PFACET* facet = f->facet_at(i);
     for (PEDGE* e : facet->edge)
       if (e != nullptr && on_face_boundary(e) && listed.insert(e).second) lin_append(edges, e);
   }

@@ -22,14 +22,12 @@ facet_role role_of(const PFACET* facet, double z, double in_plane_tolerance) {
   return facet_role::seed_candidate;
 }
 
-// Calls visit(facet, index) for the cell's facets in list order from index `from`, node by node,
-// until it answers false.
+// Calls visit(facet, index) for the cell's facets in order from index `from` until it answers
+// false.
 template <class Visit>
 void walk_facets(const fm_cell& cell, int from, Visit visit) {
-  MCX_Lin_List* list = cell.facets;
-  MCX_Lin_Node* node = list != nullptr ? lin_node_at(list, from) : nullptr;
-  for (int k = from; node != nullptr; ++k, node = list->reversed ? node->prev : node->next)
-    if (!visit(static_cast<PFACET*>(node->item), k)) return;
+  for (int k = from < 0 ? 0 : from; k < cell.facet_count(); ++k)
+    if (!visit(cell.facet_at(k), k)) return;
 }
 
 struct cell_scan {
@@ -98,7 +96,7 @@ MCX_Lin_List* cluster_plane_cuts(fm_grid* /*grid*/, const infinite_plane& plane,
   const double tolerance = kez_param_get_double(kez_params().pln_tol);
   for (int k = 0; k < cells->count; ++k) {
     const auto* cell = static_cast<const fm_cell*>(lin_item_at(cells, k));
-    if (cell->facets != nullptr) scan_cell(*cell, plane, tolerance, result);
+    if (cell->facet_count() > 0) scan_cell(*cell, plane, tolerance, result);
   }
   return result;
 }

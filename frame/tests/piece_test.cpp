@@ -164,7 +164,7 @@ TEST_F(PiecePick, APieceTooLargeForTheGridSaysSo) {
   of.box_max[0] = of.box_max[1] = of.box_max[2] = 0.1;
   ASSERT_EQ(begin_piece_grid(piece_model, of, 0.002), 1);
   s.model = piece_model.model;
-  s.model->memory_limit = s.model->memory_used + 100 * (sizeof(MCX_Lin_Node) + sizeof(MCX_Lin_List));
+  s.model->memory_limit = s.model->memory_used + 100 * 4 * sizeof(PFACET*);  // a hundred new cell arrays
   int error = 0;
   piece_open_segment(kernel_segment_face, 41, &error);
   const int info[2] = {kernel_segment_face, kernel_primitive_triangle};

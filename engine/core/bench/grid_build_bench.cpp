@@ -1,9 +1,13 @@
 // Builds the grid model of a large synthetic height field (about a million triangles) through the
-// model-building calls and reports triangles per second and pool bytes per triangle.
+// model-building calls and reports triangles per second and the bytes per triangle the model
+// holds: the engine pools' blocks, the cell array and the cells' and faces' facet arrays. The
+// vertices' edge arrays, system memory that every model keeps alike, are reported on their own.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <unordered_set>
 
+#include "engine/core/faceted_model.hpp"
 #include "engine/core/model_building.hpp"
 #include "engine/core/named_pool.hpp"
 
@@ -22,12 +26,37 @@ double pool_bytes() {
   return bytes;
 }
 
+// The model's facet arrays: the cell array with each cell's list and each face's list.
+double array_bytes(const fm_grid& grid) {
+  double bytes = static_cast<double>(grid.nx) * grid.ny * sizeof(fm_cell);
+  for (long k = 0; k < static_cast<long>(grid.nx) * grid.ny; ++k)
+    bytes += static_cast<double>(grid.cells[k].facets.capacity) * sizeof(PFACET*);
+  for (int f = 0; f < grid.face_count(); ++f)
+    bytes += static_cast<double>(grid.face_at(f)->facets.capacity) * sizeof(PFACET*);
+  return bytes;
+}
+
+// The vertices' edge arrays: each vertex once, reached from the facets' corners.
+double vertex_edge_bytes(const fm_grid& grid) {
+  std::unordered_set<const PVERTEX*> seen;
+  double bytes = 0;
+  for (int f = 0; f < grid.face_count(); ++f) {
+    const FM_FACE* face = grid.face_at(f);
+    for (int i = 0; i < face->facet_count(); ++i)
+      for (int k = 0; k < 3; ++k) {
+        const PVERTEX* v = face->facet_at(i)->corner(k);
+        if (seen.insert(v).second) bytes += static_cast<double>(v->capacity) * sizeof(PEDGE*);
+      }
+  }
+  return bytes;
+}
+
 void BM_BuildGridModel(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));  // quads per side
   const double step = 1.0;
   const double cell_size = state.range(1);
   long triangles = 0;
-  double bytes = 0;
+  double bytes = 0, vertex_edges = 0;
   for (auto _ : state) {
     kez_free_all_pools();
     fm_grid* grid = nullptr;
@@ -45,14 +74,18 @@ void BM_BuildGridModel(benchmark::State& state) {
       }
     }
     kez_model_end(grid);
+    state.PauseTiming();
     triangles = 2L * n * n;
-    bytes = pool_bytes() + static_cast<double>(grid->nx) * grid->ny * sizeof(fm_cell);
+    bytes = pool_bytes() + array_bytes(*grid);
+    vertex_edges = vertex_edge_bytes(*grid);
+    state.ResumeTiming();
     benchmark::DoNotOptimize(grid);
     delete grid;
   }
   state.SetItemsProcessed(state.iterations() * triangles);
   state.counters["triangles"] = static_cast<double>(triangles);
   state.counters["bytes_per_triangle"] = bytes / static_cast<double>(triangles);
+  state.counters["vertex_edges_per_triangle"] = vertex_edges / static_cast<double>(triangles);
 }
 
 BENCHMARK(BM_BuildGridModel)->Args({710, 10})->Args({710, 4})->Unit(benchmark::kMillisecond)->Iterations(3);

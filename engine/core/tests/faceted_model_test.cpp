@@ -36,8 +36,8 @@ struct building : ::testing::Test {
   int add(fm_position a, fm_position b, fm_position c, int face = 0) {
     return kez_model_add_triangle(grid, face, &a, &b, &c, nullptr, 1.0);
   }
-  int facets() const { return grid->face_at(0)->facets->count; }
-  PFACET* facet(int k) const { return static_cast<PFACET*>(lin_item_at(grid->face_at(0)->facets, k)); }
+  int facets() const { return grid->face_at(0)->facet_count(); }
+  PFACET* facet(int k) const { return grid->face_at(0)->facet_at(k); }
   ~building() override { delete grid; }
 };
 
@@ -120,7 +120,7 @@ TEST_F(building, CornersMergeWithin1e6InsideOneCell) {
   ASSERT_EQ(add({5 + 2e-6, 1, 0}, {5, 8, 0}, {8, 8, 0}), 1);  // 2e-6 apart: a new vertex
   EXPECT_EQ(model_vertex_list->count, 7);
   for (int k = 0; k < model_vertex_list->count; ++k)
-    EXPECT_EQ(static_cast<PVERTEX*>(lin_item_at(model_vertex_list, k))->index, k);
+    EXPECT_EQ(model_vertex_list->at(k)->index, k);
 }
 
 TEST_F(building, CornersOnTheTwoSidesOfACellBorderStaySeparate) {
@@ -135,7 +135,7 @@ TEST_F(building, TriangleWithTwoCornersTooCloseIsDroppedWithoutAVertex) {
   EXPECT_EQ(add({1, 1, 0}, {5, 1, 0}, {1 + 5e-6, 1, 0}), 1);
   EXPECT_EQ(facets(), 0);
   EXPECT_EQ(model_vertex_list->count, 0);
-  EXPECT_EQ(grid->cell(0, 0).vertices, nullptr);  // nothing left in the cell's lookup either
+  EXPECT_EQ(grid->cell(0, 0).vertices.count, 0);  // nothing left in the cell's lookup either
   EXPECT_EQ(add({1, 1, 0}, {5, 1, 0}, {1, 1 + 1.1e-5, 0}), 1);
   EXPECT_EQ(facets(), 1);
   EXPECT_EQ(model_vertex_list->count, 3);
@@ -171,13 +171,16 @@ TEST_F(building, FacetsThatWouldPassTheMemoryLimitAreRefused) {
   ASSERT_EQ(add({1, 1, 0}, {2, 1, 0}, {1, 2, 0}), 1);  // a few cells
   const std::size_t used = grid->memory_used;
   EXPECT_GT(used, 100u * 100u * sizeof(fm_cell));
-  grid->memory_limit = used + 1000 * (sizeof(MCX_Lin_Node) + sizeof(MCX_Lin_List));
+  grid->memory_limit = used + 1000 * 4 * sizeof(PFACET*);  // a thousand new cell arrays of four
   ASSERT_EQ(add({10, 10, 0}, {40, 10, 0}, {10, 40, 0}), 1);  // 31 x 31 cells fit
   EXPECT_EQ(add({0, 0, 1}, {100, 0, 1}, {0, 100, 1}), 0);    // 101 x 101 do not
   EXPECT_TRUE(grid->memory_refused);
   EXPECT_EQ(facets(), 2);
   EXPECT_EQ(model_vertex_list->count, 6);  // the refused facet made no vertex
   EXPECT_LE(grid->memory_used, grid->memory_limit);
+  std::size_t held = 100u * 100u * sizeof(fm_cell);
+  for (int k = 0; k < 100 * 100; ++k) held += static_cast<std::size_t>(grid->cells[k].facets.capacity) * sizeof(PFACET*);
+  EXPECT_EQ(grid->memory_used, held);
   // Once a facet was refused the model is incomplete: later ones are refused as well.
   EXPECT_EQ(add({50, 50, 0}, {51, 50, 0}, {50, 51, 0}), 0);
   EXPECT_EQ(facets(), 2);
@@ -266,7 +269,7 @@ TEST(FacetOrder, CellsListTheHighestFacetFirstAfterFinish) {
   ASSERT_EQ(cell.facet_count(), 5);
   EXPECT_FLOAT_EQ(cell.facet_at(0)->max_z(), static_cast<float>(9 + 0.0001));
   for (int k = 1; k < 5; ++k) EXPECT_GE(cell.facet_at(k - 1)->max_z(), cell.facet_at(k)->max_z());
-  EXPECT_EQ(cell.vertices, nullptr);  // the lookup lists are gone
+  EXPECT_EQ(cell.vertices.items, nullptr);  // the lookup lists are gone
   EXPECT_EQ(model_vertex_list, nullptr);
 }
 
@@ -306,8 +309,8 @@ TEST(ModelLifetime, DestroyingTheGridReturnsFacetsEdgesAndVertices) {
 
 TEST(ModelLifetime, ClosedBoxSharesEveryEdgeTwice) {
   test_model model(box_triangles({0, 0, 0}, {20, 10, 5}), 7);
-  for (int k = 0; k < model.grid()->face_at(0)->facets->count; ++k) {
-    auto* f = static_cast<PFACET*>(lin_item_at(model.grid()->face_at(0)->facets, k));
+  for (int k = 0; k < model.grid()->face_at(0)->facet_count(); ++k) {
+    auto* f = model.grid()->face_at(0)->facet_at(k);
     for (const PEDGE* e : f->edge) EXPECT_EQ(e->use_count, 2);
   }
 }
@@ -316,9 +319,9 @@ TEST(ModelLifetime, PlaneSharesInnerEdgesAndKeepsItsBorderEdgesSingle) {
   test_model model(plane_triangles(0, 0, 40, 30, 2, 4, 3), 10);
   ASSERT_EQ(model.facet_count(), 24);
   int single = 0, shared = 0;
-  MCX_Lin_List* facets = model.grid()->face_at(0)->facets;
-  for (int k = 0; k < facets->count; ++k) {
-    auto* f = static_cast<PFACET*>(lin_item_at(facets, k));
+  const FM_FACE* face = model.grid()->face_at(0);
+  for (int k = 0; k < face->facet_count(); ++k) {
+    const PFACET* f = face->facet_at(k);
     EXPECT_NEAR(f->normal.z, 1.0, 1e-12);
     for (const PEDGE* e : f->edge) (e->use_count == 1 ? single : shared) += 1;
   }

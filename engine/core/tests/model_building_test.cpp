@@ -186,7 +186,7 @@ TEST(ModelBuilding, TriangleCornersAreScaledInPlace) {
   EXPECT_DOUBLE_EQ(a.x, 1.0);
   EXPECT_DOUBLE_EQ(a.y, 2.0);
   EXPECT_DOUBLE_EQ(c.z, 1.0);
-  EXPECT_EQ(grid->face_at(0)->facets->count, 1);
+  EXPECT_EQ(grid->face_at(0)->facet_count(), 1);
   EXPECT_EQ(kez_model_end(grid), 1);
   EXPECT_EQ(model_vertex_list, nullptr);
   EXPECT_EQ(kez_current_grid, grid);
@@ -199,7 +199,7 @@ TEST(ModelBuilding, RefusedTrianglesAddAndChangeNothing) {
   ASSERT_EQ(kez_grid_init(kez_box(fm_position(10, 10, 0), fm_position(0, 0, 0)), 5, &grid), 1);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   fm_position a(1, 1, 0), b(4, 1, 0), c(1, 4, 0);
-  model_vertex_list = nullptr;
+  drop_model_vertex_list();
   EXPECT_EQ(kez_model_add_triangle(grid, 0, &a, &b, &c, nullptr, 2.0), 0);  // before kez_model_begin
   kez_model_begin(0, 0);
   EXPECT_EQ(kez_model_add_triangle(grid, 0, &a, &b, &c, nullptr, 2.0), 0);  // no face yet
@@ -222,21 +222,25 @@ TEST(ModelBuilding, RefusedTrianglesAddAndChangeNothing) {
   }
   EXPECT_EQ(a.x, 1.0);
   EXPECT_EQ(model_vertex_list->count, 0);
-  EXPECT_EQ(grid->face_at(0)->facets->count, 0);
+  EXPECT_EQ(grid->face_at(0)->facet_count(), 0);
   EXPECT_EQ(kez_model_end(nullptr), 0);
   delete grid;
   EXPECT_EQ(model_vertex_list, nullptr);  // never finished: the destructor frees the list
 }
 
 TEST(ModelBuilding, SecondBeginStartsANewVertexList) {
+  fm_grid* grid = nullptr;
+  ASSERT_EQ(kez_grid_init(kez_box(fm_position(10, 10, 0), fm_position(0, 0, 0)), 5, &grid), 1);
   kez_model_begin(0, 0);
-  MCX_Lin_List* first = model_vertex_list;
+  kez_model_add_face(0, grid);
+  fm_position a(1, 1, 0), b(4, 1, 0), c(1, 4, 0);
+  ASSERT_EQ(kez_model_add_triangle(grid, 0, &a, &b, &c, nullptr, 1.0), 1);
+  ASSERT_EQ(model_vertex_list->count, 3);
+  // The earlier list is freed (the sanitizer build would report it lost otherwise).
   kez_model_begin(0, 0);
-  EXPECT_NE(model_vertex_list, first);
   EXPECT_EQ(model_vertex_list->count, 0);
-  lin_destroy(first);
-  lin_destroy(model_vertex_list);
-  model_vertex_list = nullptr;
+  drop_model_vertex_list();
+  delete grid;
 }
 
 }  // namespace

@@ -136,7 +136,8 @@ TEST(EnginePools, FreeAllEmptiesEveryPoolAndKeepsParameters) {
   for (int& item : items) lin_append(list, &item);
   new fm_position(1.0, 1.0, 1.0);
   kez_current_grid = reinterpret_cast<fm_grid*>(list);
-  model_vertex_list = list;
+  drop_model_vertex_list();
+  model_vertex_list = new kez_vertex_list();
   const std::uint32_t generation = kez_pool_generation();
 
   kez_free_all_pools();

@@ -51,7 +51,7 @@ TEST(SolidFixtures, ModelHoldsEveryTriangleInItsOwnFace) {
     const test_model model(s.faces, 5.0, 1.0);
     ASSERT_EQ(model.grid()->face_count(), static_cast<int>(s.faces.size())) << c.name;
     for (std::size_t f = 0; f < s.faces.size(); ++f)
-      EXPECT_EQ(model.grid()->face_at(static_cast<int>(f))->facets->count, static_cast<int>(s.faces[f].size()))
+      EXPECT_EQ(model.grid()->face_at(static_cast<int>(f))->facet_count(), static_cast<int>(s.faces[f].size()))
           << c.name << " face " << f;
   }
 }

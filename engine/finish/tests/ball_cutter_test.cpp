@@ -8,6 +8,7 @@
 
 #include "engine/core/cutter_clearance_z.hpp"
 #include "engine/core/engine_list.hpp"
+#include "engine/core/model_building.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/driver.hpp"
 #include "engine/finish/tests/ball_cutter_test_helpers.hpp"
@@ -79,6 +80,20 @@ TEST(BallCutter, FootprintsOnCellBordersFindTheBruteForceContact) {
   for (const auto& p : positions)
     EXPECT_NEAR(drop_at(b, model.grid(), p[0], p[1]), brute::ball_drop(triangles, p[0], p[1], r), 1e-6)
         << p[0] << ", " << p[1];
+}
+
+TEST(BallCutter, AFacetAddedBetweenTwoDropsIsMetByTheSecond) {
+  // The cutter keeps the cells around its footprint from one drop to the next; a triangle that
+  // joins the model in between lies under the second drop all the same.
+  test_model model(plane_triangles(0, 0, 20, 20, 0, 4, 4), 2.5);
+  ball b = make_ball(2);
+  put_on_grid(b, model.grid());
+  EXPECT_NEAR(drop_at(b, model.grid(), 10, 10), 2.0, 1e-9);  // the centre, a radius up
+  ASSERT_EQ(kez_model_begin(0, 0), 1);
+  fm_position a(8, 8, 3), c(12, 8, 3), d(10, 12, 3);
+  ASSERT_EQ(kez_model_add_triangle(model.grid(), 0, &a, &c, &d, nullptr, 1.0), 1);
+  ASSERT_EQ(kez_model_end(model.grid()), 1);
+  EXPECT_NEAR(drop_at(b, model.grid(), 10.2, 10), 5.0, 1e-9);
 }
 
 // A position step of a stroke: the cutter at (x, y), the driver's values as given.
@@ -287,8 +302,8 @@ TEST(BallCutter, PushMeetsTheFrontOfAWallButNotTheBackOfAFacet) {
   b.x = 5.2;
   b.best_depth = 99999.0;
   PFACET* far_wall = nullptr;
-  for (int i = 0; i < model.grid()->face_at(0)->facets->count; ++i) {
-    auto* f = static_cast<PFACET*>(lin_item_at(model.grid()->face_at(0)->facets, i));
+  for (int i = 0; i < model.grid()->face_at(0)->facet_count(); ++i) {
+    auto* f = model.grid()->face_at(0)->facet_at(i);
     if (f->normal.x > 0.5) far_wall = f;
   }
   ASSERT_NE(far_wall, nullptr);
@@ -316,8 +331,8 @@ TEST(BallCutter, UndercutCheckFindsMaterialAboveTheSphereTop) {
     put_on_grid(b, model.grid());
     b.x = 10.2, b.y = 9.7, b.z = 5;
     b.cell_range();
-    for (int f = 0; f < model.grid()->face_at(0)->facets->count; ++f) {
-      PFACET* facet = static_cast<PFACET*>(lin_item_at(model.grid()->face_at(0)->facets, f));
+    for (int f = 0; f < model.grid()->face_at(0)->facet_count(); ++f) {
+      PFACET* facet = model.grid()->face_at(0)->facet_at(f);
       b.add_touched(1, &facet);
     }
     EXPECT_EQ(b.undercut_check(), c.clear) << c.plane_z;

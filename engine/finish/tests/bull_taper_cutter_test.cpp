@@ -164,8 +164,8 @@ TEST(BullTaperCutters, UndercutAndClearanceTests) {
     cutter->cell_range();
     const int n = low.facet_count();
     (void)n;
-    for (int i = 0; i < low.grid()->face_at(0)->facets->count; ++i) {
-      PFACET* f = static_cast<PFACET*>(lin_item_at(low.grid()->face_at(0)->facets, i));
+    for (int i = 0; i < low.grid()->face_at(0)->facet_count(); ++i) {
+      PFACET* f = low.grid()->face_at(0)->facet_at(i);
       cutter->add_touched(1, &f);
     }
     EXPECT_EQ(cutter->undercut_check(), 0) << cutter->type_code;

@@ -94,7 +94,7 @@ TEST(FlatCutter, AVertexWinsATieAndAFacetDoesNot) {
   test_model model(plane_triangles(0, 0, 4, 4, 3, 1, 1), 5);
   flat f = make_flat(1);
   f.x = 0.5, f.y = 0.5;
-  PFACET* facet = static_cast<PFACET*>(lin_item_at(model.grid()->face_at(0)->facets, 0));
+  PFACET* facet = model.grid()->face_at(0)->facet_at(0);
   f.contact_height = 2.9;
   f.best_depth = 27;  // the depth of z = 3
   f.contact_facet = nullptr;

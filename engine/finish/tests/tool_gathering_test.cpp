@@ -19,14 +19,18 @@ void place_on(tool& t, const fm_grid* grid, double x, double y) {
   t.y = y;
 }
 
-// Every facet of the model whose class nibble is clear, and every vertex and edge flag clear.
-void expect_no_marks(const fm_grid* grid) {
+// No facet, vertex or edge of the model marked by the cutter, and the model's own flags clear.
+void expect_no_marks(const tool& cutter, const fm_grid* grid) {
   for (int f = 0; f < grid->face_count(); ++f) {
-    MCX_Lin_List* facets = grid->face_at(f)->facets;
-    for (int i = 0; i < facets->count; ++i) {
-      const PFACET* facet = static_cast<PFACET*>(lin_item_at(facets, i));
-      EXPECT_EQ(facet_class(*facet), 0u);
+    const FM_FACE* face = grid->face_at(f);
+    for (int i = 0; i < face->facet_count(); ++i) {
+      const PFACET* facet = face->facet_at(i);
+      EXPECT_EQ(cutter.facet_class(facet), 0u);
+      EXPECT_EQ(facet->flags, kez_facet_made);
       for (const PEDGE* e : facet->edge) {
+        EXPECT_FALSE(cutter.marks.edge(e));
+        EXPECT_FALSE(cutter.marks.vertex(e->first));
+        EXPECT_FALSE(cutter.marks.vertex(e->second));
         EXPECT_EQ(e->flags, 0);
         EXPECT_EQ(e->first->flags, 0);
         EXPECT_EQ(e->second->flags, 0);
@@ -94,9 +98,9 @@ TEST(ToolGathering, FacetsInsideOneCellGoToListB) {
   const auto seen = t.presented();
   ASSERT_EQ(seen.size(), 2u);  // the two triangles of square (1, 1)
   for (const auto& p : t.passes) EXPECT_TRUE(p.a.empty());
-  for (PFACET* f : seen) EXPECT_EQ(facet_class(*f), tool_class_list_b);
+  for (PFACET* f : seen) EXPECT_EQ(t.facet_class(f), tool_class_list_b);
   t.clear_candidates();
-  expect_no_marks(model.grid());
+  expect_no_marks(t, model.grid());
 }
 
 TEST(ToolGathering, AVertexInsideTheFootprintBringsItsRingIntoListA) {
@@ -123,7 +127,7 @@ TEST(ToolGathering, AVertexInsideTheFootprintBringsItsRingIntoListA) {
   }
   EXPECT_EQ(ring_passes, 1);
   t.clear_candidates();
-  expect_no_marks(model.grid());
+  expect_no_marks(t, model.grid());
 }
 
 TEST(ToolGathering, TheWalkStopsBelowTheHighestContact) {
@@ -140,7 +144,7 @@ TEST(ToolGathering, TheWalkStopsBelowTheHighestContact) {
   EXPECT_EQ(t.contact_facet->face, 1);
   for (PFACET* f : t.presented()) EXPECT_EQ(f->face, 1);
   t.clear_candidates();
-  expect_no_marks(model.grid());
+  expect_no_marks(t, model.grid());
 }
 
 TEST(ToolGathering, AFacetTouchedAtThisPositionIsNotHandedOverAgain) {
@@ -170,9 +174,9 @@ TEST(ToolGathering, PushGatheringKeepsFacetsOutOfTheBandAside) {
   EXPECT_EQ(t.drop_edges_on_cells(model.grid()), 0);
   EXPECT_GT(t.touched.count, 0);
   for (int k = 0; k < t.touched.count; ++k)
-    EXPECT_EQ(facet_class(*t.touched.items[k]), tool_class_out_of_band);
+    EXPECT_EQ(t.facet_class(t.touched.items[k]), tool_class_out_of_band);
   t.clear_candidates();
-  expect_no_marks(model.grid());
+  expect_no_marks(t, model.grid());
 }
 
 TEST(ToolGathering, PushGatheringTakesVerticesWithinTheBand) {
@@ -198,7 +202,7 @@ TEST(ToolGathering, PushGatheringTakesVerticesWithinTheBand) {
     EXPECT_EQ(ring, c.ring ? 1 : 0) << c.contact_height;
     EXPECT_EQ(t.presented().size(), 8u) << c.contact_height;
     t.clear_candidates();
-    expect_no_marks(model.grid());
+    expect_no_marks(t, model.grid());
   }
 }
 
@@ -238,7 +242,7 @@ TEST(ToolWalls, AMarkedVerticalFaceInTheFootprintSetsTheNearestWall) {
 
 TEST(ToolWalls, APushAlongTheWallNormalMeetsNoWall) {
   test_model model(floor_and_wall(), 10);
-  const PFACET* wall = static_cast<PFACET*>(lin_item_at(model.grid()->face_at(1)->facets, 0));
+  const PFACET* wall = model.grid()->face_at(1)->facet_at(0);
   probe_tool t(2);
   t.x = 20, t.y = 20;
   t.push.set(0, 0, -1);
@@ -255,16 +259,16 @@ namespace {
 
 TEST(FacetMarks, ClearMarksClearsTheDoneBitAndTheEdgeBytesOnly) {
   test_model model(plane_triangles(0, 0, 10, 10, 0, 1, 1), 10);
-  PFACET* f = static_cast<PFACET*>(lin_item_at(model.grid()->face_at(0)->facets, 0));
-  f->flags |= kez_facet_done_mark;
-  set_facet_class(*f, tool_class_list_b);
+  PFACET* f = model.grid()->face_at(0)->facet_at(0);
+  const std::uint32_t other_bits = 0x20u;
+  f->flags |= kez_facet_done_mark | other_bits;
   for (PEDGE* e : f->edge) e->flags = 0xFF;
   facet_clear_marks(f);
   EXPECT_EQ(f->flags & kez_facet_done_mark, 0u);
   EXPECT_EQ(f->flags & kez_facet_made, kez_facet_made);
-  EXPECT_EQ(facet_class(*f), tool_class_list_b);  // the cutter's class stays
+  EXPECT_EQ(f->flags & other_bits, other_bits);  // the facet's other bits stay
   for (const PEDGE* e : f->edge) EXPECT_EQ(e->flags, 0);
-  set_facet_class(*f, 0);
+  f->flags &= ~other_bits;
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(HarnessMesh, AsciiFacesComeFromTheEndfacetNumbersInAscendingOrder) {
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(added, 12);
   EXPECT_EQ(grid->face_count(), 4);
-  EXPECT_EQ(grid->face_at(3)->facets->count, 4);
+  EXPECT_EQ(grid->face_at(3)->facet_count(), 4);
   delete grid;
 }
 

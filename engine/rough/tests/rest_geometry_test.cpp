@@ -86,8 +86,8 @@ TEST(RestGeometry, CommonEdgeOfTwoCornersOfTheModel) {
   const PFACET* facet = nullptr;
   for (int f = 0; f < model.grid()->face_count(); ++f) {
     const FM_FACE* face = model.grid()->face_at(f);
-    for (int i = 0; i < face->facets->count; ++i) {
-      const auto* t = static_cast<const PFACET*>(lin_item_at(face->facets, i));
+    for (int i = 0; i < face->facet_count(); ++i) {
+      const PFACET* t = face->facet_at(i);
       if (facet == nullptr) facet = t;
       for (int k = 0; k < 3; ++k) {
         const PVERTEX* v = t->corner(k);

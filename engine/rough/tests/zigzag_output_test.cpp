@@ -10,6 +10,7 @@
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/finish/tool.hpp"
 #include "engine/rough/level_stack.hpp"
+#include "engine/rough/profile_marks.hpp"
 #include "engine/rough/profile_tree.hpp"
 #include "engine/rough/roughing_state.hpp"
 #include "engine/rough/tests/support/clearing_fixture.hpp"
@@ -138,6 +139,23 @@ TEST_F(ZigzagOutputRun, APassTheStockLeavesNothingOfGivesNothingAndTheNextContou
   EXPECT_EQ(toolpath_text(*toolpath_),
             "[p1 (-10.0000 -10.0000 60.0000 c2)(1.0000 1.0000 50.0000 c3)(1.0000 1.0000 12.0000 c4)]"
             "[p1 (1.0000 1.0000 10.0000 c0)(4.0000 1.0000 10.0000 c5)]");
+}
+
+// A stroke entered from outside whose end touches the stock contour: the lead turns it to enter
+// there, and its cutting segment, made before, is turned with it, the classes of its ends kept in
+// place (first class 0, last class 5). Without a grid nothing says the cutter stands clear beside
+// the stock, so it comes down above the touching end.
+TEST_F(ZigzagOutputRun, AStrokeEnteredAtItsEndIsTurnedWithItsSegment) {
+  kez_profile* stroke = add({{10, 5, 10}, {10, -20, 10}});
+  mark_profile_entered(*stroke);
+  state_.region_output = true;
+  state_.current = fm_position(29, 29, 10);
+  output_all();
+  EXPECT_EQ(toolpath_text(*toolpath_),
+            "[p1 (29.0000 29.0000 12.0000 c1)(29.0000 29.0000 50.0000 c2)(10.0000 -20.0000 50.0000 c3)"
+            "(10.0000 -20.0000 12.0000 c4)]"
+            "[p1 (10.0000 -20.0000 10.0000 c0)(10.0000 5.0000 10.0000 c5)]");
+  EXPECT_TRUE(same_point(state_.current, fm_position(10, 5, 10)));
 }
 
 // The signed area that the points enclose, closed back to the first (positive counter-clockwise).

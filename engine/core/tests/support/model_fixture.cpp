@@ -80,6 +80,6 @@ test_model::~test_model() { delete grid_; }
 
 int test_model::facet_count() const {
   int count = 0;
-  for (int f = 0; f < grid_->face_count(); ++f) count += grid_->face_at(f)->facets->count;
+  for (int f = 0; f < grid_->face_count(); ++f) count += grid_->face_at(f)->facet_count();
   return count;
 }

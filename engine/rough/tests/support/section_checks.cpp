@@ -41,8 +41,8 @@ bool material_at(const std::vector<section_loop>& loops, double x, double y) {
 std::vector<PFACET*> model_facets(fm_grid* grid) {
   std::vector<PFACET*> out;
   for (int f = 0; f < grid->face_count(); ++f) {
-    MCX_Lin_List* facets = grid->face_at(f)->facets;
-    for (int i = 0; i < facets->count; ++i) out.push_back(static_cast<PFACET*>(lin_item_at(facets, i)));
+    const FM_FACE* face = grid->face_at(f);
+    for (int i = 0; i < face->facet_count(); ++i) out.push_back(face->facet_at(i));
   }
   return out;
 }
@@ -106,7 +106,7 @@ std::vector<std::pair<PFACET*, std::uint32_t>> mark_facets_with_classes(fm_grid*
   std::vector<std::pair<PFACET*, std::uint32_t>> out;
   int k = 0;
   for (PFACET* f : model_facets(grid)) {
-    set_facet_class(*f, static_cast<std::uint32_t>(k++ % 16));
+    f->flags = (f->flags & ~0xF0u) | (static_cast<std::uint32_t>(k++ % 16) << 4);
     out.push_back({f, f->flags});
   }
   return out;
@@ -126,5 +126,5 @@ std::string slice_mark_faults(const std::vector<std::pair<PFACET*, std::uint32_t
 }
 
 void clear_facet_classes(fm_grid* grid) {
-  for (PFACET* f : model_facets(grid)) set_facet_class(*f, 0);
+  for (PFACET* f : model_facets(grid)) f->flags &= ~0xF0u;
 }

@@ -37,11 +37,11 @@ std::string section_point_faults(MCX_Lin_List* profiles, const std::vector<test_
 std::string section_material_faults(MCX_Lin_List* closed, const std::vector<test_triangle>& triangles, double z,
                                     double x0, double y0, double x1, double y1, int n);
 
-// The facet flags of the whole model, with a pattern of class bits put into bits 4-7 first (as a
-// cutter leaves them while it walks).
+// The facet flags of the whole model, with a pattern put into bits 4-7 first: bits the slicing
+// does not own and must leave as they are.
 std::vector<std::pair<PFACET*, std::uint32_t>> mark_facets_with_classes(fm_grid* grid);
 // Every facet's flags as recorded (so no slice mark is left and no other bit changed) and every
 // edge flag byte 0.
 std::string slice_mark_faults(const std::vector<std::pair<PFACET*, std::uint32_t>>& recorded);
-// Takes the class bits off again.
+// Takes the pattern off again.
 void clear_facet_classes(fm_grid* grid);
