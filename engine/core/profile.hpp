@@ -19,7 +19,7 @@ class kez_profile : public kez_wire {
   int child_count = 0;
   int processed = 0;
   int extra = 0;                         // an additional piece of a tool offset
-  int first_word = 0;                    // parent link of a waterline pass
+  kez_profile* pass_parent = nullptr;    // waterline: the pass of the level above that claimed it
   int mark = 0;                          // excluded and entered marks of the roughing code
 
   kez_profile() = default;

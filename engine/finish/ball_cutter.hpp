@@ -27,6 +27,12 @@ class ball : public tool {
   // 1 when the best depth improved. Every accepted contact is listed as a kez_contact_pt.
   int drop_on_edges() override;
   double tip_offset() override { return radius; }
+  // The push contacts of the cell's facets, and of the walls that a free rim of the model (an edge
+  // with a facet on one side only) stands for: the material under a surface model ends in a
+  // vertical wall down from its rim, which the sphere meets with its widest circle wherever the
+  // rim lies above the centre (facets up there are out of the push band, and without the wall the
+  // push would pass under the surface).
+  int drop_on_cell_edges(fm_cell* cell) override;
   // Pushes the ball against the model along a wire drive (defined beside the wire drive).
   int wire_contact(w_drive* wire, fm_grid* grid, int flag, toolpath_seg* segment) override;
   int cut_at(driver* pattern, fm_grid* grid, toolpath_seg* previous, toolpath_seg* segment,
@@ -65,4 +71,5 @@ class ball : public tool {
   int push_edge_contact(PEDGE* edge, PFACET* facet);
   int push_edge_pair(PEDGE* first_edge, PEDGE* second_edge, PFACET* facet);
   int accept_push(double distance, PFACET* facet);
+  int push_rim_wall(const PEDGE& edge, PFACET* facet);
 };

@@ -36,6 +36,7 @@
 #include "engine/core/toolpath.hpp"
 
 class kez_profile_tree;
+class method_var;
 class kez_z_toolpath_group;
 class tool;
 
@@ -100,8 +101,21 @@ class kez_stack {
   void assemble_zigzag_toolpath(kez_rough_mthd_var* record, tool* cutter, kez_profile* stock,
                                 fm_toolpath** result);
 
+  // Waterline (waterline_loop.hpp): the passes of the level numbered n go into the stack's z
+  // toolpath group, made on first use (level-first when toolpath_reorder_type is 0, else
+  // depth-first). For every pocket level j = 1, 3, ... of the level's tree the outer contours'
+  // passes and their islands' are made (waterline_level_passes, with the 0-based index j - 1;
+  // pocket passes side 1, island passes side 0) and wrapped into the group. Nothing when the stack
+  // has fewer than n levels or the level's tree has none. cusp control may change level_step.
+  void group_waterline_level(int n, tool* cutter, fm_grid* grid, method_var* record, double& level_step);
+  // The group's passes as one toolpath (the caller's), ordered from the record's start point;
+  // null without a group or when nothing was made. The pass output starts afresh.
+  fm_toolpath* output_waterline_toolpath(tool* cutter, method_var* record, fm_grid* grid, kez_profile* boundary);
+  // Deletes the z toolpath group with what is left in it.
+  void release_z_group();
+
   // Deletes every level with its tree and regions and every final drill point; the stack is
-  // empty afterwards.
+  // empty afterwards. The z toolpath group is left as it is.
   void destroy();
 
   KEZ_POOLED(kez_stack)

@@ -6,6 +6,7 @@
 #include "engine/rough/cluster_chaining.hpp"
 #include "engine/rough/open_chain_joins.hpp"
 #include "engine/rough/section_cuts.hpp"
+#include "engine/rough/section_rim.hpp"
 
 namespace {
 
@@ -63,8 +64,10 @@ void slice_model_at_z(fm_grid* grid, const infinite_plane& plane, MCX_Lin_List* 
   MCX_Lin_List* chains = first_chaining(clusters);
   lin_destroy(clusters);
   auto* working = new MCX_Lin_List();
+  const int first_closed = closed->count;
   second_chaining(chains, plane.normal, closed, working);
   lin_destroy(chains);
+  close_sections_on_rim(grid, plane, working, closed, first_closed);
   if (working->count > 0) join_open_chains(working, grid, closed, open);
   cells_clear_marks(cells);
   lin_destroy(cells);

@@ -4,8 +4,10 @@
 // The section is built bottom-up: every facet that straddles the plane is cut and the cut traced
 // from facet to facet into clusters; clusters whose ends meet within 0.0001 are chained; chains
 // whose ends lie within 0.11 are joined, chains that come back near their start are closed, and
-// each becomes a profile; open profiles are then joined nearest end first while the gap is below
-// one grid cell, and closed when they come back within one cell of their start.
+// each becomes a profile; on a model with a free rim, open profiles that run from rim to rim are
+// closed along the stretches of the rim above the plane (section_rim.hpp); the open profiles left
+// are then joined nearest end first while the gap is below one grid cell, and closed when they
+// come back within one cell of their start.
 //
 // With facet normals pointing out of the material, a closed profile runs counter-clockwise seen
 // from above and has side 1 where it bounds empty space, 0 where it encloses material. The slice

@@ -331,3 +331,53 @@ TEST(GougeCheck, AResolutionJudgesWrittenPointsByWhatTheyStandFor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Side contact: the flat, bull-nose and taper pass along the cube's wall x = 0 at half its
+// height with their outer radius 3 reaching `into` the wall, as a waterline pass does. The drop
+// reads every such pass as 5 deep (the wall's top above the tip); with side contact a pass that
+// a push of at most the tolerance clears reads as that push, and one reaching deeper keeps the
+// drop's reading.
+TEST(GougeCheck, SideContactReadsAReachIntoAWallByThePushThatClearsIt) {
+  const gouge_mesh mesh(cube);
+  gouge_options side;
+  side.side_contact = true;
+  const struct {
+    const char* name;
+    gouge_cutter cutter;
+  } shapes[] = {{"flat", flat6}, {"bull-nose", bull6}, {"taper", taper6}};
+  const struct {
+    double into;
+    bool clean;
+    double least, most;  // the depth read with side contact; none: the drop's reading
+  } reaches[] = {
+      {0.0, true, 0.0, 0.01 / 8},    // tangent: the smallest push clears it
+      {0.004, true, 0.004, 0.0042},  // within the tolerance: the push, narrowed down
+      {0.02, false, -1, -1},         // deeper than the tolerance: the drop's reading stays
+  };
+  for (const auto& s : shapes)
+    for (const auto& r : reaches) {
+      const double x = -3 + r.into;
+      const std::vector<fm_position> pass = {{x, 2, 5}, {x, 8, 5}};
+      const gouge_report plain = check_gouges(mesh, s.cutter, pass);
+      // The drop rests the shape on the wall's top (the taper with its cone, 4 high).
+      EXPECT_GT(plain.deepest, 0.9) << s.name << " " << r.into << ": " << plain.describe();
+      const gouge_report with_side = check_gouges(mesh, s.cutter, pass, side);
+      EXPECT_EQ(with_side.clean(), r.clean) << s.name << " " << r.into << ": " << with_side.describe();
+      if (r.least < 0) {
+        EXPECT_DOUBLE_EQ(with_side.deepest, plain.deepest) << s.name << " " << r.into;
+        continue;
+      }
+      EXPECT_GE(with_side.deepest, r.least) << s.name << " " << r.into << ": " << with_side.describe();
+      EXPECT_LE(with_side.deepest, r.most) << s.name << " " << r.into << ": " << with_side.describe();
+    }
+  // A shape buried in the material has no sideways way out: the drop's reading stays.
+  const std::vector<fm_position> through = {{-4, 5, 5}, {14, 5, 5}};
+  for (const auto& s : shapes) EXPECT_NEAR(check_gouges(mesh, s.cutter, through, side).deepest, 5.0, 1e-9) << s.name;
+  // The ball is measured along its normal either way.
+  const std::vector<fm_position> ball_pass = {{-3.004, 2, 5}, {-3.004, 8, 5}};
+  EXPECT_DOUBLE_EQ(check_gouges(mesh, ball6, ball_pass, side).deepest, check_gouges(mesh, ball6, ball_pass).deepest);
+}
+
+}  // namespace

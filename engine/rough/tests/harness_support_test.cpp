@@ -11,6 +11,7 @@
 #include "engine/core/tests/support/stl_triangles.hpp"
 #include "engine/rough/tools/harness_mesh.hpp"
 #include "engine/rough/tools/harness_options.hpp"
+#include "engine/rough/tools/harness_report.hpp"
 
 namespace {
 
@@ -163,3 +164,16 @@ TEST(HarnessOptions, FillTheTargetsAndNameWhatIsWrong) {
 }
 
 }  // namespace
+
+// The timing frame opens a level at each "level N" line; further lines of the open level (a
+// waterline level's passes) keep it open, and the first other line closes it.
+TEST(HarnessTiming, ALevelStaysOpenOverItsPassLines) {
+  timing_frame frame;
+  for (const char* line : {"level 1 pass 1", "level 1 pass 2", "level 2 pass 1", "level 3 pass 1", "level 3 pass 2",
+                           "Ordering Toolpath", "level 4"})
+    frame.debug_line(line);
+  EXPECT_EQ(frame.level_seconds().size(), 3u) << "level 4 is never closed";
+  timing_frame roughing;
+  for (const char* line : {"level 1", "level 2", "Computing Final Drill Points"}) roughing.debug_line(line);
+  EXPECT_EQ(roughing.level_seconds().size(), 2u);
+}

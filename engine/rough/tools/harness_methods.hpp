@@ -26,6 +26,7 @@ struct harness_settings {
   // Rest machining.
   double previous_diameter = 10.0, rest_diameter = 5.0, rest_step = 0.5;
   int style = 0;
+  bool gouge = false;  // waterline: the move check of the toolpath
   // The model.
   double cell = 10.0;
   bool stock_given = false;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 
@@ -15,6 +16,9 @@ void timing_frame::debug_line(const char* text) {
   const std::string line = text != nullptr ? text : "";
   lines.push_back(line);
   if (line.rfind("level ", 0) == 0) {
+    const int n = std::atoi(line.c_str() + 6);
+    if (in_level_ && n == open_level_) return;
+    open_level_ = n;
     level_starts_.push_back(clock::now());
     in_level_ = true;
     return;
@@ -100,4 +104,14 @@ bool write_harness_toolpath(const fm_toolpath* toolpath, const char* path, std::
     return false;
   }
   return true;
+}
+
+void print_gouge_figures(const harness_mesh& mesh, const gouge_cutter& cutter, const gouge_options& options,
+                         const fm_toolpath& toolpath) {
+  const auto started = std::chrono::steady_clock::now();
+  const gouge_report r = check_gouges(gouge_mesh(harness_test_triangles(mesh)), cutter, toolpath, options);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("gouge deepest cut %.4f mm, moves deeper than %.4f: %d of %d (checked in %.1f s)\n", r.deepest,
+              options.tolerance, r.moves_over, r.moves, seconds);
+  std::printf("gouge %s\n", r.describe().c_str());
 }

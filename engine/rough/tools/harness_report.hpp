@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "engine/core/frame_services.hpp"
+#include "engine/core/tests/support/gouge_check.hpp"
 #include "engine/core/toolpath.hpp"
+#include "engine/rough/tools/harness_mesh.hpp"
 
 // Answers no escape, draws nothing and notes when each progress line came: a line starting with
-// "level " opens a level, "stroke " counts a stroke, "contour " counts a contour of the level's
-// clearing, and the first other line after a level closes it. Installed while it lives.
+// "level N" opens level N (further lines of the open level, such as its passes, keep it open),
+// "stroke " counts a stroke, "contour " counts a contour of the level's clearing, and the first
+// other line after a level closes it. Installed while it lives.
 class timing_frame final : public frame_services {
  public:
   timing_frame();
@@ -36,6 +39,7 @@ class timing_frame final : public frame_services {
   std::vector<clock::time_point> level_starts_;
   clock::time_point levels_end_{};
   bool in_level_ = false;
+  int open_level_ = 0;
   frame_services* previous_;
 };
 
@@ -58,3 +62,8 @@ void print_harness_figures(const harness_figures& figures, bool per_level);
 
 // Writes "x y z class pass" per point (six decimals); false with the reason in error.
 bool write_harness_toolpath(const fm_toolpath* toolpath, const char* path, std::string& error);
+
+// "gouge deepest cut ..." and the check's description: how deep the toolpath cuts into the mesh
+// by the tests' gouge check, with the time the check took.
+void print_gouge_figures(const harness_mesh& mesh, const gouge_cutter& cutter, const gouge_options& options,
+                         const fm_toolpath& toolpath);

@@ -62,13 +62,7 @@ finish_cutter cutter_of(const std::string& name) {
 }
 
 void print_gouges(const harness_mesh& mesh, const run_options& o, const fm_toolpath& tp) {
-  const gouge_options g = checked_options(o.settings);
-  const auto started = std::chrono::steady_clock::now();
-  const gouge_report r = check_gouges(gouge_mesh(harness_test_triangles(mesh)), checked_shape(o.settings), tp, g);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("gouge deepest cut %.4f mm, moves deeper than %.4f: %d of %d (checked in %.1f s)\n", r.deepest,
-              g.tolerance, r.moves_over, r.moves, seconds);
-  std::printf("gouge %s\n", r.describe().c_str());
+  print_gouge_figures(mesh, checked_shape(o.settings), checked_options(o.settings), tp);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 // ASCII file, or with --face-angle the groups of triangles joined across edges whose normals
 // differ by less than the angle. --out writes the toolpath, one point a line: x y z class pass.
 // --gouge adds how deep the toolpath reaches into the mesh (the tests' move check: the cutter grown
-// sideways by the allowance, the tolerance --tol).
+// sideways by the allowance, the tolerance --tol; for waterline grown on every side, with side
+// contact, as its tests check it).
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -43,7 +44,7 @@ std::vector<harness_option> option_table(run_options& o) {
       {"--shank", "L", "shank length", &s.shank},
       {"--step", "S", "step over", &s.step},
       {"--z-step", "Z", "z step over (roughing)", &s.z_step},
-      {"--allowance", "A", "roughing allowance", &s.allowance},
+      {"--allowance", "A", "allowance left on the part", &s.allowance},
       {"--angle", "A", "stroke angle (zig-zag)", &s.angle},
       {"--tol", "T", "tolerance", &s.tol},
       {"--ramp", "A", "ramp entry at this angle (0: plunge entries)", &s.ramp},
@@ -90,12 +91,7 @@ void print_gouges(const harness_mesh& mesh, const harness_settings& s, const fm_
   options.tolerance = s.tol;
   options.allowance = s.allowance;
   options.growth = allowance_growth::sideways;
-  const auto started = std::chrono::steady_clock::now();
-  const gouge_report r = check_gouges(gouge_mesh(harness_test_triangles(mesh)), checked_shape(s), toolpath, options);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("gouge deepest %.4f mm, moves deeper than %.4f: %d of %d (checked in %.1f s)\n", r.deepest,
-              options.tolerance, r.moves_over, r.moves, seconds);
-  std::printf("gouge %s\n", r.describe().c_str());
+  print_gouge_figures(mesh, checked_shape(s), options, toolpath);
 }
 
 }  // namespace
@@ -106,10 +102,12 @@ int main(int argc, char** argv) {
   harness_model model;
   if (const int refused = start_harness(argc, argv, options, model.mesh)) return refused;
   o.settings.clearing = !o.no_clearing;
+  o.settings.gouge = o.gouge;  // waterline checks its toolpath itself
   if (o.face_angle_given) group_faces_by_angle(model.mesh, o.face_angle);
   timing_frame frame;
   frame.messages.set(16, "level %d");
-  frame.messages.set(17, "contour %d %d");
+  // Waterline shows one line per pass; the frame keeps a level open over its passes.
+  frame.messages.set(17, o.settings.method == "waterline" ? "level %d pass %d" : "contour %d %d");
   model.box = harness_mesh_box(model.mesh);
   model.stock = stock_box(o.settings, model.box);
   int added = 0;
@@ -136,7 +134,7 @@ int main(int argc, char** argv) {
   figures.level_seconds = frame.level_seconds();
   figures.contours = frame.contours;
   print_harness_figures(figures, o.per_level);
-  if (o.gouge && toolpath != nullptr) print_gouges(model.mesh, o.settings, *toolpath);
+  if (o.gouge && toolpath != nullptr && o.settings.method != "waterline") print_gouges(model.mesh, o.settings, *toolpath);
   if (!o.out.empty() && !write_harness_toolpath(toolpath, o.out.c_str(), error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

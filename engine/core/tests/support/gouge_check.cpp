@@ -16,6 +16,7 @@ using gouge::facet;
 using gouge::v3;
 
 constexpr double out_of_reach = -std::numeric_limits<double>::infinity();
+constexpr int sideways_directions = 16;
 
 struct path_point {
   fm_position tip;
@@ -61,23 +62,76 @@ double dropped_tip(const envelope& e, const std::vector<const facet*>& near, dou
   return best;
 }
 
-double depth_at(const envelope& e, const std::vector<const facet*>& near, const fm_position& tip) {
-  if (e.shape == gouge_shape::ball) return ball_depth(e, near, tip);
+double drop_depth(const envelope& e, const std::vector<const facet*>& near, const fm_position& tip) {
   const double rest = dropped_tip(e, near, tip.x, tip.y);
   return rest == out_of_reach ? out_of_reach : rest - (tip.z - e.tip_below);
+}
+
+// How far from a sample facets can matter: the radius, and the pushes of side contact.
+double reach(const envelope& e, const gouge_options& options) {
+  return options.side_contact && e.shape != gouge_shape::ball ? e.radius + options.tolerance : e.radius;
+}
+
+fm_position pushed(const fm_position& tip, double by, int direction) {
+  const double a = 2 * std::numbers::pi * direction / sideways_directions;
+  return {tip.x + by * std::cos(a), tip.y + by * std::sin(a), tip.z};
+}
+
+// The least push in direction k that leaves the shape clear, between a push `by` that does and
+// none, narrowed down by halving.
+double least_clear_push(const envelope& e, const std::vector<const facet*>& near, const fm_position& tip, int k,
+                        double by) {
+  double lo = 0, hi = by;
+  for (int halving = 0; halving < 10; ++halving) {
+    const double mid = 0.5 * (lo + hi);
+    if (drop_depth(e, near, pushed(tip, mid, k)) > 0)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return hi;
+}
+
+// The shortest push of at most `limit` in one of the sideways directions after which the shape
+// is clear by the drop (rests at or below its tip); infinity when none is found. A push counts
+// only once the shape is seen clear at its end, so it bounds from above how far the shape
+// reaches into the material.
+double sideways_depth(const envelope& e, const std::vector<const facet*>& near, const fm_position& tip,
+                      double limit) {
+  const double first = limit / 8;  // a contact it clears is as good as tangent: no narrowing down
+  for (double by = first; by <= limit * (1 + 1e-12); by *= 2) {
+    double best = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < sideways_directions; ++k) {
+      if (drop_depth(e, near, pushed(tip, by, k)) > 0) continue;
+      if (by == first) return by;
+      best = std::min(best, least_clear_push(e, near, tip, k, by));
+    }
+    if (best < std::numeric_limits<double>::infinity()) return best;
+  }
+  return std::numeric_limits<double>::infinity();
+}
+
+// With side contact a reach the drop reads gives way to a shorter sideways push of at most the
+// tolerance that clears the shape.
+double depth_at(const envelope& e, const std::vector<const facet*>& near, const fm_position& tip,
+                const gouge_options& options) {
+  if (e.shape == gouge_shape::ball) return ball_depth(e, near, tip);
+  const double d = drop_depth(e, near, tip);
+  if (!options.side_contact || d <= 0) return d;
+  return std::min(d, sideways_depth(e, near, tip, options.tolerance));
 }
 
 // The depth of a written point: the least depth among the points it stands for, within half the
 // resolution on each axis (the corners of that box, the depth being close to linear across it).
 double written_depth(const envelope& e, const std::vector<const facet*>& near, const fm_position& tip,
-                     double tolerance, double resolution) {
-  const double d = depth_at(e, near, tip);
-  if (!(resolution > 0) || d <= tolerance) return d;
-  const double h = 0.5 * resolution;
+                     const gouge_options& options) {
+  const double d = depth_at(e, near, tip, options);
+  if (!(options.resolution > 0) || d <= options.tolerance) return d;
+  const double h = 0.5 * options.resolution;
   double least = d;
   for (const double dx : {-h, 0.0, h})
     for (const double dy : {-h, 0.0, h})
-      least = std::min(least, depth_at(e, near, fm_position(tip.x + dx, tip.y + dy, tip.z + h)));
+      least = std::min(least, depth_at(e, near, fm_position(tip.x + dx, tip.y + dy, tip.z + h), options));
   return least;
 }
 
@@ -114,9 +168,9 @@ class sample_runner {
 
   void flush() {
     if (window_.empty()) return;
-    gather_near(mesh_, x0_, y0_, x1_, y1_, e_.radius, near_);
+    gather_near(mesh_, x0_, y0_, x1_, y1_, reach(e_, options_), near_);
     for (const sample& s : window_) {
-      const double d = written_depth(e_, near_, s.tip, options_.tolerance, options_.resolution);
+      const double d = written_depth(e_, near_, s.tip, options_);
       if (d > depth_[s.move]) depth_[s.move] = d, at_[s.move] = s.tip;
     }
     window_.clear();
@@ -234,8 +288,8 @@ double gouge_depth_at(const gouge_mesh& mesh, const gouge_cutter& cutter, const 
                       const gouge_options& options) {
   const envelope e = gouge::grown_envelope(cutter, options.allowance, options.growth);
   std::vector<const facet*> near;
-  gather_near(mesh, tip.x, tip.y, tip.x, tip.y, e.radius, near);
-  return depth_at(e, near, tip);
+  gather_near(mesh, tip.x, tip.y, tip.x, tip.y, reach(e, options), near);
+  return depth_at(e, near, tip, options);
 }
 
 double exact_tip_drop(const gouge_mesh& mesh, const gouge_cutter& cutter, double x, double y) {

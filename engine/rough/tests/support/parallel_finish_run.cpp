@@ -136,22 +136,31 @@ void release_toolpath(fm_toolpath* toolpath) {
   delete toolpath;
 }
 
-gouge_cutter checked_shape(const parallel_finish_settings& s) {
-  switch (s.cutter) {
-    case finish_cutter::flat: return gouge_cutter::flat(s.diameter);
-    case finish_cutter::bull_nose: return gouge_cutter::bull_nose(s.diameter, s.corner);
-    case finish_cutter::taper: return gouge_cutter::taper(s.diameter, s.frustum_length, s.taper_angle);
+gouge_cutter finishing_shape(finish_cutter cutter, double diameter, double corner, double frustum_length,
+                             double taper_angle) {
+  switch (cutter) {
+    case finish_cutter::flat: return gouge_cutter::flat(diameter);
+    case finish_cutter::bull_nose: return gouge_cutter::bull_nose(diameter, corner);
+    case finish_cutter::taper: return gouge_cutter::taper(diameter, frustum_length, taper_angle);
     case finish_cutter::ball: break;
   }
-  return gouge_cutter::ball(s.diameter);
+  return gouge_cutter::ball(diameter);
+}
+
+gouge_options finishing_check_options(finish_cutter cutter, double tolerance, double stock) {
+  gouge_options options;
+  options.tolerance = tolerance;
+  options.allowance = cutter == finish_cutter::taper ? 0.0 : stock;
+  options.growth = allowance_growth::every_side;
+  return options;
+}
+
+gouge_cutter checked_shape(const parallel_finish_settings& s) {
+  return finishing_shape(s.cutter, s.diameter, s.corner, s.frustum_length, s.taper_angle);
 }
 
 gouge_options checked_options(const parallel_finish_settings& s) {
-  gouge_options options;
-  options.tolerance = s.tolerance;
-  options.allowance = s.cutter == finish_cutter::taper ? 0.0 : s.stock;
-  options.growth = allowance_growth::every_side;
-  return options;
+  return finishing_check_options(s.cutter, s.tolerance, s.stock);
 }
 
 const char* cutter_name(finish_cutter cutter) {

@@ -48,8 +48,11 @@ parallel_finish_run run_parallel_finish(fm_grid* grid, const kez_box& model_box,
 void release_toolpath(fm_toolpath* toolpath);
 
 // The shape the gouge check holds the toolpath to, and the check's options: the tolerance, and
-// the stock as an allowance on every side for the shapes that take it.
+// the stock as an allowance on every side for the shapes that take it (not the taper).
 gouge_cutter checked_shape(const parallel_finish_settings& settings);
 gouge_options checked_options(const parallel_finish_settings& settings);
+gouge_cutter finishing_shape(finish_cutter cutter, double diameter, double corner, double frustum_length,
+                             double taper_angle);
+gouge_options finishing_check_options(finish_cutter cutter, double tolerance, double stock);
 // The name of the cutter: ball, flat, bull, taper.
 const char* cutter_name(finish_cutter cutter);
