@@ -14,6 +14,9 @@ void remove_near_end(MFR_Lin_List& list, const void* item);
 // Part of a line or arc between two points (arcs keep centre and direction).
 PktCurve* sub_curve(const PktCurve& c, const mw_vector& from, const mw_vector& to);
 
+// A corner arc shorter than this is laid as bridge lines instead.
+constexpr double shortest_corner_arc = 0.1;
+
 struct offset_run {
   PktChain& chain;
   double d;
@@ -59,6 +62,11 @@ struct offset_run {
                         std::pair<const PktSegment*, const PktSegment*> owners);
   // Whether the piece lies within the distance of input elements other than its owners.
   bool too_close(const PktCurve& piece, std::pair<const PktSegment*, const PktSegment*> owners);
+  // How far beyond the distance two laid pieces put their crossing m, as far as lines that
+  // stand in for short corner arcs can (0 for pieces at the distance).
+  double crossing_slack(const mw_vector& m,
+                        std::pair<const PktSegment*, const PktSegment*> x_owners,
+                        std::pair<const PktSegment*, const PktSegment*> n_owners) const;
   // Whether laid[j] lies within the reach of the search from the element being laid.
   bool within_reach(int j) const;
   // Cuts the latest element back to where it crosses an earlier one, dropping what lies

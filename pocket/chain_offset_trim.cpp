@@ -25,6 +25,21 @@ namespace {
 // input elements.
 constexpr double search_reach_in_distances = pkt_pi;
 constexpr int search_reach_in_elements = 512;
+// A crossing of at least 30 degrees: the parts that end at it leave the band within twice the
+// depth it lies beyond the distance.
+constexpr double steep_crossing_sine = 0.5;
+
+// The part without the stretch at its start (or end) when that stretch is shorter than a
+// quarter of it, else the part itself; takes the part over.
+PktCurve* part_clear_of(PktCurve* part, bool at_start, double stretch) {
+  const double length = part->length();
+  if (!(stretch > 0) || stretch >= length / 4) return part;
+  const double t = stretch / length;
+  PktCurve* clear = at_start ? sub_curve(*part, part->point_at(t), part->point_at(1))
+                             : sub_curve(*part, part->point_at(0), part->point_at(1 - t));
+  delete part;
+  return clear;
+}
 
 bool unmarked_arc(const PktSegment* s) { return s->curve->kind() == 1 && s->mark == 0; }
 // An unmarked arc that offsets an input arc; the arcs of corners have no input element.
@@ -161,12 +176,38 @@ bool offset_run::within_reach(int j) const {
              search_reach_in_distances * std::fabs(d);
 }
 
+double offset_run::crossing_slack(const mw_vector& m,
+                                  std::pair<const PktSegment*, const PktSegment*> x_owners,
+                                  std::pair<const PktSegment*, const PktSegment*> n_owners) const {
+  // From an owner an offset piece lies at the distance, or beyond it by the sagitta of the
+  // corner arc a bridge line stands in for; never more than a bridge of the longest such arc.
+  auto beyond = [&](std::pair<const PktSegment*, const PktSegment*> owners) {
+    double nearest = -1.0;
+    for (const PktSegment* e : {owners.first, owners.second}) {
+      if (!e || !e->curve || e->curve->kind() != 0) return 0.0;
+      const double r = distance_to_line(m, *e->curve);
+      if (nearest < 0 || r < nearest) nearest = r;
+    }
+    return nearest - std::fabs(d);
+  };
+  const double half_angle = std::min(shortest_corner_arc / (2 * std::fabs(d)), pkt_pi / 4);
+  const double bound = std::fabs(d) * (1 / std::cos(half_angle) - 1);
+  return std::clamp(std::max(beyond(x_owners), beyond(n_owners)), 0.0, bound);
+}
+
 bool offset_run::may_drop_back_to(int j, PktSegment* N, const mw_vector& m,
                                   std::pair<const PktSegment*, const PktSegment*> owners) {
   const std::size_t at = static_cast<std::size_t>(j);
   PktSegment* X = laid[at];
+  // Where the crossing lies beyond the distance, the parts that end there leave the band for
+  // the stretch in which they go that far into it; that stretch is not asked to be covered.
+  // Only at a steep crossing, where the stretch is at most twice as long as the crossing lies
+  // beyond: along a shallow one the stretch is long and need not enter the band at all.
+  const double slack = crossing_slack(m, laid_owners[at], owners);
+  const double sine = std::fabs(X->curve->tangent_at(m).cross(N->curve->tangent_at(m)).z);
+  const double stretch = slack > 0 && sine >= steep_crossing_sine ? slack / sine : 0.0;
   if (!mw_vector::equals(m, X->end())) {
-    PktCurve* rest = sub_curve(*X->curve, m, X->end());
+    PktCurve* rest = part_clear_of(sub_curve(*X->curve, m, X->end()), true, stretch);
     const bool ok = too_close(*rest, laid_owners[at]);
     delete rest;
     if (!ok) return false;
@@ -174,7 +215,7 @@ bool offset_run::may_drop_back_to(int j, PktSegment* N, const mw_vector& m,
   for (std::size_t k = at + 1; k < laid.size(); ++k)
     if (laid[k] != N && !too_close(*laid[k]->curve, laid_owners[k])) return false;
   if (mw_vector::equals(N->start(), m)) return true;
-  PktCurve* before = sub_curve(*N->curve, N->start(), m);
+  PktCurve* before = part_clear_of(sub_curve(*N->curve, N->start(), m), false, stretch);
   const bool ok = too_close(*before, owners);
   delete before;
   return ok;

@@ -104,11 +104,16 @@ void offset_run::join(PktSegment* B, PktSegment* Bp) {
   PktSegment* corner = nullptr;
   if (ct == 0) {
     auto* arc = new PktArc(Ap->end(), Bp->start(), V, side == 1 ? 2 : 1);
-    if (arc->length() < 0.1) {
+    if (arc->length() < shortest_corner_arc) {
       delete arc;
       MFR_Lin_List bridge;
       bridge_small_gap(Ap, Bp, d, side, bridge);
-      for (int k = 0; k < bridge.count; ++k) append(lin_at<PktSegment>(bridge, k));
+      // Each bridge line is settled like a corner arc: where the offsets of a swallowtail
+      // meet again, the later one can cross the earlier on a bridge line.
+      for (int k = 0; k < bridge.count; ++k) {
+        append(lin_at<PktSegment>(bridge, k));
+        settle();
+      }
       bridge.lin_clear();
     } else {
       corner = new PktSegment(arc, 0, 0);

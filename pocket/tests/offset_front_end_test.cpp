@@ -8,6 +8,7 @@
 
 #include "pocket/pkt_params.hpp"
 #include "support/front_end_fixtures.hpp"
+#include "support/offset_checks.hpp"
 
 namespace {
 
@@ -328,17 +329,39 @@ namespace {
 
 using namespace pocket_test;
 
-// A fine wavy outline whose deep offset has crossings a few micrometres apart on one element:
-// every piece of the result lies at the distance, and the ring is whole.
-TEST(FineOutlineTest, DeepOffsetOfAWavyOutlineLiesAtTheDistance) {
-  const int n = 10000;
-  const double d = 27;
+// A ring of radius 100 with 40 waves of amplitude 2, in n segments.
+std::vector<xy> wavy_ring(int n) {
   std::vector<xy> p(n);
   for (int i = 0; i < n; ++i) {
     const double a = 2 * pkt_pi * i / n;
     const double r = 100 + 2 * std::sin(40 * a);
     p[i] = {r * std::cos(a), r * std::sin(a)};
   }
+  return p;
+}
+
+// Distance of q, inside the ring, from the ring's segments within 7.2 degrees of it: those
+// farther round lie more than 10 from any point 80 or more from the centre.
+double distance_from_ring(const std::vector<xy>& p, const mw_vector& q) {
+  const int n = static_cast<int>(p.size());
+  double a = std::atan2(q.y, q.x);
+  if (a < 0) a += 2 * pkt_pi;
+  const int c = static_cast<int>(a / (2 * pkt_pi) * n);
+  double best = 1e300;
+  for (int j = c - n / 50; j <= c + n / 50; ++j) {
+    const int i0 = ((j % n) + n) % n, i1 = (i0 + 1) % n;
+    const PktLine edge({p[i0].x, p[i0].y, 0}, {p[i1].x, p[i1].y, 0});
+    best = std::min(best, distance_to_curve(edge, q));
+  }
+  return best;
+}
+
+// A fine wavy outline whose deep offset has crossings a few micrometres apart on one element:
+// every piece of the result lies at the distance, and the ring is whole.
+TEST(FineOutlineTest, DeepOffsetOfAWavyOutlineLiesAtTheDistance) {
+  const int n = 10000;
+  const double d = 27;
+  const std::vector<xy> p = wavy_ring(n);
   pkt_param_reset_defaults();
   pkt_new_chain_list(1);
   feed_pocket(p, {});
@@ -367,6 +390,37 @@ TEST(FineOutlineTest, DeepOffsetOfAWavyOutlineLiesAtTheDistance) {
   EXPECT_EQ(join_contours(pieces).size(), 1u);
   EXPECT_NEAR(length, 453.02, 0.01);
   pkt_free_all(1);
+}
+
+// At these distances the offsets of every wave's crest loop over one another and meet again
+// on the lines that bridge short corner arcs.  The chain offset must cut each such swallowtail
+// off where its ends meet, leaving loop assembly a few crossings per wave (not one for every
+// marked corner inside it), and the ring must still lie at the distance.
+TEST(FineOutlineTest, SwallowtailsMeetingOnBridgeLinesAreCutOff) {
+  const int n = 10000, waves = 40;
+  const std::vector<xy> p = wavy_ring(n);
+  for (double d : {8.8, 9.0}) {
+    SCOPED_TRACE(d);
+    pkt_param_reset_defaults();
+    pkt_new_chain_list(1);
+    feed_pocket(p, {});
+    pkt_offset_chains(10.0, 0, 0, 1, d);
+    EXPECT_LE(pkt_chain_list->crossings.count, 2 * waves);
+    int left_over = 0;
+    const auto loops = closed_loops(contour_pieces(), &left_over);
+    EXPECT_EQ(left_over, 0);
+    ASSERT_EQ(loops.size(), 1u);
+    double lo = 1e300, hi = 0;
+    for (PktSegment* s : loops[0])
+      for (double t : {0.0, 0.5}) {
+        const double r = distance_from_ring(p, s->curve->point_at(t));
+        lo = std::min(lo, r);
+        hi = std::max(hi, r);
+      }
+    EXPECT_GT(lo, d - 1e-6);
+    EXPECT_LT(hi, d + short_arc_excess(d) + 1e-6);
+    pkt_free_all(1);
+  }
 }
 
 }  // namespace
