@@ -88,7 +88,7 @@ int16_t RemachiningMethod::setup_leftover(kez_box* box, fm_grid* grid, fm_toolpa
           kez_set_param_by_id(kez_number_left_tool_type, current_code) &&
           kez_set_param_by_id(kez_number_left_stp_over, in_millimetres(step_over)) &&
           kez_set_param_by_id(kez_number_left_mach_style, int32_t(left_mach_style)) &&
-          kez_set_param_by_id(kez_number_mach_mode, 7);
+          kez_set_param_by_id(kez_number_mach_mode, kez_rest_mach_mode);
   release_tool_shape(made);
   if (!taken || !c.leftover_toolpath) return 0;
   return int16_t(c.leftover_toolpath(grid, box, out));

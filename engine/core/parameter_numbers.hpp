@@ -29,3 +29,5 @@ enum kez_param_number : int {
   kez_number_mcx_entry_from_outside = 24,
 };
 inline constexpr int kez_numbered_param_count = 24;
+// The machining mode (under kez_number_mach_mode) of rest machining, the only mode it takes.
+inline constexpr int kez_rest_mach_mode = 7;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/faceted_model.hpp"
+#include "engine/core/tolerances.hpp"
 
 struct edge_reach {
   double top = 0.0;      // the highest z of the edge within reach
@@ -24,7 +25,7 @@ inline bool edge_within_reach(const PEDGE& edge, double x, double y, double reac
   // The tangency tests take a discriminant within 1e-5 as a touch: on an edge whose plan
   // direction is short that lets a touch lie further out.
   const double plan_share = a / std::max(a + dz * dz, 1e-300);
-  const double r = reach + 1e-4 + 1e-5 / (8.0 * std::max(plan_share, 1e-12) * std::max(reach, 1e-6));
+  const double r = reach + 1e-4 + 1e-5 / (8.0 * std::max(plan_share, 1e-12) * std::max(reach, kez_zero_length));
   const double c = wx * wx + wy * wy - r * r;
   double lo = 0.0, hi = 1.0, nearest_t = 0.0;
   if (a < 1e-24) {

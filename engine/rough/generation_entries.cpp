@@ -1,14 +1,10 @@
 #include "engine/rough/generation_entries.hpp"
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/parameter_numbers.hpp"
 #include "engine/finish/drive_path_loop.hpp"
 #include "engine/rough/method_var.hpp"
 #include "engine/rough/rest_machining.hpp"
-
-namespace {
-// The only machining mode of rest machining.
-constexpr int rest_mach_mode = 7;
-}  // namespace
 
 int kez_gen_drive_path_toolpath(fm_grid* grid, tool* cutter, driver* pattern, method_var* record,
                                 fm_toolpath** out) {
@@ -27,6 +23,6 @@ int kez_gen_drive_path_toolpath(fm_grid* grid, tool* cutter, driver* pattern, me
 }
 
 int kez_gen_leftover_toolpath(fm_grid* grid, kez_box* box, fm_toolpath** out) {
-  if (out == nullptr || kez_param_get_int(kez_params().mach_mode) != rest_mach_mode) return 0;
+  if (out == nullptr || kez_param_get_int(kez_params().mach_mode) != kez_rest_mach_mode) return 0;
   return run_rest_machining(grid, box, out) != 0 && *out != nullptr ? 1 : 0;
 }

@@ -35,7 +35,7 @@ constexpr numbered_parameter numbered[kez_numbered_param_count + 1] = {
     {false, accepts::int_range, 0, 3, false},       // 6 prev_tool_type
     {false, accepts::int_range, 0, 3, false},       // 7 left_tool_type
     {true, accepts::non_negative, 0, 0, false},     // 8 left_tool_dia
-    {false, accepts::int_range, 7, 7, false},       // 9 mach_mode
+    {false, accepts::int_range, kez_rest_mach_mode, kez_rest_mach_mode, false},  // 9 mach_mode
     {false, accepts::int_range, 0, 3, false},       // 10 left_mach_style
     {true, accepts::non_negative, 0, 0, false},     // 11 left_stp_over
     {true, accepts::any, 0, 0, false},              // 12 clearance_pln

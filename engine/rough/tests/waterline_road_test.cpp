@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <ostream>
 #include <set>
 #include <string>
@@ -58,7 +59,7 @@ loop_kind kind_of(const road_fixture& f, const waterline_pass& pass) {
   if (&f == &hemisphere) {
     double nearest = 1e9;
     for (const fm_position& p : pass.points) nearest = std::fmin(nearest, std::hypot(p.x, p.y));
-    return nearest > plate_radius * std::cos(3.14159265358979 / 24) ? loop_kind::plate : loop_kind::dome;
+    return nearest > plate_radius * std::cos(std::numbers::pi / 24) ? loop_kind::plate : loop_kind::dome;
   }
   if (pass_encloses(pass, 1, 1)) return loop_kind::block_outside;
   if (pass_encloses(pass, 15, 12)) return loop_kind::pocket_wall;

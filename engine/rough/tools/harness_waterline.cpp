@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/core/tolerances.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/rough/tests/support/waterline_run.hpp"
 #include "engine/rough/tools/harness_methods.hpp"
@@ -63,7 +64,7 @@ std::string run_waterline(const harness_settings& s, harness_model& model, fm_to
   const waterline_settings w = waterline_from(s, model.stock);
   std::printf("waterline, %s cutter diameter %.3f, level step %.3f, tolerance %.3f, allowance %.3f, %s first%s\n",
               s.cutter.c_str(), s.diameter, s.level_step, s.tol, s.allowance, w.depth_first ? "depth" : "level",
-              w.scallop >= 1e-6 ? ", cusp control" : "");
+              w.scallop >= kez_zero_length ? ", cusp control" : "");
   const waterline_result run = run_waterline_road(model.grid, model.box, w);
   *out = run.toolpath;
   if (!run.error.empty()) return run.error;
