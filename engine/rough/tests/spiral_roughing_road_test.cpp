@@ -12,6 +12,7 @@
 #include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/solid_fixtures.hpp"
 #include "engine/rough/tests/support/roughing_checks.hpp"
+#include "engine/rough/tests/support/road_expectations.hpp"
 #include "engine/rough/tests/support/roughing_road.hpp"
 #include "engine/rough/tests/support/rough_run_support.hpp"
 
@@ -43,24 +44,14 @@ void PrintTo(const road_case& c, std::ostream* os) { *os << c.model->name << ": 
 
 class SpiralRoughingRoad : public testing::TestWithParam<road_case> {};
 
-// Every check of a run: the moves, the structure, the drill points, and with a flat cutter the
-// material left.
+std::vector<std::string> spiral_structure(const std::vector<road_point>& path, const roughing_road_run& run,
+                                          const roughing_road_settings& s) {
+  return structure_faults(path, run.levels, run.start, s.ramp);
+}
+
+// Every check of a run, and with a flat cutter the material left.
 void check_road(const test_solid& solid, const roughing_road_settings& s) {
-  const std::vector<test_triangle> triangles = all_triangles(solid.faces);
-  const roughing_road_run run = run_roughing_road(solid, s);
-  ASSERT_EQ(run.result, 1) << describe(s);
-  ASSERT_NE(run.toolpath, nullptr);
-  const gouge_report moves = check_gouges(gouge_mesh(triangles), road_gouge_cutter(s), *run.toolpath,
-                                          road_gouge_options(s));
-  EXPECT_TRUE(moves.clean()) << moves.describe();
-  const std::vector<road_point> path = road_points(*run.toolpath);
-  EXPECT_EQ(structure_faults(path, run.levels, run.start, s.ramp), std::vector<std::string>{});
-  EXPECT_EQ(drill_faults(run.drills, path, run.levels), std::vector<std::string>{});
-  if (s.cutter == road_cutter::flat) {
-    EXPECT_EQ(material_faults(triangles, run.stock_outline, run.levels, path, s.diameter, s.allowance, s.step_over),
-              std::vector<std::string>{});
-  }
-  release_road_toolpath(run.toolpath);
+  expect_road_holds(solid, s, spiral_structure, s.cutter == road_cutter::flat);
 }
 
 TEST_P(SpiralRoughingRoad, HoldsToTheModelLeavesNoReachableMaterialAndKeepsItsStructure) {

@@ -15,6 +15,7 @@
 #include "engine/rough/engine_lifecycle.hpp"
 #include "engine/rough/tests/support/road_fixtures.hpp"
 #include "engine/rough/tests/support/roughing_checks.hpp"
+#include "engine/rough/tests/support/road_expectations.hpp"
 #include "engine/rough/tests/support/roughing_road.hpp"
 #include "engine/rough/tests/support/rough_run_support.hpp"
 #include "engine/rough/zigzag_pocket_strokes.hpp"
@@ -23,22 +24,15 @@ namespace {
 
 class ZigzagRoughingRoad : public testing::TestWithParam<road_row> {};
 
+std::vector<std::string> zigzag_structure(const std::vector<road_point>& path, const roughing_road_run& run,
+                                          const roughing_road_settings& s) {
+  return zigzag_structure_faults(path, run.levels, run.start, s.entry_from_outside);
+}
+
+// Every check of a run, and with a flat cutter stepping at most half its diameter the material
+// left.
 void check_road(const test_solid& solid, const roughing_road_settings& s) {
-  const std::vector<test_triangle> triangles = all_triangles(solid.faces);
-  const roughing_road_run run = run_roughing_road(solid, s);
-  ASSERT_EQ(run.result, 1) << describe(s);
-  ASSERT_NE(run.toolpath, nullptr);
-  const gouge_report moves = check_gouges(gouge_mesh(triangles), road_gouge_cutter(s), *run.toolpath,
-                                          road_gouge_options(s));
-  EXPECT_TRUE(moves.clean()) << moves.describe();
-  const std::vector<road_point> path = road_points(*run.toolpath);
-  EXPECT_EQ(zigzag_structure_faults(path, run.levels, run.start, s.entry_from_outside), std::vector<std::string>{});
-  EXPECT_EQ(drill_faults(run.drills, path, run.levels), std::vector<std::string>{});
-  if (s.cutter == road_cutter::flat && s.step_over <= s.diameter / 2) {
-    EXPECT_EQ(material_faults(triangles, run.stock_outline, run.levels, path, s.diameter, s.allowance, s.step_over),
-              std::vector<std::string>{});
-  }
-  release_road_toolpath(run.toolpath);
+  expect_road_holds(solid, s, zigzag_structure, s.cutter == road_cutter::flat && s.step_over <= s.diameter / 2);
 }
 
 TEST_P(ZigzagRoughingRoad, HoldsToTheModelLeavesNoReachableMaterialAndKeepsItsStructure) {
