@@ -235,6 +235,8 @@ const road_case road_cases[] = {
     {&hemisphere, fc::ball, false, 1, 2, 0, 0, 0, 0.4},
     {&pocket, fc::flat, false, 0, 0, 0, 0, 0, 0.4},
     {&hemisphere, fc::bull_nose, false, 0, 0, 0, 0, 0, 0.3},
+    {&pocket, fc::ball, false, 0, 0, 0, 0, 0, 0.2},
+    {&pocket, fc::bull_nose, false, 1, 1, 0, 0, 0, 0.1},
     // Horizontal arc leads in and out.
     {&pocket, fc::ball, false, 0, 0, 0, 0, 0, 0, 3},
     {&hemisphere, fc::bull_nose, true, 1, 2, 1, 0, 0, 0, 3},
