@@ -3,6 +3,8 @@
 #include "engine/core/point_in_profile.hpp"
 #include "engine/core/wire_functions.hpp"
 
+#include <vector>
+
 namespace {
 
 const kez_vector along_x(1.0, 0.0, 0.0);
@@ -21,9 +23,18 @@ bool node_on(const kez_profile& stock, const kez_profile& p) {
   return false;
 }
 
+// A section crossing the stock's outline runs through the stock even when every node of it lies
+// outside (a long straight wall across a boundary drawn inside the model).
+bool crosses(kez_profile& stock, kez_profile& p) {
+  std::vector<fm_position> points;
+  int overlap = 0;
+  stock.collect_crossings(p, points, &overlap);
+  return !points.empty();
+}
+
 bool in_stock(kez_profile& stock, kez_profile& p) {
   if (!stock.box_xy().overlaps_xy(p.box_xy())) return false;
-  return p.same_as(stock) || node_inside(stock, p) || node_on(stock, p);
+  return p.same_as(stock) || node_inside(stock, p) || node_on(stock, p) || crosses(stock, p);
 }
 
 kez_profile* selected_copy(const kez_profile& p) {
