@@ -10,7 +10,7 @@
 //     levels run from the top by the level step to a last one exactly at the bottom;
 //   - with a boundary every pass lies inside it; a boundary across the step walls of the stepped
 //     block, no section node inside it, gives one piece along the wall of each level above the
-//     lowest step;
+//     lowest step; one beside the walls the pieces along the wall whose side it lies on;
 //   - the toolpath starts at the start point (class 2) with the lead-in of the first pass and
 //     ends with the lead-out of the last; pass numbers are level numbers.
 #include <gtest/gtest.h>
@@ -70,9 +70,15 @@ int stepped_pieces_in_boundary(double z) { return z > step_heights[0] && z < ste
 
 const road_fixture hemisphere{"hemisphere", [] { return hemisphere_plate_solid(); }, {-12, -25, 22, 14}, hemisphere_loops};
 const road_fixture pocket{"pocket", pocket_island_solid, {5, 4, 40, 36}, pocket_loops};
+// Beside the step walls, 2 off each: the cutter's pass along the upper wall lies inside, the one
+// along the lower wall outside.
+int stepped_beside_pieces_in_boundary(double z) { return z > step_heights[1] && z < step_heights[2] ? 1 : 0; }
+
 // No node of any section lies inside this boundary: the walls cross it.
 const road_fixture stepped{"stepped block", stepped_block_solid, {5, 5, 55, 35}, stepped_loops,
                            stepped_pieces_in_boundary};
+const road_fixture stepped_beside{"stepped block beside its walls", stepped_block_solid, {22, 5, 38, 35},
+                                  stepped_loops, stepped_beside_pieces_in_boundary};
 
 loop_kind kind_of(const road_fixture& f, const waterline_pass& pass) {
   if (&f == &hemisphere) {
@@ -80,7 +86,7 @@ loop_kind kind_of(const road_fixture& f, const waterline_pass& pass) {
     for (const fm_position& p : pass.points) nearest = std::fmin(nearest, std::hypot(p.x, p.y));
     return nearest > plate_radius * std::cos(std::numbers::pi / 24) ? loop_kind::plate : loop_kind::dome;
   }
-  if (&f == &stepped) {
+  if (f.solid == stepped_block_solid) {
     if (pass_encloses(pass, 10, 20)) return loop_kind::all_steps;
     return pass_encloses(pass, 30, 20) ? loop_kind::upper_steps : loop_kind::top_step;
   }
@@ -283,6 +289,9 @@ const road_case road_cases[] = {
     {&stepped, fc::bull_nose, true, 1, 2, 0, 2},
     {&stepped, fc::bull_nose},
     {&stepped, fc::ball, true, 0, 0, 0, 0, 0, 0.5},
+    {&stepped_beside, fc::ball, true},
+    {&stepped_beside, fc::flat, true, 1, 2, 1, 0, 0, 0.4},
+    {&stepped_beside, fc::bull_nose, true, 1, 1, 0, 1, 0, 0.3},
     // Cusp control (it stays on with the ball only).
     {&hemisphere, fc::ball, false, 0, 0, 0, 0, 0.01},
     {&pocket, fc::ball, false, 1, 1, 0, 0, 0.01},
