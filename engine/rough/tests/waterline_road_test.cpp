@@ -272,6 +272,9 @@ const road_case road_cases[] = {
     {&pocket, fc::ball, false, 1, 1, 1},
     {&pocket, fc::bull_nose, false, 1, 2, 0},
     {&hemisphere, fc::flat, false, 1, 2, 1},
+    // Level first, the links over the model and lifted going down from level to level.
+    {&pocket, fc::bull_nose, false, 0, 1, 1},
+    {&hemisphere, fc::ball, false, 0, 2, 0},
     // Milling styles, with and without the boundary.
     {&hemisphere, fc::ball, false, 0, 0, 0, 1},
     {&pocket, fc::bull_nose, false, 1, 2, 0, 2},
