@@ -59,6 +59,7 @@ TEST(WaterlineRun, LevelsRunDownByTheStepToALastOneAtTheBottom) {
       {"a step longer than the range", 10, 0, 20, {10, 0}},
       {"bottom equal to top", 5, 5, 3, {5}},
       {"from the top face", 20, 16, 1, {19, 18, 17, 16}},
+      {"a bottom below the model: down to the first level without material", 10, -5, 3, {10, 7, 4, 1}},
   };
   const test_solid cube = cube_solid();
   for (const level_case& c : cases) {
