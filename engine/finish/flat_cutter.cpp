@@ -131,7 +131,7 @@ int flat::drop_on_facets() {
       [this](const PVERTEX* v) { return vertex_in_disc(*this, v); },
       [this](PFACET* f) { return facet_contact(*this, f); },
       [this, reach](const PFACET* f) {
-        return disc_cannot_rest_on({x, y, reach, kez_clearance_z - best_depth}, *f);
+        return disc_cannot_rest_on(disc_at(x, y, reach, kez_clearance_z - best_depth), *f);
       });
 }
 

@@ -109,6 +109,26 @@ TEST(FlatDropPassingOver, RestsOnASliverWhereThePlaneTestsToleranceReaches) {
   EXPECT_GT(beyond_the_corner, 10);
 }
 
+// A facet with an edge that rises 1 over 0.0173 in plan: the rim test takes a line passing up to
+// 0.0014 outside a 3 mm rim as grazing it, and so rests the disc on the edge from there.
+TEST(FlatDropPassingOver, RestsOnASteepEdgeWhereTheRimTestsToleranceReaches) {
+  const scoped_reference_height reference(30);
+  const test_triangle steep{fm_position(5, 0, 0), fm_position(5.0173, 0, 1), fm_position(5, 3, 0)};
+  test_model model(std::vector<test_triangle>{steep}, 2.0);
+  const double r = 3.0;
+  flat passing(2 * r, 50, r, 0, 0, 0, 0, 0, 1, 30, 2, 0.01, 1);
+  every_facet_flat testing(2 * r, 50, r, 0, 0, 0, 0, 0, 1, 30, 2, 0.01, 1);
+  put_on_grid(passing, model.grid());
+  put_on_grid(testing, model.grid());
+  int beyond_the_edge = 0;
+  for (int k = 0; k <= 100; ++k) {
+    const double y = -3.0016 + k * 0.00002;
+    const double height = same_drop(passing, testing, model.grid(), 5.008, y, "steep edge");
+    if (y < -3.0001 && height > -99999.0) ++beyond_the_edge;
+  }
+  EXPECT_GT(beyond_the_edge, 10);
+}
+
 // One facet of a model and the bound's answer for a disc at (x, y) of the given reach and floor.
 TEST(FlatDropPassingOver, RulesOutOnlyFacetsBeyondTheTolerancesReach) {
   struct bound_case {
@@ -129,6 +149,9 @@ TEST(FlatDropPassingOver, RulesOutOnlyFacetsBeyondTheTolerancesReach) {
       {"a sliver as far beyond the reach", {a, b, fm_position(15, 2e-5, 3)}, 0, 0, 4.9, 0, false},
       {"a sliver well beyond it", {a, b, fm_position(15, 2e-5, 3)}, 0, 0, 4, 0, true},
       {"a sliver as far below the floor", {a, b, fm_position(15, 2e-5, 3)}, 10, 0, 3, 3.001, false},
+      // An edge rising 1 over 0.0173 in plan: the rim test grazes it from up to 0.0014 outside.
+      {"beyond a steep edge", {fm_position(5, 0, 0), fm_position(5.0173, 0, 1), fm_position(5, 3, 0)}, 5.008, -3.001, 3, 0, false},
+      {"well beyond a steep edge", {fm_position(5, 0, 0), fm_position(5.0173, 0, 1), fm_position(5, 3, 0)}, 5.008, -3.01, 3, 0, true},
       // Standing nearly on edge: its plane lifts a tolerance's width by far more than it.
       {"a wall below the floor", {a, b, fm_position(15, 1e-3, 30)}, 10, 0, 3, 30.01, false},
   };
@@ -136,7 +159,7 @@ TEST(FlatDropPassingOver, RulesOutOnlyFacetsBeyondTheTolerancesReach) {
     test_model model(std::vector<test_triangle>{k.triangle}, 5.0);
     ASSERT_EQ(model.grid()->face_at(0)->facet_count(), 1) << k.name;
     const PFACET& facet = *model.grid()->face_at(0)->facet_at(0);
-    EXPECT_EQ(disc_cannot_rest_on({k.x, k.y, k.reach, k.floor}, facet), k.passed_over) << k.name;
+    EXPECT_EQ(disc_cannot_rest_on(disc_at(k.x, k.y, k.reach, k.floor), facet), k.passed_over) << k.name;
   }
 }
 
