@@ -260,11 +260,6 @@ PFACET::~PFACET() {
 
 const PVERTEX* PFACET::point_on_plane() const { return edge[0] != nullptr ? edge[0]->first : nullptr; }
 
-const PVERTEX* PFACET::corner(int k) const {
-  const PEDGE* e = edge[k];
-  return e->side_a == this ? e->first : e->second;
-}
-
 PVERTEX* fm_cell::find_vertex(const fm_position& p) const {
   for (int i = 0; i < vertices.count; ++i) {
     PVERTEX* v = vertices.at(i);

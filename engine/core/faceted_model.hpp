@@ -105,7 +105,7 @@ class PFACET : public plane_surface {
 
   const PVERTEX* point_on_plane() const override;
   // Corner k (0..2): the vertex at which the facet enters edge k.
-  const PVERTEX* corner(int k) const;
+  const PVERTEX* corner(int k) const { return edge[k]->side_a == this ? edge[k]->first : edge[k]->second; }
   fm_position corner_point(int k) const { return corner(k)->point(); }
   float max_x() const { return box[0]; }
   float max_y() const { return box[1]; }

@@ -125,13 +125,14 @@ int flat::vertex_contacts(tool& cutter, PFACET* facet) {
 int flat::drop_on_facets() {
   // Vertices count only above the contact; an earlier contact keeps a tie against a facet. Most
   // facets of a vertex's ring lie beyond the disc or below the contact: they are passed over.
-  const double reach = std::max(radius, footprint_radius);
+  disc_reach disc = disc_at(x, y, std::max(radius, footprint_radius), 0.0);
   return drop_on_candidate_lists(
       *this, 0.0, facet_tie::earlier_wins,
       [this](const PVERTEX* v) { return vertex_in_disc(*this, v); },
       [this](PFACET* f) { return facet_contact(*this, f); },
-      [this, reach](const PFACET* f) {
-        return disc_cannot_rest_on(disc_at(x, y, reach, kez_clearance_z - best_depth), *f);
+      [this, &disc](const PFACET* f) {
+        disc.floor = kez_clearance_z - best_depth;
+        return disc_cannot_rest_on(disc, *f);
       });
 }
 
