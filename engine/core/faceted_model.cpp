@@ -272,11 +272,6 @@ void fm_cell::add_vertex(PVERTEX* vertex) { vertices.append(vertex); }
 
 void fm_cell::add_facet(PFACET* facet) { facets.append(facet); }
 
-PFACET* fm_cell::facet_at(int i) const {
-  if (i < 0 || i >= facets.count) return nullptr;
-  return facets.at(i);
-}
-
 // Highest first; facets of equal height keep the order they were listed in.
 void fm_cell::sort_facets() {
   std::stable_sort(facets.items, facets.items + facets.count,

@@ -149,7 +149,7 @@ struct fm_cell {
   void add_vertex(PVERTEX* vertex);
   void add_facet(PFACET* facet);
   // The facet at i, or null.
-  PFACET* facet_at(int i) const;
+  PFACET* facet_at(int i) const { return i < 0 || i >= facets.count ? nullptr : facets.at(i); }
   int facet_count() const { return facets.count; }
   void sort_facets();
   void release();
