@@ -3,10 +3,11 @@
 // facet's corners without solving its tests. The disc's contacts with a facet (a corner inside the
 // disc, the rim on an edge, the rim on the plane inside the facet) all lie within the disc's reach
 // of its axis and no higher than the facet's top, except by what the tests' tolerances let pass:
-// the plane test takes a point up to 1e-6 (in cross products) beyond two of its edges as inside,
-// which moves a point furthest on a thin facet, and the plane's normal and depth carry rounding
-// that grows as the facet stands up. Both margins shrink with the facet's area in plan, so the
-// bound below scales them by it and never passes over a facet those tolerances could let reach.
+// the rim test grazes a steep edge from a little outside the rim; the plane test takes a point up
+// to 1e-6 (in cross products) beyond two of its edges as inside, which moves a point furthest on a
+// thin facet; and the plane's normal and depth carry rounding that grows as the facet stands up.
+// The last two shrink with the facet's area in plan, so the bound below scales them by it and
+// never passes over a facet those tolerances could let reach.
 #include <algorithm>
 #include <cmath>
 

@@ -44,16 +44,31 @@ std::vector<test_triangle> scattered_triangles(int count, std::uint64_t seed) {
   return triangles;
 }
 
-// Both drops at (x, y); the height they agree on.
-double same_drop(flat& passing, every_facet_flat& testing, fm_grid* grid, double x, double y, const char* name) {
-  const double height = drop_at(passing, grid, x, y);
-  EXPECT_EQ(height, drop_at(testing, grid, x, y)) << name << " at " << x << ", " << y;
-  EXPECT_EQ(passing.contact_facet, testing.contact_facet) << name << " at " << x << ", " << y;
-  EXPECT_EQ(passing.contact_point.x, testing.contact_point.x) << name << " at " << x << ", " << y;
-  EXPECT_EQ(passing.contact_point.y, testing.contact_point.y) << name << " at " << x << ", " << y;
-  EXPECT_EQ(passing.contact_point.z, testing.contact_point.z) << name << " at " << x << ", " << y;
-  return height;
-}
+// A flat that passes over facets and one that tests every facet, of radius r, on the model's grid.
+struct flat_pair {
+  flat passing;
+  every_facet_flat testing;
+  fm_grid* grid;
+
+  flat_pair(double r, fm_grid* model_grid)
+      : passing(2 * r, 50, r, 0, 0, 0, 0, 0, 1, 30, 2, 0.01, 1),
+        testing(2 * r, 50, r, 0, 0, 0, 0, 0, 1, 30, 2, 0.01, 1),
+        grid(model_grid) {
+    put_on_grid(passing, grid);
+    put_on_grid(testing, grid);
+  }
+
+  // Both drops at (x, y), which must agree in height, contact point and contact facet; the height.
+  double drop(double x, double y, const char* name) {
+    const double height = drop_at(passing, grid, x, y);
+    EXPECT_EQ(height, drop_at(testing, grid, x, y)) << name << " at " << x << ", " << y;
+    EXPECT_EQ(passing.contact_facet, testing.contact_facet) << name << " at " << x << ", " << y;
+    EXPECT_EQ(passing.contact_point.x, testing.contact_point.x) << name << " at " << x << ", " << y;
+    EXPECT_EQ(passing.contact_point.y, testing.contact_point.y) << name << " at " << x << ", " << y;
+    EXPECT_EQ(passing.contact_point.z, testing.contact_point.z) << name << " at " << x << ", " << y;
+    return height;
+  }
+};
 
 TEST(FlatDropPassingOver, FindsWhatTestingEveryFacetFinds) {
   const scoped_reference_height reference(60);
@@ -70,17 +85,14 @@ TEST(FlatDropPassingOver, FindsWhatTestingEveryFacetFinds) {
   };
   for (const mesh_case& c : cases) {
     test_model model(c.triangles, c.cell_size);
-    flat passing(2 * c.radius, 50, c.radius, 0, 0, 0, 0, 0, 1, 30, 2, 0.01, 1);
-    every_facet_flat testing(2 * c.radius, 50, c.radius, 0, 0, 0, 0, 0, 1, 30, 2, 0.01, 1);
-    put_on_grid(passing, model.grid());
-    put_on_grid(testing, model.grid());
+    flat_pair flats(c.radius, model.grid());
     test_random random(99);
     int contacts = 0;
     for (int k = 0; k < 2500; ++k) {
       // Runs of close positions, as along a stroke, and jumps between them.
-      const double x = k % 50 == 0 ? random.uniform(-2, 22) : passing.x + random.uniform(-0.3, 0.3);
-      const double y = k % 50 == 0 ? random.uniform(-2, 22) : passing.y + random.uniform(-0.05, 0.05);
-      const double height = same_drop(passing, testing, model.grid(), x, y, c.name);
+      const double x = k % 50 == 0 ? random.uniform(-2, 22) : flats.passing.x + random.uniform(-0.3, 0.3);
+      const double y = k % 50 == 0 ? random.uniform(-2, 22) : flats.passing.y + random.uniform(-0.05, 0.05);
+      const double height = flats.drop(x, y, c.name);
       if (::testing::Test::HasFailure()) return;
       if (height > -99999.0) ++contacts;
     }
@@ -88,45 +100,37 @@ TEST(FlatDropPassingOver, FindsWhatTestingEveryFacetFinds) {
   }
 }
 
-// A sliver rising along x, 2e-5 wide at its far end: the plane test takes a rim point up to 0.05
-// beyond its sharp corner as inside, so a disc whose reach ends short of the corner still rests
-// on the sliver's plane there.
-TEST(FlatDropPassingOver, RestsOnASliverWhereThePlaneTestsToleranceReaches) {
+// Drops in steps towards one facet, the first of them from beyond the facet's reach, where only
+// a test's tolerance lets the disc rest on it.
+TEST(FlatDropPassingOver, RestsWhereATestsToleranceReachesBeyondTheFacet) {
   const scoped_reference_height reference(30);
-  const test_triangle sliver{fm_position(5, 0, 1), fm_position(15, 0, 3), fm_position(15, 2e-5, 3)};
-  test_model model(std::vector<test_triangle>{sliver}, 2.0);
-  const double r = 2.0;
-  flat passing(2 * r, 50, r, 0, 0, 0, 0, 0, 1, 30, 2, 0.01, 1);
-  every_facet_flat testing(2 * r, 50, r, 0, 0, 0, 0, 0, 1, 30, 2, 0.01, 1);
-  put_on_grid(passing, model.grid());
-  put_on_grid(testing, model.grid());
-  int beyond_the_corner = 0;
-  for (int k = 0; k <= 200; ++k) {
-    const double x = 5 - r - 0.1 + k * 0.0006;
-    const double height = same_drop(passing, testing, model.grid(), x, 0.0, "sliver");
-    if (x < 5 - r - 1e-3 && height > -99999.0) ++beyond_the_corner;
+  struct approach_case {
+    const char* name;
+    test_triangle facet;
+    double r;
+    double x, y, step_x, step_y;
+    int steps, steps_beyond;
+  };
+  const approach_case cases[] = {
+      // A sliver rising along x, 2e-5 wide at its far end: the plane test takes a rim point up
+      // to 0.05 beyond its sharp corner as inside.
+      {"a sliver's sharp corner", {fm_position(5, 0, 1), fm_position(15, 0, 3), fm_position(15, 2e-5, 3)},
+       2, 2.9, 0, 0.0006, 0, 200, 165},
+      // An edge rising 1 over 0.0173 in plan: the rim test takes a line passing up to 0.0014
+      // outside a 3 mm rim as grazing it.
+      {"a steep edge", {fm_position(5, 0, 0), fm_position(5.0173, 0, 1), fm_position(5, 3, 0)},
+       3, 5.008, -3.0016, 0, 0.00002, 100, 75},
+  };
+  for (const approach_case& c : cases) {
+    test_model model(std::vector<test_triangle>{c.facet}, 2.0);
+    flat_pair flats(c.r, model.grid());
+    int rests_beyond = 0;
+    for (int k = 0; k <= c.steps; ++k) {
+      const double height = flats.drop(c.x + k * c.step_x, c.y + k * c.step_y, c.name);
+      if (k < c.steps_beyond && height > -99999.0) ++rests_beyond;
+    }
+    EXPECT_GT(rests_beyond, 10) << c.name;
   }
-  EXPECT_GT(beyond_the_corner, 10);
-}
-
-// A facet with an edge that rises 1 over 0.0173 in plan: the rim test takes a line passing up to
-// 0.0014 outside a 3 mm rim as grazing it, and so rests the disc on the edge from there.
-TEST(FlatDropPassingOver, RestsOnASteepEdgeWhereTheRimTestsToleranceReaches) {
-  const scoped_reference_height reference(30);
-  const test_triangle steep{fm_position(5, 0, 0), fm_position(5.0173, 0, 1), fm_position(5, 3, 0)};
-  test_model model(std::vector<test_triangle>{steep}, 2.0);
-  const double r = 3.0;
-  flat passing(2 * r, 50, r, 0, 0, 0, 0, 0, 1, 30, 2, 0.01, 1);
-  every_facet_flat testing(2 * r, 50, r, 0, 0, 0, 0, 0, 1, 30, 2, 0.01, 1);
-  put_on_grid(passing, model.grid());
-  put_on_grid(testing, model.grid());
-  int beyond_the_edge = 0;
-  for (int k = 0; k <= 100; ++k) {
-    const double y = -3.0016 + k * 0.00002;
-    const double height = same_drop(passing, testing, model.grid(), 5.008, y, "steep edge");
-    if (y < -3.0001 && height > -99999.0) ++beyond_the_edge;
-  }
-  EXPECT_GT(beyond_the_edge, 10);
 }
 
 // One facet of a model and the bound's answer for a disc at (x, y) of the given reach and floor.
