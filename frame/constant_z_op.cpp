@@ -120,12 +120,9 @@ int16_t ConstantZMethod::edit_parameters(ToolShape* shape) {
     values.step_choice = 1;
   }
   if (!values_loaded(op_constant_z) && shape) values.z_step = z_step_for_tool(shape);
-  exchange_advanced_values();
-  values_loaded(op_constant_z) = 1;
-  OperationContext& c = operation_context();
-  if (shape && c.show_status) c.show_status(shape);
+  exchange_and_mark_loaded(*this, op_constant_z);
+  show_tool_and_place_clearance(*this, shape);
   box_floor = box_min.z;
-  clearance_z = cam_config.clearance_plane_offset + box_max.z;
 
   double z_step = shown_value(values.z_step), scallop_shown = shown_value(values.scallop);
   int16_t step_choice = values.step_choice, direction = values.direction_choice;
@@ -147,9 +144,8 @@ int16_t ConstantZMethod::edit_parameters(ToolShape* shape) {
   kui_set_hook(kui_create_check_box(root, frame_msg(msg_pick_z_range), &z_box), z_range_checked, &d);
   for (KuiWidget* w : d.z_limits) kui_enable(w, !z_box);
   add_boundary_box(root, d, msg_use_boundary, &boundary_box);
-  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
-  add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(msg_constant_z)) != 1) return 0;
+  add_start_point_and_buttons(root, d, &start_box);
+  if (!main_dialog_confirmed(root, msg_constant_z)) return 0;
 
   values.z_step = z_step;
   values.scallop = scallop_shown;
@@ -160,14 +156,12 @@ int16_t ConstantZMethod::edit_parameters(ToolShape* shape) {
   values.use_start_point = start_box;
   use_boundary = boundary_box;
   use_start_point = start_box;
-  step_over = convert_to_meter(z_step);
-  scallop = step_choice == 1 ? 0 : convert_to_meter(scallop_shown);
+  store_step_and_scallop(*this, z_step, scallop_shown, step_choice);
   min_z = d.limits.metres(LimitsBlock::min_z);
   max_z = d.limits.metres(LimitsBlock::max_z);
   climb = direction == 1 ? 1 : 0;
   pick_z_range = z_box;
-  d.limits.store_xy(*this);
-  thinning_tolerance = cam_config.thinning_tolerance;
+  store_limits_xy_and_thinning(*this, d);
   return 1;
 }
 

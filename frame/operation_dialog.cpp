@@ -2,6 +2,7 @@
 
 #include "common/checked_format.hpp"
 
+#include "frame/cam_config.hpp"
 #include "frame/frame_messages.hpp"
 #include "platform/host/host_api.hpp"
 
@@ -67,6 +68,22 @@ void scallop_chosen(KuiWidget*, void* data) { kui_enable(static_cast<MainDialog*
 
 }  // namespace
 
+void exchange_and_mark_loaded(MachiningMethod& op, OperationKind kind) {
+  op.exchange_advanced_values();
+  values_loaded(kind) = 1;
+}
+
+void show_tool_and_place_clearance(MachiningMethod& op, const ToolShape* shape) {
+  OperationContext& c = operation_context();
+  if (shape && c.show_status) c.show_status(shape);
+  op.clearance_z = cam_config.clearance_plane_offset + op.box_max.z;
+}
+
+void add_limits_below_top(KuiWidget* parent, MainDialog& d, const MachiningMethod& op) {
+  d.limits.create(parent, op);
+  kui_enable(d.limits.fields[LimitsBlock::max_z], 0);
+}
+
 KuiWidget* add_boundary_box(KuiWidget* parent, MainDialog& d, int label, int16_t* value) {
   KuiWidget* box = kui_create_check_box(parent, frame_msg(label), value);
   kui_set_hook(box, boundary_checked, &d);
@@ -80,8 +97,25 @@ void add_advanced_and_tool_buttons(KuiWidget* parent, MainDialog& d) {
   kui_create_push_button(buttons, frame_msg(msg_change_tool), tool_pressed, &d);
 }
 
+void add_start_point_and_buttons(KuiWidget* parent, MainDialog& d, int16_t* start_box) {
+  kui_create_check_box(parent, frame_msg(msg_pick_start_point_box), start_box);
+  add_advanced_and_tool_buttons(parent, d);
+}
+
 void add_step_scallop_choice(KuiWidget* parent, MainDialog& d, int16_t* choice) {
   kui_set_hook(kui_create_radio_button(parent, frame_msg(msg_use_step), choice, 1), step_chosen, &d);
   kui_set_hook(kui_create_radio_button(parent, frame_msg(msg_use_scallop), choice, 2), scallop_chosen, &d);
   kui_enable(d.scallop, *choice == 2);
+}
+
+bool main_dialog_confirmed(KuiWidget* root, int title) { return kui_manage_dialog(root, 264, frame_msg(title)) == 1; }
+
+void store_step_and_scallop(MachiningMethod& op, double step, double scallop, int16_t step_choice) {
+  op.step_over = convert_to_meter(step);
+  op.scallop = step_choice == 1 ? 0 : convert_to_meter(scallop);
+}
+
+void store_limits_xy_and_thinning(MachiningMethod& op, const MainDialog& d) {
+  d.limits.store_xy(op);
+  op.thinning_tolerance = cam_config.thinning_tolerance;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Parts that the operations' main dialogs share: the limits block of the machining box, the
-// boundary check box that disables its x/y fields, the advanced and change-tool buttons, and the
-// choice between the step and the scallop.
+// Parts that the operations' main dialogs share: what they do before they open, the limits block
+// of the machining box, the boundary check box that disables its x/y fields, the start point box
+// with the advanced and change-tool buttons, the choice between the step and the scallop, and
+// what they store on OK.
 #include <cstdint>
 #include <string>
 
@@ -38,11 +39,29 @@ struct MainDialog {
   bool choosing_tool = false;
 };
 
+// Before a main dialog opens: the kind's advanced values exchanged with the operation and the
+// kind marked as loaded.
+void exchange_and_mark_loaded(MachiningMethod& op, OperationKind kind);
+// Before a main dialog opens: the tool's status shown and the clearance plane put above the box.
+void show_tool_and_place_clearance(MachiningMethod& op, const ToolShape* shape);
+
+// The limits block with its max z field disabled, for the kinds that cut down from the box's top.
+void add_limits_below_top(KuiWidget* parent, MainDialog& dialog, const MachiningMethod& op);
 // Check box `label` on `value`; while checked the limit block's x/y fields are disabled.
 KuiWidget* add_boundary_box(KuiWidget* parent, MainDialog& dialog, int label, int16_t* value);
 // Push buttons 53 (the operation's advanced dialog) and 54 (the tool selection: the chosen tool
 // becomes the operation's `tool`), each guarded against re-entry.
 void add_advanced_and_tool_buttons(KuiWidget* parent, MainDialog& dialog);
+// Check box 22 (pick the start point) on `start_box`, then buttons 53 and 54: the foot of every
+// main dialog with a start point.
+void add_start_point_and_buttons(KuiWidget* parent, MainDialog& dialog, int16_t* start_box);
 // Radio buttons 199 (use the step: the scallop field disabled) and 200 (use the scallop) on
 // `choice`; the scallop field's state follows it from the start.
 void add_step_scallop_choice(KuiWidget* parent, MainDialog& dialog, int16_t* choice);
+
+// Runs a main dialog under message `title`: true when it was confirmed.
+bool main_dialog_confirmed(KuiWidget* root, int title);
+// On OK: the step (shown units) as the operation's step, and the scallop only where it was chosen.
+void store_step_and_scallop(MachiningMethod& op, double step, double scallop, int16_t step_choice);
+// On OK: the box's x and y from the limits block and the configured thinning tolerance.
+void store_limits_xy_and_thinning(MachiningMethod& op, const MainDialog& dialog);

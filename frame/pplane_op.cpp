@@ -84,11 +84,8 @@ int16_t ParallelPlanesMethod::edit_parameters(ToolShape* shape) {
     values.step_choice = 1;
   }
   if (!values_loaded(op_parallel_planes)) preset_step_and_scallop(shape, values.step, values.scallop);
-  exchange_advanced_values();
-  values_loaded(op_parallel_planes) = 1;
-  OperationContext& c = operation_context();
-  if (shape && c.show_status) c.show_status(shape);
-  clearance_z = cam_config.clearance_plane_offset + box_max.z;
+  exchange_and_mark_loaded(*this, op_parallel_planes);
+  show_tool_and_place_clearance(*this, shape);
 
   // The dialog works on shown copies; the kind's values change only on OK.
   double step = shown_value(values.step), scallop_shown = shown_value(values.scallop),
@@ -111,12 +108,10 @@ int16_t ParallelPlanesMethod::edit_parameters(ToolShape* shape) {
   add_step_scallop_choice(choices, d, &step_choice);
   kui_create_radio_button(choices, frame_msg(msg_zig_zag), &zig_zag_choice, 1);
   kui_create_radio_button(choices, frame_msg(msg_one_way), &zig_zag_choice, 2);
-  d.limits.create(root, *this);
-  kui_enable(d.limits.fields[LimitsBlock::max_z], 0);
+  add_limits_below_top(root, d, *this);
   add_boundary_box(root, d, msg_use_boundary, &boundary_box);
-  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
-  add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(msg_parallel_planes)) != 1) return 0;
+  add_start_point_and_buttons(root, d, &start_box);
+  if (!main_dialog_confirmed(root, msg_parallel_planes)) return 0;
 
   values.step = step;
   values.scallop = scallop_shown;
@@ -128,12 +123,10 @@ int16_t ParallelPlanesMethod::edit_parameters(ToolShape* shape) {
   zig_zag = zig_zag_choice == 1 ? 1 : 0;
   use_boundary = boundary_box;
   use_start_point = start_box;
-  step_over = convert_to_meter(step);
-  scallop = step_choice == 1 ? 0 : convert_to_meter(scallop_shown);
+  store_step_and_scallop(*this, step, scallop_shown, step_choice);
   stroke_angle = angle * degrees_to_radians;
-  d.limits.store_xy(*this);
   min_z = d.limits.metres(LimitsBlock::min_z);
-  thinning_tolerance = cam_config.thinning_tolerance;
+  store_limits_xy_and_thinning(*this, d);
   return 1;
 }
 

@@ -98,11 +98,8 @@ int16_t SpiralMethod::edit_parameters(ToolShape* shape) {
     values.step_choice = 1;
   }
   if (!values_loaded(op_spiral)) preset_step_and_scallop(shape, values.step, values.scallop);
-  exchange_advanced_values();
-  values_loaded(op_spiral) = 1;
-  OperationContext& c = operation_context();
-  if (shape && c.show_status) c.show_status(shape);
-  clearance_z = cam_config.clearance_plane_offset + box_max.z;
+  exchange_and_mark_loaded(*this, op_spiral);
+  show_tool_and_place_clearance(*this, shape);
 
   double step = shown_value(values.step), scallop_shown = shown_value(values.scallop);
   int16_t step_choice = values.step_choice, ring = values.ring_choice, milling = values.milling_choice;
@@ -124,12 +121,10 @@ int16_t SpiralMethod::edit_parameters(ToolShape* shape) {
   kui_create_radio_button(choices, frame_msg(msg_reverse), &ring, 2);
   kui_create_radio_button(choices, frame_msg(msg_climb_milling), &milling, 1);
   kui_create_radio_button(choices, frame_msg(msg_conventional_milling), &milling, 2);
-  d.limits.create(root, *this);
-  kui_enable(d.limits.fields[LimitsBlock::max_z], 0);
+  add_limits_below_top(root, d, *this);
   add_boundary_box(root, d, msg_use_boundary, &boundary_box);
-  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
-  add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(msg_spiral)) != 1) return 0;
+  add_start_point_and_buttons(root, d, &start_box);
+  if (!main_dialog_confirmed(root, msg_spiral)) return 0;
 
   values.step = step;
   values.scallop = scallop_shown;
@@ -142,11 +137,9 @@ int16_t SpiralMethod::edit_parameters(ToolShape* shape) {
   use_start_point = start_box;
   spiral_in = ring == 1 ? 1 : 0;
   climb = milling == 1 ? 1 : 0;
-  step_over = convert_to_meter(step);
-  scallop = step_choice == 1 ? 0 : convert_to_meter(scallop_shown);
-  d.limits.store_xy(*this);
+  store_step_and_scallop(*this, step, scallop_shown, step_choice);
   min_z = d.limits.metres(LimitsBlock::min_z);
-  thinning_tolerance = cam_config.thinning_tolerance;
+  store_limits_xy_and_thinning(*this, d);
   return 1;
 }
 
