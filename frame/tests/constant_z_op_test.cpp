@@ -55,7 +55,7 @@ class ConstantZ : public operation_test::OperationSession {
     OperationSession::SetUp();
     install_waterline_engine();
     operation_test::piece_and_tool(ball);
-    op.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
+    on_test_box(op);
   }
   ConstantZMethod op;
 };
@@ -74,9 +74,7 @@ TEST_F(ConstantZ, ZStepIsPresetFromTheTool) {
     tool->tool.diameter = 0.006;
     if (c.kind == tool_bull) tool->tool.corner_radius = 0.001;
     ConstantZMethod fresh;
-    fresh.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
-    queue_answers("dialog \"Constant Z\"\nok\n");
-    ASSERT_EQ(fresh.edit_parameters(tool), 1) << int(c.kind);
+    ASSERT_EQ(defined_as_it_opens(fresh, "Constant Z", tool), 1) << int(c.kind);
     EXPECT_NEAR(fresh.step_over * 1000, c.expected, 1e-9) << int(c.kind);
     release_tool_shape(tool);
   }

@@ -56,7 +56,7 @@ class CurveOperations : public operation_test::OperationSession {
     OperationSession::SetUp();
     install_curve_engine();
     operation_test::piece_and_tool(ball);
-    drive.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
+    on_test_box(drive);
   }
   // The host operation of a machining, into `stored`.
   static const K_OPERATION* stored_operation(uint32_t machining, K_MACH_ELEM& stored) {
@@ -209,7 +209,7 @@ class SingleSurfaceDialog : public CurveOperations {
     const double lo[3] = {0, 0, 0}, hi[3] = {0.04, 0.03, 0.02};
     box = kernel_make_box(lo, hi);
     kernel_solid_face(box, 2, &top);
-    surface.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
+    on_test_box(surface);
   }
   void TearDown() override {
     kernel_reset();

@@ -182,6 +182,17 @@ class OperationSession : public frame_test::FrameSession {
     return "";
   }
 
+  // The box the dialog tests give their operations: the piece's, (0, 0, 0) to (40, 30, 20) mm.
+  static void on_test_box(MachiningMethod& op) { op.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02}); }
+
+  // `op` on the test box with its main dialog `title` confirmed as it opens, for `tool`: what a
+  // further definition of the kind starts from. The dialog's answer.
+  static int16_t defined_as_it_opens(MachiningMethod& op, const char* title, ToolShape* tool) {
+    on_test_box(op);
+    host::testing::queue_answers(std::string("dialog \"") + title + "\"\nok\n");
+    return op.edit_parameters(tool);
+  }
+
   ToolShape* ball = nullptr;
 };
 

@@ -62,7 +62,7 @@ class Radial : public operation_test::OperationSession {
   void SetUp() override {
     OperationSession::SetUp();
     install_radial_engine();
-    op.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
+    on_test_box(op);
     operation_test::piece_and_tool(ball);
   }
   RadialMethod op;
