@@ -25,8 +25,7 @@ struct WaterlineEngine {
 
 void install_waterline_engine() {
   waterline = WaterlineEngine{};
-  operation_test::built_wires().clear();
-  OperationContext& c = operation_context();
+  OperationContext& c = operation_test::stand_in_engine_context();
   c.waterline_method = [](kez_box* box, kez_lead*, double, double feed, double, double step, double, double, double,
                           int32_t, double, int16_t flipped, int16_t island, double, method_var** out) {
     ++waterline.method_calls;
@@ -35,10 +34,8 @@ void install_waterline_engine() {
     waterline.box_top = box->max_z;
     waterline.flipped = flipped;
     waterline.island = island;
-    *out = reinterpret_cast<method_var*>(&operation_test::engine_token);
-    return 1;
+    return operation_test::token_into(out);
   };
-  c.profile_from_points = operation_test::record_wire;
   c.waterline_toolpath = [](double min_z, double max_z, fm_grid*, ::tool*, method_var*, kez_wire*,
                             fm_toolpath** out) {
     waterline.min_z = min_z;
@@ -46,7 +43,6 @@ void install_waterline_engine() {
     *out = operation_test::straight_result({{0, 0, min_z}, {10, 0, min_z}});
     return 1;
   };
-  operation_test::stand_in_cutter(c);
 }
 
 class ConstantZ : public operation_test::OperationSession {

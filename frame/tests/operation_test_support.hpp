@@ -103,6 +103,22 @@ inline void stand_in_cutter(OperationContext& c) {
   c.free_method = [](method_var*) {};
 }
 
+// What a stand-in entry answers: the token as the record (method, driver, wire) it made.
+template <class Record>
+int token_into(Record** out) {
+  *out = reinterpret_cast<Record*>(&engine_token);
+  return 1;
+}
+// The operation context of a road test on stand-in entries: no wire recorded yet, the profile
+// entry recording them and the cutter a token. The kind's own entries come on top.
+inline OperationContext& stand_in_engine_context() {
+  built_wires().clear();
+  OperationContext& c = operation_context();
+  c.profile_from_points = record_wire;
+  stand_in_cutter(c);
+  return c;
+}
+
 // The operation's host records over a one-point toolpath, read back: the stored host operation
 // (held by `holder`), or null when they could not be made.
 inline K_OPERATION* stored_host_operation(MachiningMethod& op, const ToolShape* tool, K_MACH_ELEM& holder) {

@@ -27,18 +27,15 @@ struct RadialEngine {
 
 void install_radial_engine() {
   radial = RadialEngine{};
-  operation_test::built_wires().clear();
-  OperationContext& c = operation_context();
+  OperationContext& c = operation_test::stand_in_engine_context();
   c.radial_method = [](kez_box*, kez_lead*, double, double, double, double angle, double, double, int32_t, double,
                        double, int32_t, int32_t zig_zag, int32_t direction, double, method_var** out) {
     ++radial.method_calls;
     radial.angle = angle;
     radial.zig_zag = zig_zag;
     radial.direction = direction;
-    *out = reinterpret_cast<method_var*>(&operation_test::engine_token);
-    return 1;
+    return operation_test::token_into(out);
   };
-  c.profile_from_points = operation_test::record_wire;
   c.radial_driver = [](method_var*, kez_wire*, kez_wire* inner, double diameter, fm_position* centre, driver** out,
                        double start, double end) {
     ++radial.driver_calls;
@@ -47,14 +44,12 @@ void install_radial_engine() {
     radial.start = start;
     radial.end = end;
     radial.inner = inner != nullptr;
-    *out = reinterpret_cast<driver*>(&operation_test::engine_token);
-    return 1;
+    return operation_test::token_into(out);
   };
   c.drive_path_toolpath = [](fm_grid*, ::tool*, driver*, method_var*, fm_toolpath** out) {
     *out = operation_test::straight_result({{20, 15, 5}, {30, 15, 5}});
     return 1;
   };
-  operation_test::stand_in_cutter(c);
 }
 
 class Radial : public operation_test::OperationSession {
