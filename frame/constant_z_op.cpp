@@ -14,14 +14,6 @@ namespace {
 
 ConstantZValues values;
 
-struct ConstantZDialog : MainDialog {
-  KuiWidget* z_limits[2] = {};
-};
-
-void z_range_checked(KuiWidget* box, void* data) {
-  for (KuiWidget* w : static_cast<ConstantZDialog*>(data)->z_limits) kui_enable(w, !kui_get_check(box));
-}
-
 void take_choices(const ConstantZMethod& op) {
   values.direction_choice = op.climb == 1 ? 1 : 2;
   values.pick_z_range = op.pick_z_range;
@@ -127,7 +119,7 @@ int16_t ConstantZMethod::edit_parameters(ToolShape* shape) {
   double z_step = shown_value(values.z_step), scallop_shown = shown_value(values.scallop);
   int16_t step_choice = values.step_choice, direction = values.direction_choice;
   int16_t z_box = values.pick_z_range, boundary_box = values.use_boundary, start_box = values.use_start_point;
-  ConstantZDialog d;
+  MainDialog d;
   d.op = this;
   d.tool = shape;
   KuiWidget* root = kui_create_column(nullptr, 0);
@@ -139,10 +131,7 @@ int16_t ConstantZMethod::edit_parameters(ToolShape* shape) {
   kui_create_radio_button(choices, frame_msg(msg_climb_milling), &direction, 1);
   kui_create_radio_button(choices, frame_msg(msg_conventional_milling), &direction, 2);
   d.limits.create(root, *this);
-  d.z_limits[0] = d.limits.fields[LimitsBlock::min_z];
-  d.z_limits[1] = d.limits.fields[LimitsBlock::max_z];
-  kui_set_hook(kui_create_check_box(root, frame_msg(msg_pick_z_range), &z_box), z_range_checked, &d);
-  for (KuiWidget* w : d.z_limits) kui_enable(w, !z_box);
+  add_z_range_box(root, d, &z_box);
   add_boundary_box(root, d, msg_use_boundary, &boundary_box);
   add_start_point_and_buttons(root, d, &start_box);
   if (!main_dialog_confirmed(root, msg_constant_z)) return 0;

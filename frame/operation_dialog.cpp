@@ -28,6 +28,10 @@ void LimitsBlock::enable_xy(bool on) {
   for (Field f : {min_x, max_x, min_y, max_y}) kui_enable(fields[f], on);
 }
 
+void LimitsBlock::enable_z(bool on) {
+  for (Field f : {min_z, max_z}) kui_enable(fields[f], on);
+}
+
 void LimitsBlock::store_xy(MachiningMethod& op) const {
   op.box_min.x = metres(min_x);
   op.box_max.x = metres(max_x);
@@ -41,6 +45,10 @@ namespace {
 
 void boundary_checked(KuiWidget* box, void* data) {
   static_cast<MainDialog*>(data)->limits.enable_xy(!kui_get_check(box));
+}
+
+void z_range_checked(KuiWidget* box, void* data) {
+  static_cast<MainDialog*>(data)->limits.enable_z(!kui_get_check(box));
 }
 
 void advanced_pressed(KuiWidget*, void* data) {
@@ -88,6 +96,13 @@ KuiWidget* add_boundary_box(KuiWidget* parent, MainDialog& d, int label, int16_t
   KuiWidget* box = kui_create_check_box(parent, frame_msg(label), value);
   kui_set_hook(box, boundary_checked, &d);
   d.limits.enable_xy(!*value);
+  return box;
+}
+
+KuiWidget* add_z_range_box(KuiWidget* parent, MainDialog& d, int16_t* value) {
+  KuiWidget* box = kui_create_check_box(parent, frame_msg(msg_pick_z_range), value);
+  kui_set_hook(box, z_range_checked, &d);
+  d.limits.enable_z(!*value);
   return box;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Parts that the operations' main dialogs share: what they do before they open, the limits block
-// of the machining box, the boundary check box that disables its x/y fields, the start point box
+// of the machining box, the boundary and z range check boxes that disable its fields, the start point box
 // with the advanced and change-tool buttons, the choice between the step and the scallop, and
 // what they store on OK.
 #include <cstdint>
@@ -22,6 +22,7 @@ struct LimitsBlock {
   // Text 18 and the fields in two columns (39, 41, 140 | 40, 42, 141), showing the box rounded.
   void create(KuiWidget* parent, const MachiningMethod& op);
   void enable_xy(bool on);
+  void enable_z(bool on);
   // The box's x and y from the fields (metres).
   void store_xy(MachiningMethod& op) const;
   double metres(Field f) const;
@@ -49,6 +50,9 @@ void show_tool_and_place_clearance(MachiningMethod& op, const ToolShape* shape);
 void add_limits_below_top(KuiWidget* parent, MainDialog& dialog, const MachiningMethod& op);
 // Check box `label` on `value`; while checked the limit block's x/y fields are disabled.
 KuiWidget* add_boundary_box(KuiWidget* parent, MainDialog& dialog, int label, int16_t* value);
+// Check box 119 (pick the z range) on `value`; while checked the limit block's z fields are
+// disabled.
+KuiWidget* add_z_range_box(KuiWidget* parent, MainDialog& dialog, int16_t* value);
 // Push buttons 53 (the operation's advanced dialog) and 54 (the tool selection: the chosen tool
 // becomes the operation's `tool`), each guarded against re-entry.
 void add_advanced_and_tool_buttons(KuiWidget* parent, MainDialog& dialog);

@@ -11,7 +11,6 @@ namespace {
 struct RoughDialog : MainDialog {
   KuiWidget* angle = nullptr;
   KuiWidget* milling[2] = {};
-  KuiWidget* z_limits[2] = {};
   int16_t pattern_now = 2;  // the pattern chosen so far, before the dialog is confirmed
 };
 
@@ -23,10 +22,6 @@ void show_pattern(RoughDialog& d, bool spiral) {
 }
 void spiral_chosen(KuiWidget*, void* data) { show_pattern(*static_cast<RoughDialog*>(data), true); }
 void zig_zag_chosen(KuiWidget*, void* data) { show_pattern(*static_cast<RoughDialog*>(data), false); }
-
-void z_range_checked(KuiWidget* box, void* data) {
-  for (KuiWidget* w : static_cast<RoughDialog*>(data)->z_limits) kui_enable(w, !kui_get_check(box));
-}
 
 // Button 54: the xy step follows the new tool.
 void tool_changed(MainDialog& d) {
@@ -82,10 +77,7 @@ int16_t RoughMethod::edit_parameters(ToolShape* shape) {
   d.milling[1] = kui_create_radio_button(choices, frame_msg(msg_conventional_milling), &milling, 2);
   show_pattern(d, pattern == 1);
   d.limits.create(root, *this);
-  d.z_limits[0] = d.limits.fields[LimitsBlock::min_z];
-  d.z_limits[1] = d.limits.fields[LimitsBlock::max_z];
-  kui_set_hook(kui_create_check_box(root, frame_msg(msg_pick_z_range), &z_box), z_range_checked, &d);
-  for (KuiWidget* w : d.z_limits) kui_enable(w, !z_box);
+  add_z_range_box(root, d, &z_box);
   add_boundary_box(root, d, msg_use_boundary, &boundary_box);
   add_start_point_and_buttons(root, d, &start_box);
   open_pattern_choice = &d.pattern_now;
