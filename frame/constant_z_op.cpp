@@ -119,9 +119,7 @@ int16_t ConstantZMethod::edit_parameters(ToolShape* shape) {
   double z_step = shown_value(values.z_step), scallop_shown = shown_value(values.scallop);
   int16_t step_choice = values.step_choice, direction = values.direction_choice;
   int16_t z_box = values.pick_z_range, boundary_box = values.use_boundary, start_box = values.use_start_point;
-  MainDialog d;
-  d.op = this;
-  d.tool = shape;
+  MainDialog d(*this, shape);
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);
   d.step = kui_create_double_field(kui_create_column(row, 0), frame_msg(msg_z_step), &z_step, 10);

@@ -91,9 +91,7 @@ int16_t DriveCurveMethod::edit_parameters(ToolShape* shape) {
   min_z = box_min.z;
 
   int16_t start_box = values.use_start_point;
-  MainDialog d;
-  d.op = this;
-  d.tool = shape;
+  MainDialog d(*this, shape);
   KuiWidget* root = kui_create_column(nullptr, 0);
   d.limits.create(root, *this);
   add_start_point_and_buttons(root, d, &start_box);

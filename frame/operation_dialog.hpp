@@ -30,13 +30,18 @@ struct LimitsBlock {
 
 // The state of an open main dialog, for its hooks.
 struct MainDialog {
+  using ToolChanged = void (*)(MainDialog& dialog);
+  // The dialog of `operation`, opened with the tool `opened_with`.
+  MainDialog(MachiningMethod& operation, ToolShape* opened_with, ToolChanged on_tool_changed = nullptr)
+      : op(&operation), tool(opened_with), tool_changed(on_tool_changed) {}
+
   MachiningMethod* op = nullptr;
   LimitsBlock limits;
   KuiWidget *step = nullptr, *scallop = nullptr;
   // The tool the dialog works with: the one it opened with, then each one button 54 chose.
   ToolShape* tool = nullptr;
   // Called after button 54 chose a tool (not for none): refreshes what the kind keeps.
-  void (*tool_changed)(MainDialog& dialog) = nullptr;
+  ToolChanged tool_changed = nullptr;
   bool choosing_tool = false;
 };
 

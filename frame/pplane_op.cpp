@@ -92,10 +92,7 @@ int16_t ParallelPlanesMethod::edit_parameters(ToolShape* shape) {
          angle = shown_value(values.angle);
   int16_t step_choice = values.step_choice, zig_zag_choice = values.zig_zag_choice;
   int16_t boundary_box = values.use_boundary, start_box = values.use_start_point;
-  MainDialog d;
-  d.op = this;
-  d.tool = shape;
-  d.tool_changed = refresh_step_and_scallop;
+  MainDialog d(*this, shape, refresh_step_and_scallop);
 
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);

@@ -14,6 +14,7 @@ namespace {
 RadialValues values;
 
 struct RadialDialog : MainDialog {
+  using MainDialog::MainDialog;
   KuiWidget* directions[2] = {};
   KuiWidget* angles[2] = {};  // start and end angle
 };
@@ -95,9 +96,7 @@ int16_t RadialMethod::edit_parameters(ToolShape* shape) {
   int16_t zig_zag_choice = values.zig_zag_choice, direction_choice = values.direction_choice;
   int16_t outer_box = values.use_outer_boundary, inner_box = values.use_inner_curve,
           angles_box = values.pick_angles, start_box = values.use_start_point;
-  RadialDialog d;
-  d.op = this;
-  d.tool = shape;
+  RadialDialog d(*this, shape);
 
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);

@@ -29,9 +29,7 @@ int16_t RemachiningMethod::edit_parameters(ToolShape* shape) {
 
   double step = shown_value(v.step);
   int16_t style = v.style_choice;
-  MainDialog d;
-  d.op = this;
-  d.tool = shape;
+  MainDialog d(*this, shape);
   KuiWidget* root = kui_create_column(nullptr, 0);
   d.step = kui_create_double_field(root, frame_msg(msg_step_over), &step, 10);
   kui_create_push_button(root, frame_msg(msg_reference_tool), reference_pressed, &d);

@@ -9,6 +9,7 @@
 namespace {
 
 struct RoughDialog : MainDialog {
+  using MainDialog::MainDialog;
   KuiWidget* angle = nullptr;
   KuiWidget* milling[2] = {};
   int16_t pattern_now = 2;  // the pattern chosen so far, before the dialog is confirmed
@@ -58,10 +59,7 @@ int16_t RoughMethod::edit_parameters(ToolShape* shape) {
   double xy_step = shown_value(v.xy_step), z_step = shown_value(v.z_step), angle = shown_value(v.angle);
   int16_t pattern = v.pattern_choice, direction = v.direction_choice, milling = v.milling_choice;
   int16_t z_box = v.pick_z_range, boundary_box = v.use_boundary, start_box = v.use_start_point;
-  RoughDialog d;
-  d.op = this;
-  d.tool = shape;
-  d.tool_changed = tool_changed;
+  RoughDialog d(*this, shape, tool_changed);
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);
   KuiWidget* left = kui_create_column(row, 0);

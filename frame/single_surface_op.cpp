@@ -89,9 +89,7 @@ int16_t SingleSurfaceMethod::edit_parameters(ToolShape* shape) {
   min_z = box_min.z;
 
   int16_t zig_zag_choice = values.zig_zag_choice, start_box = values.use_start_point;
-  MainDialog d;
-  d.op = this;
-  d.tool = shape;
+  MainDialog d(*this, shape);
   KuiWidget* root = kui_create_column(nullptr, 0);
   add_iso_curve_fields(root, *this);
   KuiWidget* choices = kui_create_row(root, 0);

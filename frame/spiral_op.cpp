@@ -15,6 +15,7 @@ SpiralValues values;
 
 // The main dialog with the coupling of its step and scallop fields.
 struct SpiralDialog : MainDialog {
+  using MainDialog::MainDialog;
   bool coupling = false;  // a field written by the coupling does not couple back
 };
 
@@ -104,10 +105,7 @@ int16_t SpiralMethod::edit_parameters(ToolShape* shape) {
   double step = shown_value(values.step), scallop_shown = shown_value(values.scallop);
   int16_t step_choice = values.step_choice, ring = values.ring_choice, milling = values.milling_choice;
   int16_t boundary_box = values.use_boundary, start_box = values.use_start_point;
-  SpiralDialog d;
-  d.op = this;
-  d.tool = shape;
-  d.tool_changed = refresh_step_and_scallop;
+  SpiralDialog d(*this, shape, refresh_step_and_scallop);
 
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* fields = kui_create_row(root, 0);
