@@ -10,6 +10,7 @@
 #include "frame/engine_services.hpp"
 #include "frame/operation_commands.hpp"
 #include "frame/tests/operation_test_support.hpp"
+#include "frame/tests/stored_machinings.hpp"
 
 namespace {
 
@@ -185,13 +186,8 @@ TEST_F(ConstantZ, ComputationSettings) {
   ASSERT_EQ(compute_waterline(ball, op), 1);
   EXPECT_DOUBLE_EQ(op.safety_distance, 0.004);
 
-  List<uint32_t> ids(4);
-  DB_attribute_get_machining_list(&ids);
-  ASSERT_EQ(ids.positions(), 2u);
-  uint32_t operation_id = 0;
-  DB_get_machining_operation(*ids.get(2), &operation_id);
   K_MACH_ELEM stored;
-  ASSERT_EQ(DB_attribute_get_mach_element(operation_id, nullptr, &stored), 1);
+  ASSERT_NO_FATAL_FAILURE(stored_machinings::stored_operation(stored, 2, 2));
   auto* h = static_cast<const K_CONSTANTZOP*>(stored.operation());
   ASSERT_EQ(h->kind_code(), 101);
   EXPECT_DOUBLE_EQ(h->safety_distance, 0.004);  // the sum
@@ -220,9 +216,7 @@ TEST_F(ConstantZ, RefusalsOnTheRoad) {
                                               fm_toolpath**) { return 0; };
   EXPECT_EQ(compute_waterline(ball, op), 0);
   EXPECT_TRUE(logged("box 2 \"Computation error\": No toolpath"));
-  List<uint32_t> ids(4);
-  DB_attribute_get_machining_list(&ids);
-  EXPECT_EQ(ids.positions(), 0u);
+  EXPECT_EQ(stored_machinings::machining_count(), 0u);
 }
 
 // Command 6: the boundary goes to the operation, the z range comes from two picks in either order.
@@ -238,20 +232,14 @@ TEST_F(ConstantZ, CommandPicksBoundaryAndZRange) {
   EXPECT_DOUBLE_EQ(waterline.max_z, 12.0);
   ASSERT_EQ(operation_test::built_wires().back().size(), 4u);  // the picked boundary, closed
   EXPECT_EQ(operation_test::built_wires().back()[0], (std::vector<double>{-10, 0, 0}));
-  List<uint32_t> ids(4);
-  DB_attribute_get_machining_list(&ids);
-  ASSERT_EQ(ids.positions(), 1u);
-  uint32_t operation_id = 0;
-  DB_get_machining_operation(*ids.get(1), &operation_id);
   K_MACH_ELEM stored;
-  DB_attribute_get_mach_element(operation_id, nullptr, &stored);
+  ASSERT_NO_FATAL_FAILURE(stored_machinings::stored_operation(stored));
   EXPECT_DOUBLE_EQ(stored.operation()->box_min.x, -0.01);  // widened to the boundary
   EXPECT_EQ(stored.operation()->use_boundary, 1);
 
   queue_answers("dialog \"Constant Z\"\ncheck \"Use a boundary\" off\nok\npick point 0 0 3\npick none\n");
   EXPECT_EQ(define_operation(6), 0);
-  DB_attribute_get_machining_list(&ids);
-  EXPECT_EQ(ids.positions(), 1u);
+  EXPECT_EQ(stored_machinings::machining_count(), 1u);
 }
 
 }  // namespace

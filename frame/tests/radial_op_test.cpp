@@ -11,6 +11,7 @@
 #include "frame/engine_services.hpp"
 #include "frame/operation_commands.hpp"
 #include "frame/tests/operation_test_support.hpp"
+#include "frame/tests/stored_machinings.hpp"
 
 namespace {
 
@@ -143,13 +144,8 @@ TEST_F(Radial, CommandPicksBoundariesCentreAndAngles) {
   EXPECT_DOUBLE_EQ(radial.centre.z, 3);
   EXPECT_NEAR(radial.start, 0, 1e-9);    // along the workplane's first axis
   EXPECT_NEAR(radial.end, 270, 1e-9);    // straight down in y
-  List<uint32_t> ids(4);
-  DB_attribute_get_machining_list(&ids);
-  ASSERT_EQ(ids.positions(), 1u);
-  uint32_t operation_id = 0;
-  DB_get_machining_operation(*ids.get(1), &operation_id);
   K_MACH_ELEM stored;
-  ASSERT_EQ(DB_attribute_get_mach_element(operation_id, nullptr, &stored), 1);
+  ASSERT_NO_FATAL_FAILURE(stored_machinings::stored_operation(stored));
   auto* h = static_cast<K_RADIALOP*>(stored.operation());
   ASSERT_EQ(h->kind_code(), 102);
   EXPECT_DOUBLE_EQ(h->centre.x, 0.025);
@@ -162,8 +158,7 @@ TEST_F(Radial, CommandPicksBoundariesCentreAndAngles) {
   // A failed centre pick ends the command with nothing more stored.
   queue_answers("dialog \"Radial\"\ncheck \"Outer boundary\" off\ncheck \"Use second curve\" off\nok\npick none\n");
   EXPECT_EQ(define_operation(5), 0);
-  DB_attribute_get_machining_list(&ids);
-  EXPECT_EQ(ids.positions(), 1u);
+  EXPECT_EQ(stored_machinings::machining_count(), 1u);
 }
 
 }  // namespace
