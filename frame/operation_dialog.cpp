@@ -125,11 +125,6 @@ void add_step_scallop_choice(KuiWidget* parent, MainDialog& d, int16_t* choice) 
 
 bool main_dialog_confirmed(KuiWidget* root, int title) { return kui_manage_dialog(root, 264, frame_msg(title)) == 1; }
 
-void store_step_and_scallop(MachiningMethod& op, double step, double scallop, int16_t step_choice) {
-  op.step_over = convert_to_meter(step);
-  op.scallop = step_choice == 1 ? 0 : convert_to_meter(scallop);
-}
-
 void store_limits_xy_and_thinning(MachiningMethod& op, const MainDialog& d) {
   d.limits.store_xy(op);
   op.thinning_tolerance = cam_config.thinning_tolerance;

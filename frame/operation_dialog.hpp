@@ -2,7 +2,7 @@
 // Parts that the operations' main dialogs share: what they do before they open, the limits block
 // of the machining box, the boundary and z range check boxes that disable its fields, the start point box
 // with the advanced and change-tool buttons, the choice between the step and the scallop, and
-// what they store on OK.
+// what they store of the box on OK.
 #include <cstdint>
 #include <string>
 
@@ -70,7 +70,5 @@ void add_step_scallop_choice(KuiWidget* parent, MainDialog& dialog, int16_t* cho
 
 // Runs a main dialog under message `title`: true when it was confirmed.
 bool main_dialog_confirmed(KuiWidget* root, int title);
-// On OK: the step (shown units) as the operation's step, and the scallop only where it was chosen.
-void store_step_and_scallop(MachiningMethod& op, double step, double scallop, int16_t step_choice);
 // On OK: the box's x and y from the limits block and the configured thinning tolerance.
 void store_limits_xy_and_thinning(MachiningMethod& op, const MainDialog& dialog);
