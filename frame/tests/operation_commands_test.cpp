@@ -251,12 +251,10 @@ namespace {
 
 // The frame's own piece and tool parts (only the engine's finishing entries stand in): a box
 // solid picked as the piece, the tool from the tool dialog, and the stored path on the box top.
-class OperationOnPiece : public operation_test::OperationSession {
+class OperationOnPiece : public engine_road::PieceRoadSession {
  protected:
   void SetUp() override {
-    OperationSession::SetUp();
-    kernel_reset();
-    frame_test::load_shipped_messages();
+    PieceRoadSession::SetUp();
     install_fake_engine();
     const OperationContext fake = operation_context();
     reset_operation_context();
@@ -268,18 +266,6 @@ class OperationOnPiece : public operation_test::OperationSession {
     c.free_driver = fake.free_driver;
     c.free_cutter = fake.free_cutter;
     c.finish_cutter = fake.finish_cutter;
-    cam_config.grid_size = 0.002;
-    cam_config.machining_tolerance = 0.00001;
-    cam_config.max_angle_error = 5 * degrees_to_radians;
-    cam_config.ball_diameter = 0.006;
-    cam_config.tool_feed_rate = 1.2;
-    reset_piece_and_model();
-  }
-  void TearDown() override {
-    reset_piece_and_model();
-    release_tools();
-    kernel_reset();
-    OperationSession::TearDown();
   }
 };
 
