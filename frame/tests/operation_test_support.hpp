@@ -209,6 +209,32 @@ class OperationSession : public frame_test::FrameSession {
     return op.edit_parameters(tool);
   }
 
+  // While the z range box `box` of main dialog `title` is checked the z limits take no typing;
+  // unchecked again they take it. Each case on a fresh `Method` on the test box.
+  template <class Method>
+  void expect_z_range_box_locks_z_limits(const char* title, const char* box) {
+    const std::string check = std::string("check \"") + box + "\" ";
+    const struct Case {
+      std::string steps;
+      bool refused;
+      double min_z, max_z;  // metres
+    } cases[] = {
+        {check + "on\nset \"Z min\" 4\n", true, 0, 0.02},
+        {check + "on\nset \"Z max\" 15\n", true, 0, 0.02},
+        {check + "on\n" + check + "off\nset \"Z min\" 4\nset \"Z max\" 15\n", false, 0.004, 0.015},
+    };
+    for (const Case& c : cases) {
+      host::reset_session();
+      Method fresh;
+      on_test_box(fresh);
+      host::testing::queue_answers(std::string("dialog \"") + title + "\"\n" + c.steps + "ok\n");
+      ASSERT_EQ(fresh.edit_parameters(ball), 1) << c.steps;
+      EXPECT_EQ(host::session().script_errors.empty(), !c.refused) << c.steps;
+      EXPECT_DOUBLE_EQ(fresh.min_z, c.min_z) << c.steps;
+      EXPECT_DOUBLE_EQ(fresh.max_z, c.max_z) << c.steps;
+    }
+  }
+
   ToolShape* ball = nullptr;
 };
 

@@ -94,26 +94,7 @@ TEST_F(RoughOperation, FirstDefinitionStepsHalfTheToolDiameter) {
 
 // While the z range box is checked the z limits take no typing; unchecked they take it again.
 TEST_F(RoughOperation, ZRangeBoxLocksTheZLimitsWhileChecked) {
-  struct Case {
-    const char* steps;
-    bool refused;
-    double min_z, max_z;  // metres
-  } cases[] = {
-      {"check \"Pick the Z range\" on\nset \"Z min\" 4\n", true, 0, 0.02},
-      {"check \"Pick the Z range\" on\nset \"Z max\" 15\n", true, 0, 0.02},
-      {"check \"Pick the Z range\" on\ncheck \"Pick the Z range\" off\nset \"Z min\" 4\nset \"Z max\" 15\n",
-       false, 0.004, 0.015},
-  };
-  for (const Case& c : cases) {
-    host::reset_session();
-    RoughMethod fresh;
-    on_test_box(fresh);
-    queue_answers(std::string("dialog \"3D roughing\"\n") + c.steps + "ok\n");
-    ASSERT_EQ(fresh.edit_parameters(ball), 1) << c.steps;
-    EXPECT_EQ(host::session().script_errors.empty(), !c.refused) << c.steps;
-    EXPECT_DOUBLE_EQ(fresh.min_z, c.min_z) << c.steps;
-    EXPECT_DOUBLE_EQ(fresh.max_z, c.max_z) << c.steps;
-  }
+  expect_z_range_box_locks_z_limits<RoughMethod>("3D roughing", "Pick the Z range");
 }
 
 TEST_F(RoughOperation, AdvancedDialogClampsTheRampAngleAndKeepsTheEntry) {
