@@ -10,8 +10,8 @@
 #include "engine/core/tolerances.hpp"
 #include "engine/finish/driver.hpp"
 
-int keep_previous_height = 1;
-int kez_pending_draw_count = 0;
+thread_local int keep_previous_height = 1;
+thread_local int kez_pending_draw_count = 0;
 
 template <class T>
 void tool_list<T>::grow(int growth) {
@@ -53,6 +53,12 @@ tool::tool(double diameter_value, double shank_length_value, double third_length
       stock_thickness(stock_thickness_value),
       scallop(scallop_value),
       scale(scale_value) {}
+
+tool* tool::worker_copy() const { return nullptr; }
+
+// The lists, marks and kept region keep their own on assignment (see tool_list, candidate_marks
+// and near_facets); everything else is the carried state.
+void tool::take_carried_state(const tool& other) { tool::operator=(other); }
 
 tool::~tool() {
   list_a.release();
@@ -202,7 +208,6 @@ void tool::retire_candidates() {
 }
 
 void tool::clear_facet_marks(PFACET* facet) {
-  facet->flags &= ~kez_facet_done_mark;
   for (PEDGE* edge : facet->edge)
     if (edge != nullptr) marks.set_edge(edge, false);
 }
