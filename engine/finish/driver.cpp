@@ -36,10 +36,10 @@ driver::~driver() { delete profile_copy; }
 driver* driver::stroke_copy() const { return nullptr; }
 
 bool driver::same_stroke(const driver& o) const {
+  // The advance and squared step are set afresh when a stroke is cut, and the squared advance is
+  // scratch of the advance.
   return forward_step == o.forward_step && tolerance == o.tolerance &&
-         squared_step == o.squared_step && squared_advance == o.squared_advance &&
-         squared_segment == o.squared_segment && advance_length == o.advance_length &&
-         min_forward_step == o.min_forward_step && current.x == o.current.x &&
+         squared_segment == o.squared_segment && min_forward_step == o.min_forward_step && current.x == o.current.x &&
          current.y == o.current.y && next.x == o.next.x && next.y == o.next.y &&
          saved.x == o.saved.x && saved.y == o.saved.y && pending.x == o.pending.x &&
          pending.y == o.pending.y && step_over == o.step_over &&
