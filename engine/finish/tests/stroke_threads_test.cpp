@@ -25,6 +25,7 @@
 #include "engine/finish/cutter_factory_bull_taper.hpp"
 #include "engine/finish/drive_path_loop.hpp"
 #include "engine/finish/parallel_stroke.hpp"
+#include "engine/finish/profile_walker.hpp"
 #include "engine/finish/radial_stroke.hpp"
 #include "engine/finish/spiral_stroke.hpp"
 #include "engine/finish/stroke_workers.hpp"
@@ -254,13 +255,14 @@ TEST_F(StrokeThreads, AMarkedFaceIsProbedAndSkippedAsOnOneThread) {
 }
 
 TEST_F(StrokeThreads, AnEscapeStopsTheWorkersAndKeepsNothing) {
+  fm_grid* grid = terrain().grid();  // the model's own records are made before the counts
   const int locations = in_use<cutter_location>();
   const int segments = in_use<toolpath_seg>();
   const int tools = in_use<::ball>();
   const int patterns = in_use<parallel_stroke>();
   const int nodes = in_use<MCX_Lin_Node>();
   frame.escape_script = {0, 0, 0, 1};
-  EXPECT_TRUE(run(terrain().grid(), shape::ball, pattern_kind::parallel, 4, 1.0).empty());
+  EXPECT_TRUE(run(grid, shape::ball, pattern_kind::parallel, 4, 1.0).empty());
   EXPECT_EQ(frame.escape_polls, 4);
   EXPECT_EQ(kez_param_get_int(kez_params().external_tp_display), 1);
   EXPECT_EQ(in_use<cutter_location>(), locations);
