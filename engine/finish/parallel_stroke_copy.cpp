@@ -8,7 +8,7 @@
 namespace {
 
 fm_position* crossing_at(const MCX_Lin_List* list, int i) {
-  return static_cast<fm_position*>(lin_item_at(const_cast<MCX_Lin_List*>(list), i));
+  return static_cast<fm_position*>(lin_item_peek(list, i));
 }
 
 void copy_crossings(const MCX_Lin_List* from, MCX_Lin_List* to) {
