@@ -11,6 +11,7 @@
 // road's, point for point.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <deque>
 
 #include "engine/core/engine_parameters.hpp"
@@ -79,7 +80,8 @@ class stroke_plan {
       : run_(run),
         prototype_(run.cutter->worker_copy()),
         workers_(threads),
-        window_(static_cast<std::size_t>(2 * threads + 2)),
+        most_ahead_(static_cast<std::size_t>(2 * threads + 2)),
+        window_(most_ahead_),
         cusp_on_workers_(run.cusp_control && kez_param_get_int(kez_params().roll_over) == 0) {
     restart();
   }
@@ -100,6 +102,8 @@ class stroke_plan {
       drop_plan();
       restart();
       add(valid);
+    } else {
+      window_ = std::min(2 * window_, most_ahead_);
     }
     stroke_cut* job = ahead_.front();
     ahead_.pop_front();
@@ -152,15 +156,30 @@ class stroke_plan {
     ahead_.push_back(job);
   }
 
+  // Jobs not started are taken back; those being cut are kept until they are done. A plan that
+  // went astray plans one stroke ahead next, and twice as far after each stroke it got right.
   void drop_plan() {
-    for (stroke_cut* job : ahead_) dropped_.push_back(job);
+    for (stroke_cut* job : ahead_) {
+      if (workers_.withdraw(job)) delete job;
+      else dropped_.push_back(job);
+    }
     ahead_.clear();
+    window_ = 1;
+    for (auto it = dropped_.begin(); it != dropped_.end();) {
+      if (!workers_.done(*it)) {
+        ++it;
+        continue;
+      }
+      delete *it;
+      it = dropped_.erase(it);
+    }
   }
 
   drive_path_run& run_;
   tool* prototype_;
   stroke_workers workers_;
-  std::size_t window_;
+  std::size_t most_ahead_;  // strokes planned ahead at most
+  std::size_t window_;      // strokes planned ahead now
   bool cusp_on_workers_;
   driver* planner_ = nullptr;
   bool planner_done_ = false;

@@ -50,6 +50,22 @@ bool stroke_workers::wait(stroke_job_base* job) {
   return job->done_;
 }
 
+bool stroke_workers::withdraw(stroke_job_base* job) {
+  const std::lock_guard<std::mutex> held(lock_);
+  if (job->started_) return false;
+  for (auto it = queue_.begin(); it != queue_.end(); ++it)
+    if (*it == job) {
+      queue_.erase(it);
+      return true;
+    }
+  return false;
+}
+
+bool stroke_workers::done(stroke_job_base* job) {
+  const std::lock_guard<std::mutex> held(lock_);
+  return job->done_;
+}
+
 void stroke_workers::stop() {
   {
     const std::lock_guard<std::mutex> held(lock_);

@@ -29,6 +29,11 @@ class stroke_workers {
   void submit(stroke_job_base* job);
   // Until the job has run; false when it was dropped by stop() before it started.
   bool wait(stroke_job_base* job);
+  // Takes a job that has not started off the queue (true); false when it has started, and is
+  // then the workers' until it is done.
+  bool withdraw(stroke_job_base* job);
+  // Whether the job has run.
+  bool done(stroke_job_base* job);
   void stop();
 
  private:

@@ -222,18 +222,25 @@ TEST(StrokeThreadCount, TheSettingThenTheEnvironmentThenTheCores) {
   else unsetenv("CARVEX_THREADS");
 }
 
-TEST_F(StrokeThreads, EveryCutterAndPatternGivesTheOneThreadToolpathOnATerrain) {
+class StrokeThreadsByCutter : public StrokeThreads, public testing::WithParamInterface<shape> {};
+
+TEST_P(StrokeThreadsByCutter, EveryPatternGivesTheOneThreadToolpathOnATerrain) {
   ASSERT_GE(terrain().facet_count(), 15000);
-  for (const shape s : {shape::ball, shape::flat, shape::bull, shape::taper})
-    for (const pattern_kind p : {pattern_kind::parallel, pattern_kind::spiral, pattern_kind::radial,
-                                 pattern_kind::curve})
-      expect_same_for_every_thread_count(terrain().grid(), s, p, 3.0);
+  for (const pattern_kind p : {pattern_kind::parallel, pattern_kind::spiral, pattern_kind::radial,
+                               pattern_kind::curve})
+    expect_same_for_every_thread_count(terrain().grid(), GetParam(), p, 3.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cutters, StrokeThreadsByCutter,
+                         testing::Values(shape::ball, shape::flat, shape::bull, shape::taper),
+                         [](const testing::TestParamInfo<shape>& info) { return std::string(name_of(info.param)); });
 
 // With a scallop height the step over follows the slopes of each stroke, so the plan made ahead
 // is often wrong and is made again; the toolpath stays the one-thread one.
 TEST_F(StrokeThreads, CuspControlThatChangesTheStepOverGivesTheOneThreadToolpath) {
   kez_param_set_int(&kez_params().cusp_control, 1);
+  delete boundary;
+  boundary = make_wire(square_points(8, 8, 30));
   const std::vector<point_seen> fixed = run(terrain().grid(), shape::ball, pattern_kind::parallel, 1, 3.0);
   const std::vector<point_seen> steered =
       run(terrain().grid(), shape::ball, pattern_kind::parallel, 1, 3.0, 0.05);
