@@ -92,10 +92,10 @@ int level_in(kez_profile_tree* full, kez_profile& e) {
   return full->find_profile_level(e, &level) ? level : full->level_count;
 }
 
-int first_level_region(kez_profile* stock, fm_grid* grid, tool* cutter, level_region_run& run, MCX_Lin_List* closed,
-                       kez_profile_tree** region) {
+int first_level_region(kez_profile* stock, double reach, fm_grid* grid, tool* cutter, level_region_run& run,
+                       MCX_Lin_List* closed, kez_profile_tree** region) {
   auto* selected = new MCX_Lin_List();
-  select_profiles_in_stock(*stock, closed, selected);
+  select_profiles_in_stock(*stock, closed, selected, reach);
   if (selected->count == 0) {
     run.stock_in_material = stock_in_material(*stock, closed);
     lin_destroy(selected);
@@ -133,13 +133,13 @@ void repoint_sources(MCX_Lin_List* selected, kez_profile_tree* previous) {
   }
 }
 
-int later_level_region(double z, kez_profile* stock, fm_grid* grid, tool* cutter, level_region_run& run,
+int later_level_region(double z, kez_profile* stock, double reach, fm_grid* grid, tool* cutter, level_region_run& run,
                        kez_profile_tree* previous, MCX_Lin_List* closed, kez_profile_tree** region) {
   kez_profile_tree* current = tree_of(closed);
   auto* combined = new MCX_Lin_List();
   combine_with_previous_level(grid, run.full_region, current, run.parity, z, combined, cutter);
   auto* selected = new MCX_Lin_List();
-  select_profiles_in_stock(*stock, combined, selected);
+  select_profiles_in_stock(*stock, combined, selected, reach);
   repoint_sources(selected, previous);
   delete current;
   release_full_region(run);
@@ -187,6 +187,7 @@ int level_region(double z, kez_profile* stock, fm_grid* grid, const level_region
     lin_destroy(closed);
     return 0;
   }
-  if (first) return first_level_region(stock, grid, cutter, run, closed, region);
-  return later_level_region(z, stock, grid, cutter, run, previous, closed, region);
+  const double reach = settings.stock_reach;
+  if (first) return first_level_region(stock, reach, grid, cutter, run, closed, region);
+  return later_level_region(z, stock, reach, grid, cutter, run, previous, closed, region);
 }

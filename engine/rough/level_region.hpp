@@ -19,6 +19,10 @@ class tool;
 struct level_region_settings {
   std::int16_t triangles_flipped = 0;  // the model's normals point into the material
   std::int16_t island_at_top = 0;      // the outermost sections are islands
+  // Sections this near the stock's outline count as in it (0 for roughing, whose stock is the
+  // material). The waterline's stock is the boundary its cutter stays in: a wall outside it
+  // within the cutter's reach has its pass inside.
+  double stock_reach = 0.0;
 };
 
 // What a run carries from level to level.

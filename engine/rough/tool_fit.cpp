@@ -32,9 +32,12 @@ std::vector<fm_position> counter_clockwise_nodes(const kez_profile& p) {
   return nodes;
 }
 
+// The cutter stands off the wall by its contact radius, the radius the clear test reads: a ball
+// or bull-nose grown by an allowance is wider than half its diameter, and at half the diameter
+// off the wall it would always touch it.
 bool clear_beside(tool& cutter, fm_grid* grid, const fm_position& a, const fm_position& b) {
   const kez_unit_vector left(-(b.y - a.y), b.x - a.x, 0.0);
-  const double off = wall_clearance_radii * cutter.diameter * 0.5;
+  const double off = wall_clearance_radii * cutter.radius;
   return clear_at(cutter, grid, (a.x + b.x) / 2 + off * left.x, (a.y + b.y) / 2 + off * left.y, a.z);
 }
 

@@ -14,8 +14,8 @@ class tool;
 // tested by flat::clear_at_point (clear: nothing under it reaches 0.01 above): first at the
 // centre of the profile's XY box, then, walking the profile counter-clockwise, beside the first
 // segment and every k-th following one, k = max(1, (node count - 1) / 10) in integers, at the
-// segment's middle moved 1.01 cutter radii to its left. Moves the cutter; the grid fields of the
-// cutter must be set.
+// segment's middle moved 1.01 contact radii (tool::radius, the allowance included) to its
+// left. Moves the cutter; the grid fields of the cutter must be set.
 int mark_tool_fit(MCX_Lin_List* profiles, tool* cutter, fm_grid* grid);
 
 // Tests the pocket levels of the tree (2, 4, ... with islands at the top, else 1, 3, ...). On a

@@ -37,6 +37,9 @@ struct waterline_run {
       : grid(g), cutter(c), record(r), boundary(b), level_step(r->step_over) {
     settings.triangles_flipped = r->triangles_flipped;
     settings.island_at_top = r->island_at_top;
+    // A pass lies within the cutter's contact radius of its section: a section that near the
+    // boundary may have passes inside it.
+    settings.stock_reach = c->radius + r->ftol;
   }
 };
 

@@ -41,6 +41,7 @@ struct region_case {
   double x0, y0, x1, y1;  // the stock
   double diameter;
   std::vector<expected_level> levels;  // from the top down
+  double stock_reach = 0.0;
 };
 
 const region_case region_cases[] = {
@@ -84,6 +85,15 @@ const region_case region_cases[] = {
     {"a section outside the stock",
      cube_solid, 30, 30, 40, 40, 4,
      {{10, "none", 0, 0, 0}}},
+    {"sections crossing the stock with every node outside it; below, a section around it",
+     stepped_block_solid, 5, 5, 55, 35, 4,
+     {{25, "S | 0", 0, 1, 1}, {15, "S | 0", 0, 1, 1}, {5, "none", 0, 1, 1}}},
+    {"sections beside the stock, within its reach; below, a section around it beyond the reach",
+     stepped_block_solid, 22, 5, 38, 35, 4,
+     {{25, "S | 0", 0, 1, 1}, {15, "S | 0", 0, 1, 1}, {5, "none", 0, 1, 1}}, 3.0},
+    {"a section beside the stock, without a reach",
+     stepped_block_solid, 22, 5, 38, 35, 4,
+     {{25, "none", 0, 0, 0}}},
     {"a post too thin to keep its section",
      [] { return test_solid{{box_triangles({10, 10, 0}, {10.05, 10.05, 20})}, {}}; }, 0, 0, 20, 20, 4,
      {{10, "none", 0, 0, 0}}},
@@ -94,7 +104,8 @@ TEST(LevelRegion, TreesOfEachLevelOnTheTestSolids) {
     SCOPED_TRACE(c.name);
     const test_model model(c.solid().faces, 5.0, 1.0);
     std::unique_ptr<tool> cutter(region_test_cutter(c.diameter, model.grid()));
-    region_walk walk(model.grid(), cutter.get(), *stock_box(c.x0, c.y0, c.x1, c.y1));
+    region_walk walk(model.grid(), cutter.get(), *stock_box(c.x0, c.y0, c.x1, c.y1),
+                     level_region_settings{0, 0, c.stock_reach});
     for (const expected_level& e : c.levels) {
       SCOPED_TRACE("z " + std::to_string(e.z));
       const kez_profile_tree* tree = walk.level(e.z);
@@ -128,6 +139,7 @@ TEST(LevelRegion, TheRegionOfEveryLevelIsWhatTheCutterReachesFromAbove) {
       {"T-shaped block", t_block_solid, -5, -5, 55, 45, 23, -1},
       {"tower in a moat", tower_moat_solid, -5, -5, 65, 65, 28, -1},
       {"cavity", through_hole_solid, 10, 5, 30, 25, 18, -1},
+      {"stepped block, the stock across its walls", stepped_block_solid, 5, 5, 55, 35, 33, -1},
       {"pocket with island wound inward", [] { return inside_out(pocket_island_solid()); }, -5, -5, 65, 45, 23, -1,
        {1, 1}},
       {"tower in a moat wound inward", [] { return inside_out(tower_moat_solid()); }, -5, -5, 65, 65, 28, -1, {1, 1}},

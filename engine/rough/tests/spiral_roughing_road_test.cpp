@@ -86,6 +86,15 @@ TEST(SpiralRoughingRoadStock, BothPiecesOfAPocketSplitByAUShapedStockAreCleared)
   }
 }
 
+// A stock inside the stepped block's outline that the step walls cross, no node of any section
+// inside it: the levels above the lower steps have the stock beside the wall to clear.
+TEST(SpiralRoughingRoadStock, AStockAcrossTheStepWallsIsClearedBesideThem) {
+  const engine_parameters_guard parameters;
+  roughing_road_settings s;
+  s.stock_outline = {{5, 5, 0}, {55, 5, 0}, {55, 35, 0}, {5, 35, 0}, {5, 5, 0}};
+  check_road(stepped_block_solid(), s);
+}
+
 // The stock is the cube's outline, its top below the cube's: every level lies in the material and
 // nothing is cut. No toolpath comes back (as written, a lone lift from (0, 0, 0)).
 TEST(SpiralRoughingRoadStock, ARunWithNoRegionAnswersNoToolpath) {

@@ -12,6 +12,8 @@
 #include "engine/core/tests/support/model_fixture.hpp"
 #include "engine/core/tests/support/solid_fixtures.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
+#include "engine/finish/cutter_factory.hpp"
+#include "engine/finish/cutter_factory_bull_taper.hpp"
 #include "engine/finish/tool.hpp"
 #include "engine/rough/level_combine.hpp"
 #include "engine/rough/model_slicing.hpp"
@@ -35,6 +37,21 @@ std::unique_ptr<tool> cutter_on(const test_model& model, double diameter) {
   return cutter;
 }
 
+// The cutters of the fit table: the region tests' flat, or a ball or bull-nose (corner 1) grown
+// by an allowance, whose contact radius is larger than half its diameter.
+enum class fit_cutter { flat, ball, bull_nose };
+
+std::unique_ptr<tool> cutter_on(const test_model& model, fit_cutter shape, double diameter, double allowance) {
+  if (shape == fit_cutter::flat) return cutter_on(model, diameter);
+  std::unique_ptr<tool> cutter(shape == fit_cutter::ball
+                                   ? make_ball_tool(diameter, 50.0, 100.0, 2.0, allowance, 0.0, 1.0)
+                                   : make_bull_tool(diameter, 50.0, 1.0, 100.0, 2.0, allowance, 1.0));
+  cutter->grid_origin_x = model.grid()->origin.x;
+  cutter->grid_origin_y = model.grid()->origin.y;
+  cutter->cell_size = model.grid()->cell_size;
+  return cutter;
+}
+
 // The closed sections of the model at z (they belong to the lists).
 void slice_at(const test_model& model, double z, section_lists& lists) {
   slice_model_at_z(model.grid(), infinite_plane(kez_unit_vector(0, 0, 1), fm_position(0, 0, z)), lists.closed,
@@ -48,18 +65,27 @@ TEST(ToolFit, TheCutterFitsWhereItStandsClearOfTheModel) {
     double z, diameter;
     int side;          // of the section to test
     bool fits;
+    fit_cutter shape = fit_cutter::flat;
+    double allowance = 0.0;
   };
+  // The pocket around the island leaves 7 between island and wall: a 6 mm cutter grown by 0.2
+  // stands there only off the wall by its grown radius. The hole is 14.78 across its flats: a
+  // 12 mm ball grown by 1.5 does not fit in it, though half its diameter would.
   const fit_case cases[] = {
       {"hole wider than the cutter: at its centre", through_hole_solid, 10, 14, 1, true},
       {"hole narrower than the cutter", through_hole_solid, 10, 15, 1, false},
       {"pocket whose centre is its island: beside a wall", pocket_island_solid, 11, 4, 1, true},
       {"pocket too narrow beside every wall", pocket_island_solid, 11, 14, 1, false},
       {"pocket at its floor", pocket_island_solid, 8, 4, 1, true},
+      {"ball grown by an allowance, beside a wall", pocket_island_solid, 11, 6, 1, true, fit_cutter::ball, 0.2},
+      {"bull-nose grown by an allowance, beside a wall", pocket_island_solid, 11, 6, 1, true, fit_cutter::bull_nose,
+       0.2},
+      {"ball grown wider than the hole by its allowance", through_hole_solid, 5, 12, 1, false, fit_cutter::ball, 1.5},
   };
   for (const fit_case& c : cases) {
     SCOPED_TRACE(c.name);
     const test_model model(c.solid().faces, 5.0, 1.0);
-    std::unique_ptr<tool> cutter = cutter_on(model, c.diameter);
+    std::unique_ptr<tool> cutter = cutter_on(model, c.shape, c.diameter, c.allowance);
     section_lists lists;
     slice_at(model, c.z, lists);
     auto* pockets = new MCX_Lin_List();

@@ -26,8 +26,10 @@
 #include "engine/rough/tests/support/rough_run_support.hpp"
 #include "engine/rough/tests/support/waterline_checks.hpp"
 #include "engine/rough/tests/support/waterline_run.hpp"
+#include "engine/rough/tests/support/z_output_bench.hpp"
 #include "engine/rough/toolpath_wrapper.hpp"
 #include "engine/rough/z_toolpath_group.hpp"
+#include "engine/rough/z_pass_output.hpp"
 #include "engine/rough/z_toolpath_node.hpp"
 
 namespace {
@@ -57,6 +59,7 @@ TEST(WaterlineRun, LevelsRunDownByTheStepToALastOneAtTheBottom) {
       {"a step longer than the range", 10, 0, 20, {10, 0}},
       {"bottom equal to top", 5, 5, 3, {5}},
       {"from the top face", 20, 16, 1, {19, 18, 17, 16}},
+      {"a bottom below the model: down to the first level without material", 10, -5, 3, {10, 7, 4, 1}},
   };
   const test_solid cube = cube_solid();
   for (const level_case& c : cases) {
@@ -257,6 +260,43 @@ TEST(WaterlineRun, AnOpenBoundaryIsClosed) {
   release_toolpath(b);
   delete closed;
   delete open;
+}
+
+// A run's output does not follow what the run before it left: a style-2 run, whose single pieces
+// leave the continue flag and the last piece end set, changes nothing of a style-0 or style-1 run
+// after it. (Followed by nearness the first piece of the next run would keep its direction where
+// style 0 turns it round or turn round where style 1 keeps it: one of the two would differ.)
+TEST(WaterlineRun, ARunAfterAStyleTwoRunIsTheRunAlone) {
+  const test_solid solid = hemisphere_plate_solid();
+  const test_model model(solid.faces, 5.0, 1.0);
+  const kez_box box = box_of(all_triangles(solid.faces));
+  const auto points_of = [&](int milling_style) {
+    const engine_parameters_guard parameters;
+    recording_frame frame;
+    waterline_settings s;
+    s.level_step = 2.0;
+    s.milling_style = milling_style;
+    s.boundary_given = true;  // cuts every loop into one piece
+    const double half_plane[4] = {0, -40, 40, 40};
+    for (int k = 0; k < 4; ++k) s.boundary[k] = half_plane[k];
+    const waterline_result run = run_waterline_road(model.grid(), box, s);
+    std::vector<fm_position> points;
+    if (run.toolpath == nullptr) return points;
+    points = toolpath_points(*run.toolpath);
+    release_toolpath(run.toolpath);
+    return points;
+  };
+  for (int style : {0, 1}) {
+    SCOPED_TRACE("style " + std::to_string(style));
+    reset_z_pass_output();
+    const std::vector<fm_position> alone = points_of(style);
+    ASSERT_FALSE(alone.empty());
+    ASSERT_FALSE(points_of(2).empty());
+    ASSERT_EQ(z_pass_output().continue_flag, 1) << "the style-2 run leaves its state";
+    const std::vector<fm_position> after = points_of(style);
+    ASSERT_EQ(after.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) EXPECT_EQ(fm_position::distance(alone[i], after[i]), 0.0) << i;
+  }
 }
 
 // Escape at a level's poll ends the run at once with no toolpath.

@@ -8,6 +8,9 @@
 //     radius from the section and the allowance above their level;
 //   - without boundary and cusp control the loops of each level are those of the model, and the
 //     levels run from the top by the level step to a last one exactly at the bottom;
+//   - with a boundary every pass lies inside it; a boundary across the step walls of the stepped
+//     block, no section node inside it, gives one piece along the wall of each level above the
+//     lowest step; one beside the walls the pieces along the wall whose side it lies on;
 //   - the toolpath starts at the start point (class 2) with the lead-in of the first pass and
 //     ends with the lead-out of the last; pass numbers are level numbers.
 #include <gtest/gtest.h>
@@ -32,7 +35,7 @@ namespace {
 using namespace solid_sizes;
 
 // What a level's loops go around, told by the points they enclose.
-enum class loop_kind { dome, plate, block_outside, pocket_wall, island };
+enum class loop_kind { dome, plate, block_outside, pocket_wall, island, top_step, upper_steps, all_steps };
 
 struct road_fixture {
   const char* name;
@@ -40,6 +43,8 @@ struct road_fixture {
   double boundary[4];  // a rectangle inside the model's box, cutting through its loops
   // The kinds of loop a level at z must have.
   std::multiset<loop_kind> (*loops_at)(double z);
+  // The pieces of pass a level at z must have inside the boundary; null: not told.
+  int (*pieces_in_boundary)(double z) = nullptr;
 };
 
 std::multiset<loop_kind> hemisphere_loops(double z) {
@@ -52,14 +57,38 @@ std::multiset<loop_kind> pocket_loops(double z) {
   return {loop_kind::block_outside, loop_kind::pocket_wall};
 }
 
+std::multiset<loop_kind> stepped_loops(double z) {
+  if (z > step_heights[1]) return {loop_kind::top_step};
+  if (z > step_heights[0]) return {loop_kind::upper_steps};
+  return {loop_kind::all_steps};
+}
+
+// The boundary of the stepped block crosses the two inner step walls and lies inside the block's
+// outline: above the lowest step one piece along the wall of the level, below it none (the
+// boundary lies in the material there).
+int stepped_pieces_in_boundary(double z) { return z > step_heights[0] && z < step_heights[2] ? 1 : 0; }
+
 const road_fixture hemisphere{"hemisphere", [] { return hemisphere_plate_solid(); }, {-12, -25, 22, 14}, hemisphere_loops};
 const road_fixture pocket{"pocket", pocket_island_solid, {5, 4, 40, 36}, pocket_loops};
+// Beside the step walls, 2 off each: the cutter's pass along the upper wall lies inside, the one
+// along the lower wall outside.
+int stepped_beside_pieces_in_boundary(double z) { return z > step_heights[1] && z < step_heights[2] ? 1 : 0; }
+
+// No node of any section lies inside this boundary: the walls cross it.
+const road_fixture stepped{"stepped block", stepped_block_solid, {5, 5, 55, 35}, stepped_loops,
+                           stepped_pieces_in_boundary};
+const road_fixture stepped_beside{"stepped block beside its walls", stepped_block_solid, {22, 5, 38, 35},
+                                  stepped_loops, stepped_beside_pieces_in_boundary};
 
 loop_kind kind_of(const road_fixture& f, const waterline_pass& pass) {
   if (&f == &hemisphere) {
     double nearest = 1e9;
     for (const fm_position& p : pass.points) nearest = std::fmin(nearest, std::hypot(p.x, p.y));
     return nearest > plate_radius * std::cos(std::numbers::pi / 24) ? loop_kind::plate : loop_kind::dome;
+  }
+  if (f.solid == stepped_block_solid) {
+    if (pass_encloses(pass, 10, 20)) return loop_kind::all_steps;
+    return pass_encloses(pass, 30, 20) ? loop_kind::upper_steps : loop_kind::top_step;
   }
   if (pass_encloses(pass, 1, 1)) return loop_kind::block_outside;
   if (pass_encloses(pass, 15, 12)) return loop_kind::pocket_wall;
@@ -143,6 +172,30 @@ void check_coverage(const road_fixture& f, const std::vector<waterline_pass>& pa
   EXPECT_LT(top - seen.front(), 2 * level_step) << "the first level with material lies just below the top";
 }
 
+// Every pass of a run with a boundary lies inside it; where the fixture tells the pieces a level
+// has inside the boundary, every level of the descent has them, and no other level has passes.
+void check_boundary(const road_fixture& f, const std::vector<waterline_pass>& passes, double stock, double top,
+                    double bottom, double tolerance) {
+  const double* b = f.boundary;
+  for (const waterline_pass& p : passes)
+    for (const fm_position& q : p.points) {
+      const bool inside = q.x > b[0] - tolerance && q.x < b[2] + tolerance && q.y > b[1] - tolerance &&
+                          q.y < b[3] + tolerance;
+      ASSERT_TRUE(inside) << "pass of level " << p.level << " leaves the boundary at (" << q.x << ", " << q.y << ")";
+    }
+  if (f.pieces_in_boundary == nullptr) return;
+  std::map<double, int> pieces;
+  for (const waterline_pass& p : passes) ++pieces[p.points.front().z - stock];
+  std::map<double, int> expected;
+  for (double z = top; z - bottom > 1e-6; z -= level_step)
+    if (f.pieces_in_boundary(z) > 0) expected[z] = f.pieces_in_boundary(z);
+  ASSERT_EQ(pieces.size(), expected.size());
+  for (auto seen = pieces.begin(), want = expected.begin(); seen != pieces.end(); ++seen, ++want) {
+    EXPECT_NEAR(seen->first, want->first, 1e-9);
+    EXPECT_EQ(seen->second, want->second) << "pieces at z " << want->first;
+  }
+}
+
 void check_structure(const fm_toolpath& toolpath, const std::vector<waterline_pass>& passes, const kez_box& box,
                      bool depth_first) {
   const toolpath_seg* start = toolpath.first_segment();
@@ -198,6 +251,7 @@ TEST_P(WaterlineRoad, HoldsToTheModel) {
   }
   // Every cutter's tip runs the allowance above its level.
   if (!c.boundary && c.scallop == 0) check_coverage(*c.fixture, passes, c.stock, box.max_z, box.min_z);
+  if (c.boundary) check_boundary(*c.fixture, passes, c.stock, box.max_z, box.min_z, s.tolerance);
   check_structure(*run.toolpath, passes, box, c.depth_first != 0);
   release_toolpath(run.toolpath);
 }
@@ -218,6 +272,9 @@ const road_case road_cases[] = {
     {&pocket, fc::ball, false, 1, 1, 1},
     {&pocket, fc::bull_nose, false, 1, 2, 0},
     {&hemisphere, fc::flat, false, 1, 2, 1},
+    // Level first, the links over the model and lifted going down from level to level.
+    {&pocket, fc::bull_nose, false, 0, 1, 1},
+    {&hemisphere, fc::ball, false, 0, 2, 0},
     // Milling styles, with and without the boundary.
     {&hemisphere, fc::ball, false, 0, 0, 0, 1},
     {&pocket, fc::bull_nose, false, 1, 2, 0, 2},
@@ -228,6 +285,16 @@ const road_case road_cases[] = {
     {&pocket, fc::ball, true, 1, 2, 1, 2},
     {&pocket, fc::flat, true, 0, 0, 0, 1},
     {&pocket, fc::bull_nose, true, 1, 0, 0, 0},
+    // A boundary inside the block's outline that the step walls cross: the passes along the walls
+    // inside it.
+    {&stepped, fc::ball, true},
+    {&stepped, fc::flat, true, 1, 1, 1, 1},
+    {&stepped, fc::bull_nose, true, 1, 2, 0, 2},
+    {&stepped, fc::bull_nose},
+    {&stepped, fc::ball, true, 0, 0, 0, 0, 0, 0.5},
+    {&stepped_beside, fc::ball, true},
+    {&stepped_beside, fc::flat, true, 1, 2, 1, 0, 0, 0.4},
+    {&stepped_beside, fc::bull_nose, true, 1, 1, 0, 1, 0, 0.3},
     // Cusp control (it stays on with the ball only).
     {&hemisphere, fc::ball, false, 0, 0, 0, 0, 0.01},
     {&pocket, fc::ball, false, 1, 1, 0, 0, 0.01},
@@ -235,6 +302,8 @@ const road_case road_cases[] = {
     {&hemisphere, fc::ball, false, 1, 2, 0, 0, 0, 0.4},
     {&pocket, fc::flat, false, 0, 0, 0, 0, 0, 0.4},
     {&hemisphere, fc::bull_nose, false, 0, 0, 0, 0, 0, 0.3},
+    {&pocket, fc::ball, false, 0, 0, 0, 0, 0, 0.2},
+    {&pocket, fc::bull_nose, false, 1, 1, 0, 0, 0, 0.1},
     // Horizontal arc leads in and out.
     {&pocket, fc::ball, false, 0, 0, 0, 0, 0, 0, 3},
     {&hemisphere, fc::bull_nose, true, 1, 2, 1, 0, 0, 0, 3},
