@@ -219,6 +219,7 @@ bool cut_strokes_here(drive_path_run& run) {
       drive_tool_hooked(cutter, pattern, run.grid, x, y, 1, probe);
     }
     if (run.face_marks != 0) {
+      cutter->forget_contact();
       drive_tool(cutter, pattern, run.grid, x, y, 0, probe);
       if (probe == 0 && !run.spiral) continue;
     }
@@ -231,6 +232,7 @@ bool cut_strokes_here(drive_path_run& run) {
     const std::int64_t started = stroke_clock();
     toolpath_seg* stroke = new toolpath_seg();
     set_tp_display(0);
+    cutter->forget_contact();
     drive_stroke(cutter, run.grid, pattern, run.previous, stroke);
     refine_driven_chords(*cutter, run.grid, *pattern, stroke);
     append_stroke(run, stroke, nullptr);

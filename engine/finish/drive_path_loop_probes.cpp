@@ -68,6 +68,7 @@ int probe_step(const fm_position& point, tool* cutter, fm_grid* grid, driver* pa
   set_step_from_scallop(*cutter, *walker);
   if (own_display) set_tp_display(0);
   toolpath_seg* probe = new toolpath_seg();
+  cutter->forget_contact();
   drive_stroke(cutter, grid, walker, nullptr, probe);
   walker->release_profile();
   delete walker;

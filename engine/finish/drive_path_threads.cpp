@@ -51,6 +51,7 @@ struct stroke_cut final : stroke_job_base {
     if (valid == 0) return;
     if (face_probe) {
       double x = 0.0, y = 0.0;
+      cutter->forget_contact();
       drive_tool(cutter, pattern, grid, x, y, 0, probe);
       if (probe == 0 && !spiral) {
         after = cutter->worker_copy();
@@ -58,6 +59,7 @@ struct stroke_cut final : stroke_job_base {
       }
     }
     stroke = new toolpath_seg();
+    cutter->forget_contact();
     drive_stroke(cutter, grid, pattern, nullptr, stroke);
     refine_driven_chords(*cutter, grid, *pattern, stroke);
     after = cutter->worker_copy();

@@ -1,5 +1,7 @@
 #include "engine/finish/stroke_workers.hpp"
 
+#include <sched.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -18,13 +20,21 @@ int parse_count(const char* text) {
   return static_cast<int>(value);
 }
 
+// The cores this process may run on (a taskset narrows them), else the machine's.
+int usable_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
 }  // namespace
 
 int stroke_thread_count() {
   if (const int n = set_count.load(); n > 0) return n;
   if (const int n = parse_count(std::getenv("CARVEX_THREADS")); n > 0) return n;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? static_cast<int>(cores) : 1;
+  return usable_cores();
 }
 
 void set_stroke_thread_count(int threads) { set_count.store(threads > 0 ? threads : 0); }

@@ -48,7 +48,8 @@ class stroke_workers {
 };
 
 // How many threads cut strokes: the count set by set_stroke_thread_count when it is positive,
-// else CARVEX_THREADS when that is a positive whole number, else the machine's cores (at least 1).
+// else CARVEX_THREADS when that is a positive whole number, else the cores the process may run on
+// (at least 1).
 int stroke_thread_count();
 // The engine's setting; 0 or less gives the environment or the cores again.
 void set_stroke_thread_count(int threads);

@@ -178,6 +178,12 @@ int tool::drop_edges_on_cells(fm_grid* grid) {
   return walk_cells(grid, [&](fm_cell& cell) { return drop_on_cell_edges(&cell); });
 }
 
+void tool::forget_contact() {
+  contact_facet = previous_contact_facet = nullptr;
+  height_change = 0.0;
+  step_angle = 0.0;
+}
+
 void tool::reset_contact() {
   contact_height = -99999.0;
   candidate_height = -99999.0;

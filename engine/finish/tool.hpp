@@ -247,6 +247,10 @@ class tool {
   // bound on a cell border.
   int cell_index(double bound, double origin) const;
 
+  // Before a stroke, a face probe or a cusp probe: no contact facet, no height change and no step
+  // angle carried in from the drops before, so that what the walk gives depends on the walk
+  // alone, whichever cutter or thread makes it.
+  void forget_contact();
   // One drop at the cutter's x, y from scratch (reset, cell_range, drop_on_cells,
   // clear_candidates); the drop's result.
   int drop_here(fm_grid* grid);

@@ -3,6 +3,7 @@
 // triangles; an escape stops the workers and keeps nothing; a stroke cut by a fresh copy of a
 // cutter is the stroke the cutter itself cuts after other work.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -143,7 +144,8 @@ int in_use() {
 }
 
 std::vector<int> thread_counts() {
-  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  set_stroke_thread_count(0);
+  const int cores = stroke_thread_count();
   std::vector<int> counts{2, 3};
   if (cores > 3) counts.push_back(cores);
   return counts;
@@ -193,9 +195,9 @@ class StrokeThreads : public testing::Test {
   }
 
   void expect_same_for_every_thread_count(fm_grid* grid, shape s, pattern_kind p, double step,
-                                          double scallop = 0.0) {
+                                          double scallop = 0.0, std::size_t least_points = 100) {
     const std::vector<point_seen> one = run(grid, s, p, 1, step, scallop);
-    ASSERT_GT(one.size(), 100u) << name_of(s) << " " << name_of(p);
+    ASSERT_GT(one.size(), least_points) << name_of(s) << " " << name_of(p);
     for (const int threads : thread_counts()) {
       const std::vector<point_seen> many = run(grid, s, p, threads, step, scallop);
       EXPECT_TRUE(many == one) << name_of(s) << " " << name_of(p) << " on " << threads
@@ -210,7 +212,10 @@ TEST(StrokeThreadCount, TheSettingThenTheEnvironmentThenTheCores) {
   const std::string before = kept != nullptr ? kept : "";
   struct { const char* environment; int expected; } cases[] = {
       {"3", 3}, {"1", 1}, {"0", 0}, {"-2", 0}, {"2x", 0}, {"", 0}, {"99999", 0}};
-  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+  const int cores = CPU_COUNT(&set);
   for (const auto& c : cases) {
     setenv("CARVEX_THREADS", c.environment, 1);
     EXPECT_EQ(stroke_thread_count(), c.expected != 0 ? c.expected : cores) << c.environment;
@@ -234,6 +239,18 @@ TEST_P(StrokeThreadsByCutter, EveryPatternGivesTheOneThreadToolpathOnATerrain) {
 INSTANTIATE_TEST_SUITE_P(Cutters, StrokeThreadsByCutter,
                          testing::Values(shape::ball, shape::flat, shape::bull, shape::taper),
                          [](const testing::TestParamInfo<shape>& info) { return std::string(name_of(info.param)); });
+
+// The smaller fixtures: the example's stepped block (the patterns run past its edges, where
+// the cutter finds nothing) and a dome on a plate.
+TEST_F(StrokeThreads, TheFixtureMeshesGiveTheOneThreadToolpath) {
+  const test_model block(stepped_block_triangles(), 5.0);
+  const test_model dome(hemisphere_on_plate_triangles(30, 30, 18, 12, 24, 12), 4.0);
+  for (const test_model* model : {&block, &dome})
+    for (const shape s : {shape::ball, shape::flat, shape::bull, shape::taper})
+      for (const pattern_kind p : {pattern_kind::parallel, pattern_kind::spiral,
+                                   pattern_kind::radial, pattern_kind::curve})
+        expect_same_for_every_thread_count(model->grid(), s, p, 4.0, 0.0, 10);
+}
 
 // With a scallop height the step over follows the slopes of each stroke, so the plan made ahead
 // is often wrong and is made again; the toolpath stays the one-thread one.
