@@ -296,11 +296,12 @@ TEST_F(StrokeThreads, AnEscapeStopsTheWorkersAndKeepsNothing) {
   EXPECT_EQ(in_use<MCX_Lin_Node>(), nodes);
 }
 
-// The state a cutter carries from its last position (height change, step angle, contact, kept
-// region) does not reach the next stroke: a fresh copy cuts the stroke the used cutter cuts.
+// The state a cutter carries from its last position (height change, step angle, contact facet,
+// kept region) does not reach the next stroke: a fresh copy cuts the stroke the used cutter cuts.
 TEST_F(StrokeThreads, AFreshCutterCutsTheStrokeTheUsedCutterCuts) {
   kez_wire* first = make_wire({{10, 50}, {50, 10}});
-  kez_wire* second = make_wire({{10, 12}, {50, 30}});
+  // The second starts off the terrain, where the cutter touches nothing, and runs onto it.
+  kez_wire* second = make_wire({{-8, 12}, {50, 30}});
   for (const shape s : {shape::ball, shape::flat, shape::bull, shape::taper}) {
     tool* used = make_cutter(s);
     used->grid_origin_x = terrain().grid()->origin.x;
@@ -316,6 +317,7 @@ TEST_F(StrokeThreads, AFreshCutterCutsTheStrokeTheUsedCutterCuts) {
         walker->next_stroke();
         set_step_from_scallop(*cutter, *walker);
         toolpath_seg segment;
+        cutter->forget_contact();  // as the loop starts every stroke
         drive_stroke(cutter, terrain().grid(), walker, nullptr, &segment);
         strokes[k].clear();
         for (int i = 0; i < segment.count(); ++i) {
