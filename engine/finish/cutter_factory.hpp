@@ -9,7 +9,7 @@
 class tool;
 
 // The tip offset of the cutter made last on this thread; the z-level code reads it.
-extern thread_local double kez_tool_tip_offset;
+inline thread_local double kez_tool_tip_offset = 0.0;
 
 // The smallest diameter and shank length a factory accepts (0.001 itself is accepted).
 inline constexpr double kez_min_tool_size = 0.001;

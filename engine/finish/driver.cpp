@@ -5,7 +5,6 @@
 
 #include "engine/core/wire.hpp"
 
-thread_local int stroke_valid = 1;
 
 driver::driver(kez_wire* boundary, double tolerance_value, double step_over_value,
                double min_forward_step_value, std::int32_t transition_mode,

@@ -38,7 +38,7 @@ struct xy_point {
 
 // Whether the drive-path loop cuts the current stroke: every pattern but the parallel one sets it
 // to 1 when made; the parallel pattern sets it per stroke. Per thread.
-extern thread_local int stroke_valid;
+inline thread_local int stroke_valid = 1;
 
 class driver {
  public:

@@ -10,8 +10,6 @@
 #include "engine/core/tolerances.hpp"
 #include "engine/finish/driver.hpp"
 
-thread_local int keep_previous_height = 1;
-thread_local int kez_pending_draw_count = 0;
 
 template <class T>
 void tool_list<T>::grow(int growth) {

@@ -60,9 +60,9 @@ enum tool_type : std::int32_t { tool_ball = 0, tool_flat = 1, tool_taper = 2, to
 
 // When set, a position without contact keeps the height of the segment's last point; cleared
 // only for the duration of a hooked drive. Both are per thread: strokes are cut on several.
-extern thread_local int keep_previous_height;
+inline thread_local int keep_previous_height = 1;
 // Points appended since the last debug draw.
-extern thread_local int kez_pending_draw_count;
+inline thread_local int kez_pending_draw_count = 0;
 
 // The facet classes of the gathering.
 inline constexpr std::uint32_t tool_class_list_a = 1;
