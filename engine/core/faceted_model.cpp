@@ -260,11 +260,6 @@ PFACET::~PFACET() {
 
 const PVERTEX* PFACET::point_on_plane() const { return edge[0] != nullptr ? edge[0]->first : nullptr; }
 
-const PVERTEX* PFACET::corner(int k) const {
-  const PEDGE* e = edge[k];
-  return e->side_a == this ? e->first : e->second;
-}
-
 PVERTEX* fm_cell::find_vertex(const fm_position& p) const {
   for (int i = 0; i < vertices.count; ++i) {
     PVERTEX* v = vertices.at(i);
@@ -276,11 +271,6 @@ PVERTEX* fm_cell::find_vertex(const fm_position& p) const {
 void fm_cell::add_vertex(PVERTEX* vertex) { vertices.append(vertex); }
 
 void fm_cell::add_facet(PFACET* facet) { facets.append(facet); }
-
-PFACET* fm_cell::facet_at(int i) const {
-  if (i < 0 || i >= facets.count) return nullptr;
-  return facets.at(i);
-}
 
 // Highest first; facets of equal height keep the order they were listed in.
 void fm_cell::sort_facets() {

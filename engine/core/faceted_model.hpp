@@ -105,7 +105,7 @@ class PFACET : public plane_surface {
 
   const PVERTEX* point_on_plane() const override;
   // Corner k (0..2): the vertex at which the facet enters edge k.
-  const PVERTEX* corner(int k) const;
+  const PVERTEX* corner(int k) const { return edge[k]->side_a == this ? edge[k]->first : edge[k]->second; }
   fm_position corner_point(int k) const { return corner(k)->point(); }
   float max_x() const { return box[0]; }
   float max_y() const { return box[1]; }
@@ -149,7 +149,7 @@ struct fm_cell {
   void add_vertex(PVERTEX* vertex);
   void add_facet(PFACET* facet);
   // The facet at i, or null.
-  PFACET* facet_at(int i) const;
+  PFACET* facet_at(int i) const { return i < 0 || i >= facets.count ? nullptr : facets.at(i); }
   int facet_count() const { return facets.count; }
   void sort_facets();
   void release();

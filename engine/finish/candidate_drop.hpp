@@ -38,15 +38,25 @@ int vertex_contacts_in_band(tool& cutter, PFACET* facet, double band, vertex_tes
   return result;
 }
 
-// Every facet in turn: its vertices (vertex_contacts(facet)), then the facet itself
-// (facet_contact(facet)), whose candidate becomes the best when its depth is below the best, or
-// equal to it under facet_tie::later_wins. 1 when any contact was taken.
-template <class vertex_pass, class facet_test>
+// Every facet in turn that passed_over(facet) does not rule out: its vertices
+// (vertex_contacts(facet)), then the facet itself (facet_contact(facet)), whose candidate becomes
+// the best when its depth is below the best, or equal to it under facet_tie::later_wins. A facet
+// passed over must be one none of whose tests (vertices, plane, edges) could give a contact
+// taken, now or later in the pass. Its vertices are marked all the same, as the marks steer the
+// gathering after the pass; its edges are not, and a later facet's tests of them find nothing.
+// 1 when any contact was taken.
+template <class vertex_pass, class facet_test, class facet_bound>
 int drop_on_facet_list(tool& cutter, int count, PFACET** facets, facet_tie tie,
-                       vertex_pass&& vertex_contacts, facet_test&& facet_contact) {
+                       vertex_pass&& vertex_contacts, facet_test&& facet_contact,
+                       facet_bound&& passed_over) {
   int result = 0;
   for (int i = 0; i < count; ++i) {
     PFACET* f = facets[i];
+    if (passed_over(f)) {
+      // Its vertices are marked all the same: the gathering after this pass skips marked ones.
+      visit_unmarked_vertices(cutter, f, [](PVERTEX*) {});
+      continue;
+    }
     if (vertex_contacts(f) != 0) result = 1;
     // A contact counts when its depth is below the best (or equal to it).
     cutter.edge_floor = kez_clearance_z - cutter.best_depth;
@@ -62,16 +72,21 @@ int drop_on_facet_list(tool& cutter, int count, PFACET** facets, facet_tie tie,
   return result;
 }
 
+// No facet is passed over.
+inline bool test_every_facet(const PFACET*) { return false; }
+
 // The whole drop: vertex and edge marks cleared, drop_on_facet_list runs on list A when it holds
-// facets, else on list B, with the vertices in the band tested by vertex_test(vertex) and the
-// facets by facet_test(facet); both lists then retire. 1 when any contact was taken.
-template <class vertex_test, class facet_test>
+// facets, else on list B, with the vertices in the band tested by vertex_test(vertex), the
+// facets by facet_test(facet), and those passed_over(facet) rules out skipped; both lists then
+// retire. 1 when any contact was taken.
+template <class vertex_test, class facet_test, class facet_bound = decltype(&test_every_facet)>
 int drop_on_candidate_lists(tool& cutter, double band, facet_tie tie, vertex_test&& vertex,
-                            facet_test&& facet) {
+                            facet_test&& facet, facet_bound&& passed_over = test_every_facet) {
   auto list_drop = [&](int count, PFACET** facets) {
     return drop_on_facet_list(
         cutter, count, facets, tie,
-        [&](PFACET* f) { return vertex_contacts_in_band(cutter, f, band, vertex); }, facet);
+        [&](PFACET* f) { return vertex_contacts_in_band(cutter, f, band, vertex); }, facet,
+        passed_over);
   };
   cutter.reset_vertex_marks();
   cutter.clear_edge_marks();

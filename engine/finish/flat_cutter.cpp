@@ -10,6 +10,7 @@
 #include "engine/finish/candidate_drop.hpp"
 #include "engine/finish/cutter_location_output.hpp"
 #include "engine/finish/cylinder_crossings.hpp"
+#include "engine/finish/disc_reach.hpp"
 #include "engine/finish/region_edges.hpp"
 #include "engine/finish/edge_reach.hpp"
 #include "engine/finish/snap_to_zero.hpp"
@@ -122,11 +123,17 @@ int flat::vertex_contacts(tool& cutter, PFACET* facet) {
 }
 
 int flat::drop_on_facets() {
-  // Vertices count only above the contact; an earlier contact keeps a tie against a facet.
+  // Vertices count only above the contact; an earlier contact keeps a tie against a facet. Most
+  // facets of a vertex's ring lie beyond the disc or below the contact: they are passed over.
+  disc_reach disc = disc_at(x, y, std::max(radius, footprint_radius), 0.0);
   return drop_on_candidate_lists(
       *this, 0.0, facet_tie::earlier_wins,
       [this](const PVERTEX* v) { return vertex_in_disc(*this, v); },
-      [this](PFACET* f) { return facet_contact(*this, f); });
+      [this](PFACET* f) { return facet_contact(*this, f); },
+      [this, &disc](const PFACET* f) {
+        disc.floor = kez_clearance_z - best_depth;
+        return disc_cannot_rest_on(disc, *f);
+      });
 }
 
 int flat::cut_at(driver* pattern, fm_grid* grid, toolpath_seg*, toolpath_seg* segment,
