@@ -48,6 +48,10 @@ int16_t store_result(MachiningMethod& op, const ToolShape* shape, const fm_toolp
     cl_delete_clist(cad_cfg.temporary_list);
     return 0;  // the path's list goes with it
   }
+  return store_toolpath(op, shape, path);
+}
+
+int16_t store_toolpath(MachiningMethod& op, const ToolShape* shape, K_TOOLPATH& path) {
   cl_delete_clist(cad_cfg.temporary_list);
   cl_redraw_all();
   uint32_t id = 0;

@@ -14,14 +14,6 @@ namespace {
 
 ConstantZValues values;
 
-struct ConstantZDialog : MainDialog {
-  KuiWidget* z_limits[2] = {};
-};
-
-void z_range_checked(KuiWidget* box, void* data) {
-  for (KuiWidget* w : static_cast<ConstantZDialog*>(data)->z_limits) kui_enable(w, !kui_get_check(box));
-}
-
 void take_choices(const ConstantZMethod& op) {
   values.direction_choice = op.climb == 1 ? 1 : 2;
   values.pick_z_range = op.pick_z_range;
@@ -114,60 +106,39 @@ int16_t ConstantZMethod::edit_parameters(ToolShape* shape) {
   if (!values.choices_taken) take_choices(*this);
   if (cam_config.use_defaults) {
     reset();
-    values.z_step = values.scallop = 0;
-    values.use_start_point = values.use_boundary = 0;
+    values.restart();
     take_choices(*this);
-    values.step_choice = 1;
   }
-  if (!values_loaded(op_constant_z) && shape) values.z_step = z_step_for_tool(shape);
-  exchange_advanced_values();
-  values_loaded(op_constant_z) = 1;
-  OperationContext& c = operation_context();
-  if (shape && c.show_status) c.show_status(shape);
+  if (!values_loaded(op_constant_z) && shape) values.step = z_step_for_tool(shape);
+  exchange_and_mark_loaded(*this, op_constant_z);
+  show_tool_and_place_clearance(*this, shape);
   box_floor = box_min.z;
-  clearance_z = cam_config.clearance_plane_offset + box_max.z;
 
-  double z_step = shown_value(values.z_step), scallop_shown = shown_value(values.scallop);
-  int16_t step_choice = values.step_choice, direction = values.direction_choice;
-  int16_t z_box = values.pick_z_range, boundary_box = values.use_boundary, start_box = values.use_start_point;
-  ConstantZDialog d;
-  d.op = this;
-  d.tool = shape;
+  StepScallopShown shown(values);
+  int16_t direction = values.direction_choice, z_box = values.pick_z_range;
+  MainDialog d(*this, shape);
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);
-  d.step = kui_create_double_field(kui_create_column(row, 0), frame_msg(msg_z_step), &z_step, 10);
-  d.scallop = kui_create_double_field(kui_create_column(row, 0), frame_msg(msg_scallop_height), &scallop_shown, 10);
+  d.step = kui_create_double_field(kui_create_column(row, 0), frame_msg(msg_z_step), &shown.step, 10);
+  d.scallop = kui_create_double_field(kui_create_column(row, 0), frame_msg(msg_scallop_height), &shown.scallop, 10);
   KuiWidget* choices = kui_create_row(root, 0);
-  add_step_scallop_choice(choices, d, &step_choice);
+  add_step_scallop_choice(choices, d, &shown.step_choice);
   kui_create_radio_button(choices, frame_msg(msg_climb_milling), &direction, 1);
   kui_create_radio_button(choices, frame_msg(msg_conventional_milling), &direction, 2);
   d.limits.create(root, *this);
-  d.z_limits[0] = d.limits.fields[LimitsBlock::min_z];
-  d.z_limits[1] = d.limits.fields[LimitsBlock::max_z];
-  kui_set_hook(kui_create_check_box(root, frame_msg(msg_pick_z_range), &z_box), z_range_checked, &d);
-  for (KuiWidget* w : d.z_limits) kui_enable(w, !z_box);
-  add_boundary_box(root, d, msg_use_boundary, &boundary_box);
-  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
-  add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(msg_constant_z)) != 1) return 0;
+  add_z_range_box(root, d, &z_box);
+  add_boundary_box(root, d, msg_use_boundary, &shown.boundary_box);
+  add_start_point_and_buttons(root, d, &shown.start_box);
+  if (!main_dialog_confirmed(root, msg_constant_z)) return 0;
 
-  values.z_step = z_step;
-  values.scallop = scallop_shown;
-  values.step_choice = step_choice;
+  shown.confirm(values, *this);
   values.direction_choice = direction;
   values.pick_z_range = z_box;
-  values.use_boundary = boundary_box;
-  values.use_start_point = start_box;
-  use_boundary = boundary_box;
-  use_start_point = start_box;
-  step_over = convert_to_meter(z_step);
-  scallop = step_choice == 1 ? 0 : convert_to_meter(scallop_shown);
   min_z = d.limits.metres(LimitsBlock::min_z);
   max_z = d.limits.metres(LimitsBlock::max_z);
   climb = direction == 1 ? 1 : 0;
   pick_z_range = z_box;
-  d.limits.store_xy(*this);
-  thinning_tolerance = cam_config.thinning_tolerance;
+  store_limits_xy_and_thinning(*this, d);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 // step apart between a minimum and a maximum z. Its boundary is its own (set_polyline, then
 // build_boundary) and its computation the engine's waterline entry (compute_waterline).
 #include "frame/operation.hpp"
+#include "frame/step_scallop_values.hpp"
 
 class kez_wire;
 
@@ -39,11 +40,9 @@ class ConstantZMethod : public MachiningMethod {
 };
 
 // The kind's dialog values, kept for the process (user units, 1-based choices).
-struct ConstantZValues {
-  double z_step = 0, scallop = 0;
-  int16_t step_choice = 1;       // 1 the z step, 2 the scallop
+struct ConstantZValues : StepScallopValues {
   int16_t direction_choice = 1;  // 1 climb
-  int16_t pick_z_range = 0, use_boundary = 0, use_start_point = 0;
+  int16_t pick_z_range = 0;
   bool choices_taken = false;  // the direction and z-range choices came from the operation once
   AdvancedValues advanced;
   int16_t reorder_choice = 1;  // radio 215 (0) or 216 (1)

@@ -86,29 +86,22 @@ int16_t DriveCurveMethod::edit_parameters(ToolShape* shape) {
     reset();
     values.use_start_point = 0;
   }
-  exchange_advanced_values();
-  values_loaded(op_drive_curve) = 1;
-  OperationContext& c = operation_context();
-  if (shape && c.show_status) c.show_status(shape);
+  exchange_and_mark_loaded(*this, op_drive_curve);
+  show_tool_and_place_clearance(*this, shape);
   min_z = box_min.z;
-  clearance_z = cam_config.clearance_plane_offset + box_max.z;
 
   int16_t start_box = values.use_start_point;
-  MainDialog d;
-  d.op = this;
-  d.tool = shape;
+  MainDialog d(*this, shape);
   KuiWidget* root = kui_create_column(nullptr, 0);
   d.limits.create(root, *this);
-  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
-  add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(msg_single_drive_curve)) != 1) return 0;
+  add_start_point_and_buttons(root, d, &start_box);
+  if (!main_dialog_confirmed(root, msg_single_drive_curve)) return 0;
 
   values.use_start_point = start_box;
   use_start_point = start_box;
   min_z = box_min.z = d.limits.metres(LimitsBlock::min_z);
   box_max.z = d.limits.metres(LimitsBlock::max_z);
-  d.limits.store_xy(*this);
-  thinning_tolerance = cam_config.thinning_tolerance;
+  store_limits_xy_and_thinning(*this, d);
   return 1;
 }
 

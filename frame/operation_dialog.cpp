@@ -2,6 +2,7 @@
 
 #include "common/checked_format.hpp"
 
+#include "frame/cam_config.hpp"
 #include "frame/frame_messages.hpp"
 #include "platform/host/host_api.hpp"
 
@@ -27,6 +28,10 @@ void LimitsBlock::enable_xy(bool on) {
   for (Field f : {min_x, max_x, min_y, max_y}) kui_enable(fields[f], on);
 }
 
+void LimitsBlock::enable_z(bool on) {
+  for (Field f : {min_z, max_z}) kui_enable(fields[f], on);
+}
+
 void LimitsBlock::store_xy(MachiningMethod& op) const {
   op.box_min.x = metres(min_x);
   op.box_max.x = metres(max_x);
@@ -40,6 +45,10 @@ namespace {
 
 void boundary_checked(KuiWidget* box, void* data) {
   static_cast<MainDialog*>(data)->limits.enable_xy(!kui_get_check(box));
+}
+
+void z_range_checked(KuiWidget* box, void* data) {
+  static_cast<MainDialog*>(data)->limits.enable_z(!kui_get_check(box));
 }
 
 void advanced_pressed(KuiWidget*, void* data) {
@@ -67,10 +76,33 @@ void scallop_chosen(KuiWidget*, void* data) { kui_enable(static_cast<MainDialog*
 
 }  // namespace
 
+void exchange_and_mark_loaded(MachiningMethod& op, OperationKind kind) {
+  op.exchange_advanced_values();
+  values_loaded(kind) = 1;
+}
+
+void show_tool_and_place_clearance(MachiningMethod& op, const ToolShape* shape) {
+  OperationContext& c = operation_context();
+  if (shape && c.show_status) c.show_status(shape);
+  op.clearance_z = cam_config.clearance_plane_offset + op.box_max.z;
+}
+
+void add_limits_below_top(KuiWidget* parent, MainDialog& d, const MachiningMethod& op) {
+  d.limits.create(parent, op);
+  kui_enable(d.limits.fields[LimitsBlock::max_z], 0);
+}
+
 KuiWidget* add_boundary_box(KuiWidget* parent, MainDialog& d, int label, int16_t* value) {
   KuiWidget* box = kui_create_check_box(parent, frame_msg(label), value);
   kui_set_hook(box, boundary_checked, &d);
   d.limits.enable_xy(!*value);
+  return box;
+}
+
+KuiWidget* add_z_range_box(KuiWidget* parent, MainDialog& d, int16_t* value) {
+  KuiWidget* box = kui_create_check_box(parent, frame_msg(msg_pick_z_range), value);
+  kui_set_hook(box, z_range_checked, &d);
+  d.limits.enable_z(!*value);
   return box;
 }
 
@@ -80,8 +112,20 @@ void add_advanced_and_tool_buttons(KuiWidget* parent, MainDialog& d) {
   kui_create_push_button(buttons, frame_msg(msg_change_tool), tool_pressed, &d);
 }
 
+void add_start_point_and_buttons(KuiWidget* parent, MainDialog& d, int16_t* start_box) {
+  kui_create_check_box(parent, frame_msg(msg_pick_start_point_box), start_box);
+  add_advanced_and_tool_buttons(parent, d);
+}
+
 void add_step_scallop_choice(KuiWidget* parent, MainDialog& d, int16_t* choice) {
   kui_set_hook(kui_create_radio_button(parent, frame_msg(msg_use_step), choice, 1), step_chosen, &d);
   kui_set_hook(kui_create_radio_button(parent, frame_msg(msg_use_scallop), choice, 2), scallop_chosen, &d);
   kui_enable(d.scallop, *choice == 2);
+}
+
+bool main_dialog_confirmed(KuiWidget* root, int title) { return kui_manage_dialog(root, 264, frame_msg(title)) == 1; }
+
+void store_limits_xy_and_thinning(MachiningMethod& op, const MainDialog& d) {
+  d.limits.store_xy(op);
+  op.thinning_tolerance = cam_config.thinning_tolerance;
 }

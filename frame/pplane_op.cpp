@@ -78,62 +78,43 @@ int16_t ParallelPlanesMethod::edit_advanced() {
 int16_t ParallelPlanesMethod::edit_parameters(ToolShape* shape) {
   if (cam_config.use_defaults) {
     reset();
-    values.step = values.scallop = values.angle = 0;
+    values.restart();
+    values.angle = 0;
     values.zig_zag_choice = 1;
-    values.use_boundary = values.use_start_point = 0;
-    values.step_choice = 1;
   }
   if (!values_loaded(op_parallel_planes)) preset_step_and_scallop(shape, values.step, values.scallop);
-  exchange_advanced_values();
-  values_loaded(op_parallel_planes) = 1;
-  OperationContext& c = operation_context();
-  if (shape && c.show_status) c.show_status(shape);
-  clearance_z = cam_config.clearance_plane_offset + box_max.z;
+  exchange_and_mark_loaded(*this, op_parallel_planes);
+  show_tool_and_place_clearance(*this, shape);
 
   // The dialog works on shown copies; the kind's values change only on OK.
-  double step = shown_value(values.step), scallop_shown = shown_value(values.scallop),
-         angle = shown_value(values.angle);
-  int16_t step_choice = values.step_choice, zig_zag_choice = values.zig_zag_choice;
-  int16_t boundary_box = values.use_boundary, start_box = values.use_start_point;
-  MainDialog d;
-  d.op = this;
-  d.tool = shape;
-  d.tool_changed = refresh_step_and_scallop;
+  StepScallopShown shown(values);
+  double angle = shown_value(values.angle);
+  int16_t zig_zag_choice = values.zig_zag_choice;
+  MainDialog d(*this, shape, refresh_step_and_scallop);
 
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);
   KuiWidget* left = kui_create_column(row, 0);
-  d.step = kui_create_double_field(left, frame_msg(msg_step_over), &step, 10);
+  d.step = kui_create_double_field(left, frame_msg(msg_step_over), &shown.step, 10);
   kui_create_double_field(left, frame_msg(msg_stroke_angle), &angle, 10);
   KuiWidget* right = kui_create_column(row, 0);
-  d.scallop = kui_create_double_field(right, frame_msg(msg_scallop_height), &scallop_shown, 10);
+  d.scallop = kui_create_double_field(right, frame_msg(msg_scallop_height), &shown.scallop, 10);
   KuiWidget* choices = kui_create_row(root, 0);
-  add_step_scallop_choice(choices, d, &step_choice);
+  add_step_scallop_choice(choices, d, &shown.step_choice);
   kui_create_radio_button(choices, frame_msg(msg_zig_zag), &zig_zag_choice, 1);
   kui_create_radio_button(choices, frame_msg(msg_one_way), &zig_zag_choice, 2);
-  d.limits.create(root, *this);
-  kui_enable(d.limits.fields[LimitsBlock::max_z], 0);
-  add_boundary_box(root, d, msg_use_boundary, &boundary_box);
-  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
-  add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(msg_parallel_planes)) != 1) return 0;
+  add_limits_below_top(root, d, *this);
+  add_boundary_box(root, d, msg_use_boundary, &shown.boundary_box);
+  add_start_point_and_buttons(root, d, &shown.start_box);
+  if (!main_dialog_confirmed(root, msg_parallel_planes)) return 0;
 
-  values.step = step;
-  values.scallop = scallop_shown;
+  shown.confirm(values, *this);
   values.angle = angle;
-  values.step_choice = step_choice;
   values.zig_zag_choice = zig_zag_choice;
-  values.use_boundary = boundary_box;
-  values.use_start_point = start_box;
   zig_zag = zig_zag_choice == 1 ? 1 : 0;
-  use_boundary = boundary_box;
-  use_start_point = start_box;
-  step_over = convert_to_meter(step);
-  scallop = step_choice == 1 ? 0 : convert_to_meter(scallop_shown);
   stroke_angle = angle * degrees_to_radians;
-  d.limits.store_xy(*this);
   min_z = d.limits.metres(LimitsBlock::min_z);
-  thinning_tolerance = cam_config.thinning_tolerance;
+  store_limits_xy_and_thinning(*this, d);
   return 1;
 }
 

@@ -2,6 +2,7 @@
 // The parallel-planes operation (menu command 3): parallel strokes at a stroke angle, zig-zag or
 // one way, over the piece within the box or a picked boundary.
 #include "frame/operation.hpp"
+#include "frame/step_scallop_values.hpp"
 
 class ParallelPlanesMethod : public MachiningMethod {
  public:
@@ -22,11 +23,9 @@ class ParallelPlanesMethod : public MachiningMethod {
 };
 
 // The kind's dialog values, kept for the process (user units, degrees, 1-based choices).
-struct ParallelPlanesValues {
-  double step = 0, scallop = 0, angle = 0;
-  int16_t step_choice = 1;     // 1 the step, 2 the scallop
+struct ParallelPlanesValues : StepScallopValues {
+  double angle = 0;
   int16_t zig_zag_choice = 1;  // 1 zig-zag, 2 one way
-  int16_t use_boundary = 0, use_start_point = 0;
   AdvancedValues advanced;
 };
 ParallelPlanesValues& parallel_planes_values();

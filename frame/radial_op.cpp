@@ -14,6 +14,7 @@ namespace {
 RadialValues values;
 
 struct RadialDialog : MainDialog {
+  using MainDialog::MainDialog;
   KuiWidget* directions[2] = {};
   KuiWidget* angles[2] = {};  // start and end angle
 };
@@ -88,18 +89,14 @@ int16_t RadialMethod::edit_parameters(ToolShape* shape) {
     values.use_start_point = 0;
   }
   exchange_advanced_values();
-  OperationContext& c = operation_context();
-  if (shape && c.show_status) c.show_status(shape);
-  clearance_z = cam_config.clearance_plane_offset + box_max.z;
+  show_tool_and_place_clearance(*this, shape);
 
   double start = shown_value(values.start_angle), step = shown_value(values.angle_step),
          end = shown_value(values.end_angle);
   int16_t zig_zag_choice = values.zig_zag_choice, direction_choice = values.direction_choice;
   int16_t outer_box = values.use_outer_boundary, inner_box = values.use_inner_curve,
           angles_box = values.pick_angles, start_box = values.use_start_point;
-  RadialDialog d;
-  d.op = this;
-  d.tool = shape;
+  RadialDialog d(*this, shape);
 
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);
@@ -113,15 +110,13 @@ int16_t RadialMethod::edit_parameters(ToolShape* shape) {
   d.directions[0] = kui_create_radio_button(choices, frame_msg(msg_forward), &direction_choice, 1);
   d.directions[1] = kui_create_radio_button(choices, frame_msg(msg_reverse), &direction_choice, 2);
   for (KuiWidget* w : d.directions) kui_enable(w, zig_zag_choice != 1);
-  d.limits.create(root, *this);
-  kui_enable(d.limits.fields[LimitsBlock::max_z], 0);
+  add_limits_below_top(root, d, *this);
   add_boundary_box(root, d, msg_use_outer_boundary, &outer_box);
   kui_create_check_box(root, frame_msg(msg_use_second_curve), &inner_box);
   kui_set_hook(kui_create_check_box(root, frame_msg(msg_pick_angles), &angles_box), angles_checked, &d);
   for (KuiWidget* w : d.angles) kui_enable(w, !angles_box);
-  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
-  add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(msg_radial)) != 1) return 0;
+  add_start_point_and_buttons(root, d, &start_box);
+  if (!main_dialog_confirmed(root, msg_radial)) return 0;
 
   values.start_angle = start;
   values.angle_step = step;
@@ -133,7 +128,6 @@ int16_t RadialMethod::edit_parameters(ToolShape* shape) {
   values.pick_angles = angles_box;
   values.use_start_point = start_box;
   min_z = d.limits.metres(LimitsBlock::min_z);
-  d.limits.store_xy(*this);
   angle_step = step * degrees_to_radians;
   start_angle = start * degrees_to_radians;
   end_angle = end * degrees_to_radians;
@@ -143,7 +137,7 @@ int16_t RadialMethod::edit_parameters(ToolShape* shape) {
   pick_angles = angles_box;
   use_outer_boundary = outer_box;
   use_inner_curve = inner_box;
-  thinning_tolerance = cam_config.thinning_tolerance;
+  store_limits_xy_and_thinning(*this, d);
   return 1;
 }
 

@@ -24,17 +24,12 @@ void reference_pressed(KuiWidget*, void* data) {
 int16_t RemachiningMethod::edit_parameters(ToolShape* shape) {
   RemachiningValues& v = remachining_values();
   if (cam_config.use_defaults) reset();
-  exchange_advanced_values();
-  values_loaded(op_remachining) = 1;
-  OperationContext& c = operation_context();
-  if (shape && c.show_status) c.show_status(shape);
-  clearance_z = cam_config.clearance_plane_offset + box_max.z;
+  exchange_and_mark_loaded(*this, op_remachining);
+  show_tool_and_place_clearance(*this, shape);
 
   double step = shown_value(v.step);
   int16_t style = v.style_choice;
-  MainDialog d;
-  d.op = this;
-  d.tool = shape;
+  MainDialog d(*this, shape);
   KuiWidget* root = kui_create_column(nullptr, 0);
   d.step = kui_create_double_field(root, frame_msg(msg_step_over), &step, 10);
   kui_create_push_button(root, frame_msg(msg_reference_tool), reference_pressed, &d);
@@ -45,16 +40,15 @@ int16_t RemachiningMethod::edit_parameters(ToolShape* shape) {
   d.limits.create(root, *this);
   for (KuiWidget* field : d.limits.fields) kui_enable(field, 0);
   add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(msg_remachining)) != 1) return 0;
+  if (!main_dialog_confirmed(root, msg_remachining)) return 0;
 
   v.step = step;
   v.style_choice = style;
   use_boundary = use_start_point = 0;
   left_mach_style = int16_t(style - 1);
   step_over = convert_to_meter(step);
-  d.limits.store_xy(*this);
   min_z = d.limits.metres(LimitsBlock::min_z);
-  thinning_tolerance = cam_config.thinning_tolerance;
+  store_limits_xy_and_thinning(*this, d);
   return 1;
 }
 

@@ -9,9 +9,9 @@
 namespace {
 
 struct RoughDialog : MainDialog {
+  using MainDialog::MainDialog;
   KuiWidget* angle = nullptr;
   KuiWidget* milling[2] = {};
-  KuiWidget* z_limits[2] = {};
   int16_t pattern_now = 2;  // the pattern chosen so far, before the dialog is confirmed
 };
 
@@ -23,10 +23,6 @@ void show_pattern(RoughDialog& d, bool spiral) {
 }
 void spiral_chosen(KuiWidget*, void* data) { show_pattern(*static_cast<RoughDialog*>(data), true); }
 void zig_zag_chosen(KuiWidget*, void* data) { show_pattern(*static_cast<RoughDialog*>(data), false); }
-
-void z_range_checked(KuiWidget* box, void* data) {
-  for (KuiWidget* w : static_cast<RoughDialog*>(data)->z_limits) kui_enable(w, !kui_get_check(box));
-}
 
 // Button 54: the xy step follows the new tool.
 void tool_changed(MainDialog& d) {
@@ -57,19 +53,13 @@ int16_t RoughMethod::edit_parameters(ToolShape* shape) {
     take_first_values(v, *this, shape);
     v.use_boundary = v.use_start_point = 0;
   }
-  exchange_advanced_values();
-  values_loaded(op_rough) = 1;
-  OperationContext& c = operation_context();
-  if (shape && c.show_status) c.show_status(shape);
-  clearance_z = cam_config.clearance_plane_offset + box_max.z;
+  exchange_and_mark_loaded(*this, op_rough);
+  show_tool_and_place_clearance(*this, shape);
 
   double xy_step = shown_value(v.xy_step), z_step = shown_value(v.z_step), angle = shown_value(v.angle);
   int16_t pattern = v.pattern_choice, direction = v.direction_choice, milling = v.milling_choice;
   int16_t z_box = v.pick_z_range, boundary_box = v.use_boundary, start_box = v.use_start_point;
-  RoughDialog d;
-  d.op = this;
-  d.tool = shape;
-  d.tool_changed = tool_changed;
+  RoughDialog d(*this, shape, tool_changed);
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* row = kui_create_row(root, 0);
   KuiWidget* left = kui_create_column(row, 0);
@@ -85,17 +75,13 @@ int16_t RoughMethod::edit_parameters(ToolShape* shape) {
   d.milling[1] = kui_create_radio_button(choices, frame_msg(msg_conventional_milling), &milling, 2);
   show_pattern(d, pattern == 1);
   d.limits.create(root, *this);
-  d.z_limits[0] = d.limits.fields[LimitsBlock::min_z];
-  d.z_limits[1] = d.limits.fields[LimitsBlock::max_z];
-  kui_set_hook(kui_create_check_box(root, frame_msg(msg_pick_z_range), &z_box), z_range_checked, &d);
-  for (KuiWidget* w : d.z_limits) kui_enable(w, !z_box);
+  add_z_range_box(root, d, &z_box);
   add_boundary_box(root, d, msg_use_boundary, &boundary_box);
-  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
-  add_advanced_and_tool_buttons(root, d);
+  add_start_point_and_buttons(root, d, &start_box);
   open_pattern_choice = &d.pattern_now;
-  const int16_t answer = kui_manage_dialog(root, 264, frame_msg(msg_3d_roughing));
+  const bool confirmed = main_dialog_confirmed(root, msg_3d_roughing);
   open_pattern_choice = nullptr;
-  if (answer != 1) return 0;
+  if (!confirmed) return 0;
 
   v.xy_step = xy_step;
   v.z_step = z_step;
@@ -117,8 +103,7 @@ int16_t RoughMethod::edit_parameters(ToolShape* shape) {
   use_boundary = boundary_box;
   milling_style = milling == 1 ? 1 : 0;
   use_start_point = start_box;
-  d.limits.store_xy(*this);
-  thinning_tolerance = cam_config.thinning_tolerance;
+  store_limits_xy_and_thinning(*this, d);
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "frame/cam_config.hpp"
 #include "frame/common/new_msg_format.hpp"
 #include "frame/computation_driver.hpp"
+#include "frame/computation_steps.hpp"
 #include "frame/engine_services.hpp"
 #include "frame/frame_messages.hpp"
 #include "frame/iso_curves.hpp"
@@ -14,11 +15,6 @@
 #include "platform/host/host_api.hpp"
 
 namespace {
-
-int16_t computation_error(int message) {
-  kui_message_box(frame_msg(msg_computation_error), 2, frame_msg(message));
-  return 0;
-}
 
 void show_curve_number(int32_t i) {
   sb_draw_text(1, msg_format_int(frame_msg(msg_pass), i).c_str());
@@ -237,10 +233,7 @@ int16_t compute_surface_in_one(int32_t count, SingleSurfaceMethod& op, method_va
 
 int16_t compute_single_surface(const ToolShape* shape, SingleSurfaceMethod& op, const ToolOutline*) {
   OperationContext& c = operation_context();
-  reset_debug_points();
-  K_POINT lo{}, hi{};
-  op.get_box(lo, hi);
-  if (op.use_start_point == 0) op.start_point = K_POINT{hi.x, hi.y, op.clearance_z};
+  begin_computation(op);
   SurfaceEngineObjects made;
   if (!op.setup_method(shape, &made.record) || !made.record) return computation_error(msg_no_method);
   if (!c.finish_cutter || !c.finish_cutter(shape, made.record, &made.cutter) || !made.cutter)
@@ -257,10 +250,5 @@ int16_t compute_single_surface(const ToolShape* shape, SingleSurfaceMethod& op, 
     if (n == 0) return computation_error(msg_no_toolpath);  // every curve was left out
     path.points->get(n)->set_link(0);
   }
-  cl_delete_clist(cad_cfg.temporary_list);
-  cl_redraw_all();
-  uint32_t id = 0;
-  if (!op.create_machining_element(id, shape, path)) return 0;
-  path.DrawInCl(id, 0);
-  return 1;
+  return store_toolpath(op, shape, path);
 }

@@ -83,27 +83,21 @@ int16_t SingleSurfaceMethod::edit_parameters(ToolShape* shape) {
     reset();
     values.use_start_point = 0;
   }
-  exchange_advanced_values();
-  values_loaded(op_single_surface) = 1;
+  exchange_and_mark_loaded(*this, op_single_surface);
   if (!(face = pick_machined_face())) return 0;
-  OperationContext& c = operation_context();
-  if (shape && c.show_status) c.show_status(shape);
+  show_tool_and_place_clearance(*this, shape);
   min_z = box_min.z;
-  clearance_z = cam_config.clearance_plane_offset + box_max.z;
 
   int16_t zig_zag_choice = values.zig_zag_choice, start_box = values.use_start_point;
-  MainDialog d;
-  d.op = this;
-  d.tool = shape;
+  MainDialog d(*this, shape);
   KuiWidget* root = kui_create_column(nullptr, 0);
   add_iso_curve_fields(root, *this);
   KuiWidget* choices = kui_create_row(root, 0);
   kui_create_radio_button(choices, frame_msg(msg_zig_zag), &zig_zag_choice, 1);
   kui_create_radio_button(choices, frame_msg(msg_one_way), &zig_zag_choice, 2);
   d.limits.create(root, *this);
-  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
-  add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(msg_single_surface)) != 1) return 0;
+  add_start_point_and_buttons(root, d, &start_box);
+  if (!main_dialog_confirmed(root, msg_single_surface)) return 0;
 
   values.zig_zag_choice = zig_zag_choice;
   values.use_start_point = start_box;
@@ -111,8 +105,7 @@ int16_t SingleSurfaceMethod::edit_parameters(ToolShape* shape) {
   min_z = box_min.z = d.limits.metres(LimitsBlock::min_z);
   box_max.z = d.limits.metres(LimitsBlock::max_z);
   zig_zag = zig_zag_choice == 1 ? 1 : 0;
-  d.limits.store_xy(*this);
-  thinning_tolerance = cam_config.thinning_tolerance;
+  store_limits_xy_and_thinning(*this, d);
   return 1;
 }
 

@@ -15,6 +15,7 @@ SpiralValues values;
 
 // The main dialog with the coupling of its step and scallop fields.
 struct SpiralDialog : MainDialog {
+  using MainDialog::MainDialog;
   bool coupling = false;  // a field written by the coupling does not couple back
 };
 
@@ -91,62 +92,42 @@ int16_t SpiralMethod::edit_parameters(ToolShape* shape) {
   }
   if (cam_config.use_defaults) {
     reset();
-    values.step = values.scallop = 0;
-    values.use_boundary = values.use_start_point = 0;
+    values.restart();
     values.ring_choice = spiral_in == 1 ? 1 : 2;
     values.milling_choice = climb == 1 ? 1 : 2;
-    values.step_choice = 1;
   }
   if (!values_loaded(op_spiral)) preset_step_and_scallop(shape, values.step, values.scallop);
-  exchange_advanced_values();
-  values_loaded(op_spiral) = 1;
-  OperationContext& c = operation_context();
-  if (shape && c.show_status) c.show_status(shape);
-  clearance_z = cam_config.clearance_plane_offset + box_max.z;
+  exchange_and_mark_loaded(*this, op_spiral);
+  show_tool_and_place_clearance(*this, shape);
 
-  double step = shown_value(values.step), scallop_shown = shown_value(values.scallop);
-  int16_t step_choice = values.step_choice, ring = values.ring_choice, milling = values.milling_choice;
-  int16_t boundary_box = values.use_boundary, start_box = values.use_start_point;
-  SpiralDialog d;
-  d.op = this;
-  d.tool = shape;
-  d.tool_changed = refresh_step_and_scallop;
+  StepScallopShown shown(values);
+  int16_t ring = values.ring_choice, milling = values.milling_choice;
+  SpiralDialog d(*this, shape, refresh_step_and_scallop);
 
   KuiWidget* root = kui_create_column(nullptr, 0);
   KuiWidget* fields = kui_create_row(root, 0);
-  d.step = kui_create_double_field(fields, frame_msg(msg_step_over), &step, 10);
-  d.scallop = kui_create_double_field(fields, frame_msg(msg_scallop_height), &scallop_shown, 10);
+  d.step = kui_create_double_field(fields, frame_msg(msg_step_over), &shown.step, 10);
+  d.scallop = kui_create_double_field(fields, frame_msg(msg_scallop_height), &shown.scallop, 10);
   kui_set_hook(d.step, step_typed, &d);
   kui_set_hook(d.scallop, scallop_typed, &d);
   KuiWidget* choices = kui_create_row(root, 0);
-  add_step_scallop_choice(choices, d, &step_choice);
+  add_step_scallop_choice(choices, d, &shown.step_choice);
   kui_create_radio_button(choices, frame_msg(msg_forward), &ring, 1);
   kui_create_radio_button(choices, frame_msg(msg_reverse), &ring, 2);
   kui_create_radio_button(choices, frame_msg(msg_climb_milling), &milling, 1);
   kui_create_radio_button(choices, frame_msg(msg_conventional_milling), &milling, 2);
-  d.limits.create(root, *this);
-  kui_enable(d.limits.fields[LimitsBlock::max_z], 0);
-  add_boundary_box(root, d, msg_use_boundary, &boundary_box);
-  kui_create_check_box(root, frame_msg(msg_pick_start_point_box), &start_box);
-  add_advanced_and_tool_buttons(root, d);
-  if (kui_manage_dialog(root, 264, frame_msg(msg_spiral)) != 1) return 0;
+  add_limits_below_top(root, d, *this);
+  add_boundary_box(root, d, msg_use_boundary, &shown.boundary_box);
+  add_start_point_and_buttons(root, d, &shown.start_box);
+  if (!main_dialog_confirmed(root, msg_spiral)) return 0;
 
-  values.step = step;
-  values.scallop = scallop_shown;
-  values.step_choice = step_choice;
+  shown.confirm(values, *this);
   values.ring_choice = ring;
   values.milling_choice = milling;
-  values.use_boundary = boundary_box;
-  values.use_start_point = start_box;
-  use_boundary = boundary_box;
-  use_start_point = start_box;
   spiral_in = ring == 1 ? 1 : 0;
   climb = milling == 1 ? 1 : 0;
-  step_over = convert_to_meter(step);
-  scallop = step_choice == 1 ? 0 : convert_to_meter(scallop_shown);
-  d.limits.store_xy(*this);
   min_z = d.limits.metres(LimitsBlock::min_z);
-  thinning_tolerance = cam_config.thinning_tolerance;
+  store_limits_xy_and_thinning(*this, d);
   return 1;
 }
 

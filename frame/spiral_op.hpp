@@ -2,6 +2,7 @@
 // The spiral operation (menu command 4): a finishing pass along nested rings of the boundary,
 // turning inward or outward in one milling direction.
 #include "frame/operation.hpp"
+#include "frame/step_scallop_values.hpp"
 
 class SpiralMethod : public MachiningMethod {
  public:
@@ -23,12 +24,9 @@ class SpiralMethod : public MachiningMethod {
 };
 
 // The kind's dialog values, kept for the process (user units, 1-based choices).
-struct SpiralValues {
-  double step = 0, scallop = 0;
-  int16_t step_choice = 1;     // 1 the step, 2 the scallop
+struct SpiralValues : StepScallopValues {
   int16_t ring_choice = 1;     // 1 inward, 2 outward
   int16_t milling_choice = 1;  // 1 climb, 2 conventional
-  int16_t use_boundary = 0, use_start_point = 0;
   bool choices_taken = false;  // the choices came from the operation once
   AdvancedValues advanced;
 };

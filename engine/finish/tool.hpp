@@ -19,6 +19,7 @@
 #include "engine/core/position.hpp"
 #include "engine/finish/candidate_marks.hpp"
 #include "engine/finish/near_facets.hpp"
+#include "engine/finish/passed_material.hpp"
 
 class driver;
 class w_drive;
@@ -102,6 +103,7 @@ class tool {
   double footprint_min_x = 0.0, footprint_min_y = 0.0, footprint_max_x = 0.0, footprint_max_y = 0.0;
   std::int32_t link_flag = 0;        // 1 while the link builder drives the cutter
   std::int32_t wire_flag = 0;        // 1 when a push was replaced by a short step
+  passed_material* passed_by = nullptr;  // the push's facets to pass by; none when null; not owned
   std::int32_t in_segment = 1;       // written by the driver's advance
   tool_list<PFACET> list_a;          // facets around a vertex inside the footprint
   tool_list<PFACET> list_b;          // facets overlapping the footprint
@@ -218,7 +220,7 @@ class tool {
   int gather_ring_vertex_band(PFACET* facet);
   // Every untouched facet on the vertex's edges goes to list A with the class.
   void add_ring_facets(PVERTEX* vertex, std::uint32_t facet_class_value);
-  // Out of the push band: below z - tip offset, above z, or off the footprint box.
+  // Out of the push band: below z - tip offset, above z, off the footprint box, or passed by.
   int facet_out_of_band(const PFACET* facet);
 
   // Shared contact routines.

@@ -31,6 +31,7 @@ void tool::add_ring_facets(PVERTEX* vertex, std::uint32_t facet_class_value) {
     const PEDGE* edge = vertex->edges[k];
     for (PFACET* f : {edge->side_a, edge->side_b}) {
       if (f == nullptr || facet_class(f) != 0) continue;
+      if (passed_by != nullptr && passed_by->passes_by(f)) continue;
       list_a.append(f, 1000);
       set_facet_class(f, facet_class_value);
     }
@@ -67,7 +68,8 @@ int tool::gather_ring_vertex_band(PFACET* facet) {
 int tool::facet_out_of_band(const PFACET* facet) {
   if (z - tip_offset() > static_cast<double>(facet->max_z())) return 1;
   if (static_cast<double>(facet->min_z()) > z) return 1;
-  return box_meets_footprint(*this, facet) ? 0 : 1;
+  if (!box_meets_footprint(*this, facet)) return 1;
+  return passed_by != nullptr && passed_by->passes_by(facet) ? 1 : 0;
 }
 
 int tool::drop_on_cell(fm_grid* grid, fm_cell* cell) {

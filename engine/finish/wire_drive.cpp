@@ -33,7 +33,8 @@ w_drive::w_drive(kez_wire* contour, kez_transf /*unused_transform*/, double step
                  std::int32_t transition_mode, std::int32_t zig_zag_flag, std::int32_t side_value)
     : driver(contour, tolerance_value, step_over_value, min_forward_step_value, transition_mode,
              zig_zag_flag, driver_wire_drive, 1),
-      push_side(side_value) {
+      push_side(side_value),
+      roll_sign(side_value == 1 ? 1.0 : -1.0) {
   stroke_count = 1;
   stroke_valid = 1;
   kez_transf identity;
@@ -131,26 +132,44 @@ void w_drive::turn_push(tool* cutter, double angle) {
   kez_vector turned;
   kez_transf::apply_vector(turned, cutter->push, &rotation);
   cutter->push = kez_unit_vector(turned).vector();
+  last_turn = angle;
   ++roll_turns;
+}
+
+void w_drive::begin_roll(const tool* cutter, const kez_vector& target, std::int32_t state) {
+  const kez_vector& p = cutter->push;
+  const double cross = p.x * target.y - p.y * target.x;
+  roll_state = state;
+  roll_angle = clamped_acos(dot(p, target));
+  rolled_angle = 0.0;
+  // Guarded, a roll turns the way to its target (a push turned right round the side's way);
+  // otherwise always the side's way.
+  const double side_way = push_side == 1 ? 1.0 : -1.0;
+  roll_sign = far_push_guard && std::fabs(cross) > kez_zero_product ? std::copysign(1.0, cross) : side_way;
+  if (far_push_guard) roll_increment = side_increment();
 }
 
 void w_drive::count_roll_step() {
   if (roll_state != 0)
-    rolled_angle += push_side == 1 ? roll_increment : -roll_increment;
+    rolled_angle += std::fabs(roll_increment);
   else
     rolled_angle = 0.0;
 }
 
 int w_drive::advance(tool* cutter, toolpath_seg* /*segment*/) {
+  last_turn = 0.0;
   if (roll_state != 0) {
     if (!(roll_angle > rolled_angle) || roll_turns >= most_roll_turns) {
       roll_state = 0;
       rolled_angle = roll_angle = 0.0;
     } else {
+      // The last step turns what is left. Guarded, the roll ends at the next advance once the
+      // cutter has taken it, so a last step it turns down is turned back and retried smaller;
+      // otherwise the roll ends with it.
       double step = roll_increment;
       if (rolled_angle + std::fabs(roll_increment) > roll_angle) {
         step = std::copysign(roll_angle - rolled_angle, roll_increment);
-        roll_state = 0;
+        if (!far_push_guard) roll_state = 0;
       }
       turn_push(cutter, step);
       cutter->x = next.x;
@@ -181,18 +200,28 @@ int w_drive::advance(tool* cutter, toolpath_seg* /*segment*/) {
   }
   if (moved) {
     roll_turns = 0;
+    const kez_vector target =
+        roll_state == 1
+            ? plan_normal(segment_direction)
+            : push_at(*cutter, *segment_start_node, *segment_end_node, next.x, next.y, true);
     if (roll_state != 0) {
-      const kez_vector target =
-          roll_state == 1 ? plan_normal(segment_direction)
-                          : push_at(*cutter, *segment_start_node, *segment_end_node, next.x, next.y,
-                                    true);
-      roll_angle = clamped_acos(dot(cutter->push, target));
+      begin_roll(cutter, target, roll_state);
       turn_push(cutter, roll_increment);
     } else {
-      rolled_angle = roll_angle = 0.0;
-      cutter->push =
-          push_at(*cutter, *segment_start_node, *segment_end_node, next.x, next.y, true);
-      advance_length = 0.0;
+      // A gentle bend turns the push at once. Guarded, it does so as a roll: where the cutter,
+      // pushed far from the wire, lands more than a step from its last location, the cutter
+      // turns the push back and the bend is taken in smaller turns, so the locations follow the
+      // model round it (the pushes from the two segments would cross on their way).
+      if (far_push_guard) begin_roll(cutter, target, 3);
+      if (far_push_guard && roll_angle > kez_angle_tolerance) {
+        roll_increment = roll_sign * roll_angle;
+        turn_push(cutter, roll_increment);
+      } else {
+        roll_state = 0;
+        rolled_angle = roll_angle = 0.0;
+        cutter->push = target;
+        advance_length = 0.0;
+      }
     }
     cutter->x = next.x;
     cutter->y = next.y;
@@ -205,7 +234,7 @@ int w_drive::advance(tool* cutter, toolpath_seg* /*segment*/) {
   if (first_start_node != nullptr && first_end_node != nullptr) {
     const kez_vector target = plan_normal(kez_unit_vector(
         first_end_node->x - first_start_node->x, first_end_node->y - first_start_node->y, 0.0));
-    roll_angle = clamped_acos(dot(cutter->push, target));
+    begin_roll(cutter, target, 1);
     if (roll_angle > std::fabs(roll_increment)) turn_push(cutter, roll_increment);
   }
   cutter->push = kez_unit_vector(cutter->push).vector();

@@ -29,10 +29,19 @@ class w_drive : public driver {
   kez_coords* first_start_node = nullptr;    // the contour's first segment, from start
   kez_coords* first_end_node = nullptr;
   std::int32_t push_side = 1;    // 1 push right of travel, 0 left
-  std::int32_t roll_state = 0;   // 0 none, 1 at a sharp corner, 2 at a sharp corner on an arc start
+  // 0 none, 1 at a sharp corner, 2 at a sharp corner on an arc start, 3 at a gentle bend
+  std::int32_t roll_state = 0;
   double rolled_angle = 0.0;     // turned so far in the roll (counted by the cutter)
   double roll_increment = wire_roll_step;  // halved by the cutter on retries during a roll
   double roll_angle = 0.0;       // total angle of the current roll
+  double roll_sign = 1.0;        // the way the current roll turns: +1 counter-clockwise
+  double last_turn = 0.0;        // the push's turn at the last proposal; 0 when it did not turn
+  // Set for passes whose pushes may carry the cutter far from the wire (waterline levels: the
+  // wire is the offset of the level's section, the model above the level can stand well off
+  // it). Bends are rolled like corners, each step held to the forward step; a location without
+  // contact is held to it too; a far push no shorter step brings nearer is bridged by a fan of
+  // pushes (see wire_far_fan.hpp).
+  bool far_push_guard = false;
   std::int32_t roll_turns = 0;   // turns of the current roll; a roll ends after 4096 whatever
                                  // the cutter counts
 
@@ -63,8 +72,9 @@ class w_drive : public driver {
   // After each accepted position: during a roll the rolled angle grows by the increment's size,
   // otherwise it becomes 0.
   void count_roll_step();
-  // The increment for this side: +8 degrees for side 1, -8 otherwise.
-  double side_increment() const { return push_side == 1 ? wire_roll_step : -wire_roll_step; }
+  // The increment of the current roll: 8 degrees the way it turns (before any roll: +8 for side
+  // 1, -8 otherwise).
+  double side_increment() const { return roll_sign * wire_roll_step; }
   // The push at (x, y) on segment a-b: towards the centre of the corner arc on arc nodes (kinds 1
   // and 2, and 5 when `arc_corners`), else the plan normal on the side. Falls back to the normal
   // where the arc has no centre (chord longer than its diameter, or the point on the centre).
@@ -76,6 +86,8 @@ class w_drive : public driver {
 
  private:
   void turn_push(tool* cutter, double angle);
+  // Sets up a roll of the push onto target: state, angle and the way it turns.
+  void begin_roll(const tool* cutter, const kez_vector& target, std::int32_t state);
 };
 
 // A wire drive around the contour with side := the contour's side flag; corners marked.

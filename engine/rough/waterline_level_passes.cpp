@@ -10,8 +10,10 @@
 #include "engine/finish/offset_profile_by_tool.hpp"
 #include "engine/finish/tool.hpp"
 #include "engine/finish/wire_drive.hpp"
+#include "engine/rough/level_island_material.hpp"
 #include "engine/rough/level_stack.hpp"
 #include "engine/rough/method_var.hpp"
+#include "engine/rough/pass_loops.hpp"
 #include "engine/rough/profile_tree.hpp"
 #include "engine/rough/waterline_combine.hpp"
 #include "engine/rough/waterline_profiles.hpp"
@@ -49,16 +51,19 @@ void set_side_and_z(MCX_Lin_List* profiles, int side, double z) {
 // One wire-drive pass of the cutter around the offset, its tip at the offset's height, thinned;
 // with cusp control the level step follows the slopes the pass met.
 toolpath_seg* drive_around(kez_profile& offset, fm_grid* grid, const method_var& record, tool* cutter,
-                           double& level_step) {
+                           double& level_step, passed_material* material) {
   auto* segment = new toolpath_seg();
   w_drive* wire = make_w_drive(&offset, record.step_over, record.min_stepfwd, record.ftol, record.transition,
                                record.zig_zag);
   set_step_from_scallop(*cutter, *wire);
+  wire->far_push_guard = true;
   if (offset.head != nullptr && wire->start(cutter) != 0) {
     cutter->x = wire->current.x;
     cutter->y = wire->current.y;
     cutter->z = offset.head->z + cutter->tip_offset();
+    cutter->passed_by = material;
     drive_wire(cutter, grid, wire, 0, segment);
+    cutter->passed_by = nullptr;
   }
   if (kez_param_get_int(kez_params().cusp_control) != 0) level_step = slope_adaptive_step(segment, cutter, grid, wire);
   thin_points(segment, cutter->diameter, kez_param_get_double(kez_params().thinning_tol), 0);
@@ -79,20 +84,21 @@ void offset_level_contours(int top_from_slice, double z, int index, kez_profile&
 }
 
 void drive_level_contours(MCX_Lin_List* offsets, MCX_Lin_List* passes, int level_number, fm_grid* grid,
-                          method_var* record, tool* cutter, level_pass_counts& counts, double& level_step) {
+                          method_var* record, tool* cutter, level_pass_counts& counts, double& level_step,
+                          level_island_material* material, bool island_offsets) {
   while (offsets->count) {
     auto* offset = static_cast<kez_profile*>(lin_pop(offsets));
+    if (material != nullptr) material->drive_around(island_offsets ? offsets->count : -1);
     announce_pass(level_number, counts);
-    toolpath_seg* segment = drive_around(*offset, grid, *record, cutter, level_step);
+    toolpath_seg* segment = drive_around(*offset, grid, *record, cutter, level_step, material);
     kez_profile* pass = nullptr;
     profile_from_toolpath(segment, &pass);
     // A pass of fewer than three distinct points encloses nothing.
     if (pass != nullptr && pass->count >= min_pass_nodes) {
       shift_wire_z(*pass, cutter->stock_thickness);
-      lin_append(passes, pass);
-    } else {
-      delete pass;
+      split_pass_loops(*pass, record->ftol, passes);
     }
+    delete pass;
     counts.points += segment->count();
     segment->free_points();
     delete segment;
@@ -115,8 +121,8 @@ void waterline_level_passes(const kez_stack_level& level, int index, fm_grid* gr
   for (int c = 0; contours != nullptr && c < contours->count; ++c) {
     auto* outers = new MCX_Lin_List(), *island_offsets = new MCX_Lin_List(), *extras = new MCX_Lin_List();
     auto* outer_passes = new MCX_Lin_List(), *island_passes = new MCX_Lin_List();
-    offset_level_contours(level.tree->top_from_slice, level.z, index, *profile_at(contours, c), cutter, outers,
-                          island_offsets, extras);
+    kez_profile& contour = *profile_at(contours, c);
+    offset_level_contours(level.tree->top_from_slice, level.z, index, contour, cutter, outers, island_offsets, extras);
     if (flat) {
       for (MCX_Lin_List* list : {outers, extras, island_offsets}) {
         shift_profiles_z(list, cutter->stock_thickness);
@@ -126,9 +132,14 @@ void waterline_level_passes(const kez_stack_level& level, int index, fm_grid* gr
       move_profiles(island_offsets, island_passes);
     } else {
       auto* extra_passes = new MCX_Lin_List();
-      drive_level_contours(outers, outer_passes, level.number, grid, record, cutter, counts, level_step);
+      // Each pass meets only the material it goes round; the union and the clip below join
+      // them. An island's offset is told by its place when every island gave one.
+      level_island_material material(contour, level.z);
+      const int island_count = contour.children != nullptr ? contour.children->count : 0;
+      drive_level_contours(outers, outer_passes, level.number, grid, record, cutter, counts, level_step, &material);
       drive_level_contours(extras, extra_passes, level.number, grid, record, cutter, counts, level_step);
-      drive_level_contours(island_offsets, island_passes, level.number, grid, record, cutter, counts, level_step);
+      drive_level_contours(island_offsets, island_passes, level.number, grid, record, cutter, counts, level_step,
+                           island_offsets->count == island_count ? &material : nullptr, true);
       move_profiles(extra_passes, extras);
       lin_destroy(extra_passes);
     }

@@ -10,6 +10,7 @@
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/profile.hpp"
 
+class level_island_material;
 class method_var;
 class tool;
 struct kez_stack_level;
@@ -38,8 +39,11 @@ void offset_level_contours(int top_from_slice, double z, int index, kez_profile&
 
 // Drives the cutter around every profile taken from the end of `offsets` (deleted after) with the
 // wire drive, and appends the profile of each pass, raised by the cutter's allowance, to passes.
+// With the material of the contour's islands, each push passes by the islands' material but the
+// island's own: offsets[k] is the offset of island k when island_offsets, else of the contour.
 void drive_level_contours(MCX_Lin_List* offsets, MCX_Lin_List* passes, int level_number, fm_grid* grid,
-                          method_var* record, tool* cutter, level_pass_counts& counts, double& level_step);
+                          method_var* record, tool* cutter, level_pass_counts& counts, double& level_step,
+                          level_island_material* material = nullptr, bool island_offsets = false);
 
 // Counts and announces every profile of the list as a pass and draws it on the debug display.
 void show_level_contours(MCX_Lin_List* profiles, int level_number, level_pass_counts& counts);

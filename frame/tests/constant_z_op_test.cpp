@@ -10,6 +10,7 @@
 #include "frame/engine_services.hpp"
 #include "frame/operation_commands.hpp"
 #include "frame/tests/operation_test_support.hpp"
+#include "frame/tests/stored_machinings.hpp"
 
 namespace {
 
@@ -25,8 +26,7 @@ struct WaterlineEngine {
 
 void install_waterline_engine() {
   waterline = WaterlineEngine{};
-  operation_test::built_wires().clear();
-  OperationContext& c = operation_context();
+  OperationContext& c = operation_test::stand_in_engine_context();
   c.waterline_method = [](kez_box* box, kez_lead*, double, double feed, double, double step, double, double, double,
                           int32_t, double, int16_t flipped, int16_t island, double, method_var** out) {
     ++waterline.method_calls;
@@ -35,10 +35,8 @@ void install_waterline_engine() {
     waterline.box_top = box->max_z;
     waterline.flipped = flipped;
     waterline.island = island;
-    *out = reinterpret_cast<method_var*>(&operation_test::engine_token);
-    return 1;
+    return operation_test::token_into(out);
   };
-  c.profile_from_points = operation_test::record_wire;
   c.waterline_toolpath = [](double min_z, double max_z, fm_grid*, ::tool*, method_var*, kez_wire*,
                             fm_toolpath** out) {
     waterline.min_z = min_z;
@@ -46,7 +44,6 @@ void install_waterline_engine() {
     *out = operation_test::straight_result({{0, 0, min_z}, {10, 0, min_z}});
     return 1;
   };
-  operation_test::stand_in_cutter(c);
 }
 
 class ConstantZ : public operation_test::OperationSession {
@@ -55,7 +52,7 @@ class ConstantZ : public operation_test::OperationSession {
     OperationSession::SetUp();
     install_waterline_engine();
     operation_test::piece_and_tool(ball);
-    op.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
+    on_test_box(op);
   }
   ConstantZMethod op;
 };
@@ -74,9 +71,7 @@ TEST_F(ConstantZ, ZStepIsPresetFromTheTool) {
     tool->tool.diameter = 0.006;
     if (c.kind == tool_bull) tool->tool.corner_radius = 0.001;
     ConstantZMethod fresh;
-    fresh.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
-    queue_answers("dialog \"Constant Z\"\nok\n");
-    ASSERT_EQ(fresh.edit_parameters(tool), 1) << int(c.kind);
+    ASSERT_EQ(defined_as_it_opens(fresh, "Constant Z", tool), 1) << int(c.kind);
     EXPECT_NEAR(fresh.step_over * 1000, c.expected, 1e-9) << int(c.kind);
     release_tool_shape(tool);
   }
@@ -106,6 +101,11 @@ TEST_F(ConstantZ, ZRangeChoiceAndLimits) {
   ASSERT_EQ(third.edit_parameters(ball), 1);
   EXPECT_NE(field_line("Z min").find("(disabled)"), std::string::npos);
   EXPECT_NE(field_line("Z max").find("(disabled)"), std::string::npos);
+}
+
+// While the z range box is checked the z limits take no typing; unchecked they take it again.
+TEST_F(ConstantZ, ZRangeBoxLocksTheZLimitsWhileChecked) {
+  expect_z_range_box_locks_z_limits<ConstantZMethod>("Constant Z", "Pick Z range");
 }
 
 // The ordering choice starts on its first button even though the operation's default is the
@@ -167,13 +167,8 @@ TEST_F(ConstantZ, ComputationSettings) {
   ASSERT_EQ(compute_waterline(ball, op), 1);
   EXPECT_DOUBLE_EQ(op.safety_distance, 0.004);
 
-  List<uint32_t> ids(4);
-  DB_attribute_get_machining_list(&ids);
-  ASSERT_EQ(ids.positions(), 2u);
-  uint32_t operation_id = 0;
-  DB_get_machining_operation(*ids.get(2), &operation_id);
   K_MACH_ELEM stored;
-  ASSERT_EQ(DB_attribute_get_mach_element(operation_id, nullptr, &stored), 1);
+  ASSERT_NO_FATAL_FAILURE(stored_machinings::stored_operation(stored, 2, 2));
   auto* h = static_cast<const K_CONSTANTZOP*>(stored.operation());
   ASSERT_EQ(h->kind_code(), 101);
   EXPECT_DOUBLE_EQ(h->safety_distance, 0.004);  // the sum
@@ -202,9 +197,7 @@ TEST_F(ConstantZ, RefusalsOnTheRoad) {
                                               fm_toolpath**) { return 0; };
   EXPECT_EQ(compute_waterline(ball, op), 0);
   EXPECT_TRUE(logged("box 2 \"Computation error\": No toolpath"));
-  List<uint32_t> ids(4);
-  DB_attribute_get_machining_list(&ids);
-  EXPECT_EQ(ids.positions(), 0u);
+  EXPECT_EQ(stored_machinings::machining_count(), 0u);
 }
 
 // Command 6: the boundary goes to the operation, the z range comes from two picks in either order.
@@ -220,20 +213,14 @@ TEST_F(ConstantZ, CommandPicksBoundaryAndZRange) {
   EXPECT_DOUBLE_EQ(waterline.max_z, 12.0);
   ASSERT_EQ(operation_test::built_wires().back().size(), 4u);  // the picked boundary, closed
   EXPECT_EQ(operation_test::built_wires().back()[0], (std::vector<double>{-10, 0, 0}));
-  List<uint32_t> ids(4);
-  DB_attribute_get_machining_list(&ids);
-  ASSERT_EQ(ids.positions(), 1u);
-  uint32_t operation_id = 0;
-  DB_get_machining_operation(*ids.get(1), &operation_id);
   K_MACH_ELEM stored;
-  DB_attribute_get_mach_element(operation_id, nullptr, &stored);
+  ASSERT_NO_FATAL_FAILURE(stored_machinings::stored_operation(stored));
   EXPECT_DOUBLE_EQ(stored.operation()->box_min.x, -0.01);  // widened to the boundary
   EXPECT_EQ(stored.operation()->use_boundary, 1);
 
   queue_answers("dialog \"Constant Z\"\ncheck \"Use a boundary\" off\nok\npick point 0 0 3\npick none\n");
   EXPECT_EQ(define_operation(6), 0);
-  DB_attribute_get_machining_list(&ids);
-  EXPECT_EQ(ids.positions(), 1u);
+  EXPECT_EQ(stored_machinings::machining_count(), 1u);
 }
 
 }  // namespace

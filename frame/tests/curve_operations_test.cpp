@@ -27,27 +27,22 @@ struct CurveEngine {
 
 void install_curve_engine() {
   engine = CurveEngine{};
-  operation_test::built_wires().clear();
-  OperationContext& c = operation_context();
+  OperationContext& c = operation_test::stand_in_engine_context();
   c.drive_curve_method = [](kez_box*, kez_lead*, double clearance, double, double, double, double, double,
                             double min_z, int32_t boundary_c, double, method_var** out) {
     ++engine.method_calls;
     engine.clearance = clearance;
     engine.min_z = min_z;
     engine.boundary_c = boundary_c;
-    *out = reinterpret_cast<method_var*>(&operation_test::engine_token);
-    return 1;
+    return operation_test::token_into(out);
   };
-  c.profile_from_points = operation_test::record_wire;
   c.drive_curve_driver = [](method_var*, kez_wire*, driver** out) {
-    *out = reinterpret_cast<driver*>(&operation_test::engine_token);
-    return 1;
+    return operation_test::token_into(out);
   };
   c.drive_path_toolpath = [](fm_grid*, ::tool*, driver*, method_var*, fm_toolpath** out) {
     *out = operation_test::straight_result({{5, 5, 20}, {35, 5, 20}});
     return 1;
   };
-  operation_test::stand_in_cutter(c);
 }
 
 class CurveOperations : public operation_test::OperationSession {
@@ -56,7 +51,7 @@ class CurveOperations : public operation_test::OperationSession {
     OperationSession::SetUp();
     install_curve_engine();
     operation_test::piece_and_tool(ball);
-    drive.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
+    on_test_box(drive);
   }
   // The host operation of a machining, into `stored`.
   static const K_OPERATION* stored_operation(uint32_t machining, K_MACH_ELEM& stored) {
@@ -209,7 +204,7 @@ class SingleSurfaceDialog : public CurveOperations {
     const double lo[3] = {0, 0, 0}, hi[3] = {0.04, 0.03, 0.02};
     box = kernel_make_box(lo, hi);
     kernel_solid_face(box, 2, &top);
-    surface.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
+    on_test_box(surface);
   }
   void TearDown() override {
     kernel_reset();

@@ -13,6 +13,7 @@
 #include "frame/piece_model.hpp"
 #include "frame/piece_pick.hpp"
 #include "frame/tests/engine_road.hpp"
+#include "frame/tests/engine_road_session.hpp"
 #include "frame/tests/operation_test_support.hpp"
 #include "frame/tests/stored_machinings.hpp"
 #include "frame/tool_dialog.hpp"
@@ -44,30 +45,12 @@ uint32_t face_at_height(uint32_t solid, double z) {
   return 0;
 }
 
-class FinishingRoad : public operation_test::OperationSession {
+class FinishingRoad : public engine_road::EngineRoadSession {
  protected:
   void SetUp() override {
-    OperationSession::SetUp();
-    kernel_reset();
-    frame_test::load_shipped_messages();
-    install_engine_services();
-    cam_config.grid_size = 0.002;
-    cam_config.machining_tolerance = 0.00001;
+    EngineRoadSession::SetUp();
     cam_config.curve_tolerance = 0.00001;
-    cam_config.max_angle_error = 5 * degrees_to_radians;
-    cam_config.ball_diameter = 0.006;
-    cam_config.ball_usable_length = 0.05;
-    cam_config.ball_length = 0.1;
-    cam_config.tool_feed_rate = 1.2;
-    cam_config.use_defaults = 1;
-    reset_piece_and_model();
     engine_road::record_drive_paths();
-  }
-  void TearDown() override {
-    reset_piece_and_model();
-    release_tools();
-    kernel_reset();
-    OperationSession::TearDown();
   }
 
   // Makes the piece and picks it; its triangles for the checks.

@@ -16,6 +16,7 @@
 #include "frame/engine_services.hpp"
 #include "frame/piece_pick.hpp"
 #include "frame/stl_import.hpp"
+#include "frame/tests/engine_road_session.hpp"
 #include "frame/tests/operation_test_support.hpp"
 #include "frame/tool_dialog.hpp"
 #include "platform/kernel/solid_kernel.hpp"
@@ -250,12 +251,10 @@ namespace {
 
 // The frame's own piece and tool parts (only the engine's finishing entries stand in): a box
 // solid picked as the piece, the tool from the tool dialog, and the stored path on the box top.
-class OperationOnPiece : public operation_test::OperationSession {
+class OperationOnPiece : public engine_road::PieceRoadSession {
  protected:
   void SetUp() override {
-    OperationSession::SetUp();
-    kernel_reset();
-    frame_test::load_shipped_messages();
+    PieceRoadSession::SetUp();
     install_fake_engine();
     const OperationContext fake = operation_context();
     reset_operation_context();
@@ -267,18 +266,6 @@ class OperationOnPiece : public operation_test::OperationSession {
     c.free_driver = fake.free_driver;
     c.free_cutter = fake.free_cutter;
     c.finish_cutter = fake.finish_cutter;
-    cam_config.grid_size = 0.002;
-    cam_config.machining_tolerance = 0.00001;
-    cam_config.max_angle_error = 5 * degrees_to_radians;
-    cam_config.ball_diameter = 0.006;
-    cam_config.tool_feed_rate = 1.2;
-    reset_piece_and_model();
-  }
-  void TearDown() override {
-    reset_piece_and_model();
-    release_tools();
-    kernel_reset();
-    OperationSession::TearDown();
   }
 };
 
@@ -341,27 +328,11 @@ std::string session_log() {
 }
 
 // Menu command 3 on an imported STL through the engine's own parallel finishing.
-class OperationOnImport : public operation_test::OperationSession {
+class OperationOnImport : public engine_road::EngineRoadSession {
  protected:
   void SetUp() override {
-    OperationSession::SetUp();
-    frame_test::load_shipped_messages();
-    install_engine_services();  // as at start-up: the engine reads the boundary hooks
-    cam_config.grid_size = 0.002;
-    cam_config.machining_tolerance = 0.00001;
-    cam_config.max_angle_error = 5 * degrees_to_radians;
-    cam_config.ball_diameter = 0.006;
-    cam_config.ball_usable_length = 0.05;
-    cam_config.ball_length = 0.1;
-    cam_config.tool_feed_rate = 1.2;
-    cam_config.use_defaults = 1;
-    reset_piece_and_model();
+    EngineRoadSession::SetUp();
     folder.file("plate.stl", plate_stl());
-  }
-  void TearDown() override {
-    reset_piece_and_model();
-    release_tools();
-    OperationSession::TearDown();
   }
   const char* dialogs =
       "dialog \"Tool\"\nok\ndialog \"Parallel planes\"\nradio \"Use the step\"\nset \"Step over\" 5\n"

@@ -103,6 +103,22 @@ inline void stand_in_cutter(OperationContext& c) {
   c.free_method = [](method_var*) {};
 }
 
+// What a stand-in entry answers: the token as the record (method, driver, wire) it made.
+template <class Record>
+int token_into(Record** out) {
+  *out = reinterpret_cast<Record*>(&engine_token);
+  return 1;
+}
+// The operation context of a road test on stand-in entries: no wire recorded yet, the profile
+// entry recording them and the cutter a token. The kind's own entries come on top.
+inline OperationContext& stand_in_engine_context() {
+  built_wires().clear();
+  OperationContext& c = operation_context();
+  c.profile_from_points = record_wire;
+  stand_in_cutter(c);
+  return c;
+}
+
 // The operation's host records over a one-point toolpath, read back: the stored host operation
 // (held by `holder`), or null when they could not be made.
 inline K_OPERATION* stored_host_operation(MachiningMethod& op, const ToolShape* tool, K_MACH_ELEM& holder) {
@@ -180,6 +196,43 @@ class OperationSession : public frame_test::FrameSession {
     for (const std::string& line : host::session().log)
       if (line.find("\"" + label + "\"") != std::string::npos) return line;
     return "";
+  }
+
+  // The box the dialog tests give their operations: the piece's, (0, 0, 0) to (40, 30, 20) mm.
+  static void on_test_box(MachiningMethod& op) { op.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02}); }
+
+  // `op` on the test box with its main dialog `title` confirmed as it opens, for `tool`: what a
+  // further definition of the kind starts from. The dialog's answer.
+  static int16_t defined_as_it_opens(MachiningMethod& op, const char* title, ToolShape* tool) {
+    on_test_box(op);
+    host::testing::queue_answers(std::string("dialog \"") + title + "\"\nok\n");
+    return op.edit_parameters(tool);
+  }
+
+  // While the z range box `box` of main dialog `title` is checked the z limits take no typing;
+  // unchecked again they take it. Each case on a fresh `Method` on the test box.
+  template <class Method>
+  void expect_z_range_box_locks_z_limits(const char* title, const char* box) {
+    const std::string check = std::string("check \"") + box + "\" ";
+    const struct Case {
+      std::string steps;
+      bool refused;
+      double min_z, max_z;  // metres
+    } cases[] = {
+        {check + "on\nset \"Z min\" 4\n", true, 0, 0.02},
+        {check + "on\nset \"Z max\" 15\n", true, 0, 0.02},
+        {check + "on\n" + check + "off\nset \"Z min\" 4\nset \"Z max\" 15\n", false, 0.004, 0.015},
+    };
+    for (const Case& c : cases) {
+      host::reset_session();
+      Method fresh;
+      on_test_box(fresh);
+      host::testing::queue_answers(std::string("dialog \"") + title + "\"\n" + c.steps + "ok\n");
+      ASSERT_EQ(fresh.edit_parameters(ball), 1) << c.steps;
+      EXPECT_EQ(host::session().script_errors.empty(), !c.refused) << c.steps;
+      EXPECT_DOUBLE_EQ(fresh.min_z, c.min_z) << c.steps;
+      EXPECT_DOUBLE_EQ(fresh.max_z, c.max_z) << c.steps;
+    }
   }
 
   ToolShape* ball = nullptr;

@@ -23,6 +23,11 @@ Rows rows_of(const Listing& listing) {
 
 std::u16string m(int number) { return frame_msg(number); }
 
+Rows joined(Rows first, const Rows& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
 K_TOOL sample_tool(uint8_t kind) {
   K_TOOL tool;
   tool.kind = kind;
@@ -61,10 +66,7 @@ TEST_F(ParameterListing, ToolRowsOfEveryKindShowTheStoredValuesUnderTheirLabels)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.kind));
-    Rows expected = head;
-    expected.insert(expected.end(), c.shape.begin(), c.shape.end());
-    expected.insert(expected.end(), sizes.begin(), sizes.end());
-    EXPECT_EQ(rows_of(tool_listing(sample_tool(c.kind))), expected);
+    EXPECT_EQ(rows_of(tool_listing(sample_tool(c.kind))), joined(joined(head, c.shape), sizes));
     EXPECT_EQ(tool_summary(sample_tool(c.kind)), m(212) + u" - " + c.shape.front().second);
   }
 }
@@ -171,6 +173,8 @@ TEST_F(ParameterListing, EveryOperationKindAddsItsOwnRows) {
   surface.step_over = 0.0025;
   K_SINGLEDRIVEOP drive;
   K_REMACHININGOP rest;
+  // Both roughing patterns start with the z step, the xy step and the z range.
+  const Rows rough_levels = {{2, u"2.00000"}, {30, u"5.00000"}, {71, u"1.00000"}, {72, u"30.00000"}};
 
   struct Case {
     const K_OPERATION* op;
@@ -191,26 +195,12 @@ TEST_F(ParameterListing, EveryOperationKindAddsItsOwnRows) {
       {&spiral, 89, {{71, u"3.00000"}, {30, u"1.50000"}, {227, m(127)}}},
       {&zig_zag_rough,
        218,
-       {{2, u"2.00000"},
-        {30, u"5.00000"},
-        {71, u"1.00000"},
-        {72, u"30.00000"},
-        {31, u"30.00000"},
-        {228, m(34)},
-        {226, m(20)},
-        {138, m(225)},
-        {142, m(224)}}},
+       joined(rough_levels,
+              {{31, u"30.00000"}, {228, m(34)}, {226, m(20)}, {138, m(225)}, {142, m(224)}})},
       {&spiral_rough,
        217,
-       {{2, u"2.00000"},
-        {30, u"5.00000"},
-        {71, u"1.00000"},
-        {72, u"30.00000"},
-        {228, m(137)},
-        {227, m(128)},
-        {227, m(120)},
-        {142, m(225)},
-        {145, m(224)}}},
+       joined(rough_levels,
+              {{228, m(137)}, {227, m(128)}, {227, m(120)}, {142, m(225)}, {145, m(224)}})},
       {&drive, 27, {}},
       {&surface, 207, {{48, m(225)}, {226, m(34)}, {30, u"2.50000"}}},
       {&rest, 230, {}},

@@ -13,6 +13,7 @@
 #include "frame/piece_pick.hpp"
 #include "frame/rough_op.hpp"
 #include "frame/tests/engine_road.hpp"
+#include "frame/tests/engine_road_session.hpp"
 #include "frame/tests/operation_test_support.hpp"
 #include "frame/tests/stored_machinings.hpp"
 #include "frame/tool_dialog.hpp"
@@ -22,24 +23,14 @@ namespace pocket_road {
 
 constexpr double floor_z = 8, island_z = 15, top_z = 20;  // millimetres
 
-class PocketRoad : public operation_test::OperationSession {
+class PocketRoad : public engine_road::EngineRoadSession {
  protected:
   void SetUp() override {
-    OperationSession::SetUp();
-    kernel_reset();
-    frame_test::load_shipped_messages();
-    install_engine_services();
-    cam_config.grid_size = 0.002;
-    cam_config.machining_tolerance = 0.00001;
+    EngineRoadSession::SetUp();
     cam_config.curve_tolerance = 0.00001;
-    cam_config.max_angle_error = 5 * degrees_to_radians;
-    for (double* usable : {&cam_config.ball_usable_length, &cam_config.flat_usable_length,
-                           &cam_config.bull_usable_length})
-      *usable = 0.05;
-    for (double* length : {&cam_config.ball_length, &cam_config.flat_length, &cam_config.bull_length}) *length = 0.1;
-    cam_config.tool_feed_rate = 1.2;
-    cam_config.use_defaults = 1;
-    reset_piece_and_model();
+    // The flat end and the bull nose as long as the ball end.
+    for (double* usable : {&cam_config.flat_usable_length, &cam_config.bull_usable_length}) *usable = 0.05;
+    for (double* length : {&cam_config.flat_length, &cam_config.bull_length}) *length = 0.1;
     rough_values() = RoughValues{};
     engine_road::record_rough_paths();
     std::string error;
@@ -49,12 +40,6 @@ class PocketRoad : public operation_test::OperationSession {
     ASSERT_EQ(pick_piece(), 1);
     triangles = engine_road::solid_triangles(solid, cam_config.machining_tolerance, cam_config.max_angle_error);
     ASSERT_FALSE(triangles.empty());
-  }
-  void TearDown() override {
-    reset_piece_and_model();
-    release_tools();
-    kernel_reset();
-    OperationSession::TearDown();
   }
 
 

@@ -16,7 +16,7 @@ class ParallelPlanesDialog : public operation_test::OperationSession {
  protected:
   void SetUp() override {
     OperationSession::SetUp();
-    op.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
+    on_test_box(op);
   }
   ParallelPlanesMethod op;
 };
@@ -64,9 +64,7 @@ TEST_F(ParallelPlanesDialog, ValuesAreKeptUnlessUseDefaults) {
   EXPECT_EQ(op.limit_stroke, 0);
 
   ParallelPlanesMethod second;
-  second.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
-  queue_answers("dialog \"Parallel planes\"\nok\n");
-  ASSERT_EQ(second.edit_parameters(ball), 1);
+  ASSERT_EQ(defined_as_it_opens(second, "Parallel planes", ball), 1);
   EXPECT_DOUBLE_EQ(second.step_over, 0.00125);
   EXPECT_DOUBLE_EQ(second.safety_distance, 0.003);
   EXPECT_DOUBLE_EQ(second.stock_thickness, 0.0002);
@@ -77,9 +75,7 @@ TEST_F(ParallelPlanesDialog, ValuesAreKeptUnlessUseDefaults) {
 
   cam_config.use_defaults = 1;
   ParallelPlanesMethod third;
-  third.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
-  queue_answers("dialog \"Parallel planes\"\nok\n");
-  ASSERT_EQ(third.edit_parameters(ball), 1);
+  ASSERT_EQ(defined_as_it_opens(third, "Parallel planes", ball), 1);
   EXPECT_NEAR(third.step_over, ball_step_at_configured_scallop, 1e-12);
   EXPECT_DOUBLE_EQ(third.safety_distance, 0.002);
   EXPECT_EQ(third.stock_thickness, 0.0);

@@ -11,6 +11,7 @@
 #include "frame/engine_services.hpp"
 #include "frame/operation_commands.hpp"
 #include "frame/tests/operation_test_support.hpp"
+#include "frame/tests/stored_machinings.hpp"
 
 namespace {
 
@@ -27,18 +28,15 @@ struct RadialEngine {
 
 void install_radial_engine() {
   radial = RadialEngine{};
-  operation_test::built_wires().clear();
-  OperationContext& c = operation_context();
+  OperationContext& c = operation_test::stand_in_engine_context();
   c.radial_method = [](kez_box*, kez_lead*, double, double, double, double angle, double, double, int32_t, double,
                        double, int32_t, int32_t zig_zag, int32_t direction, double, method_var** out) {
     ++radial.method_calls;
     radial.angle = angle;
     radial.zig_zag = zig_zag;
     radial.direction = direction;
-    *out = reinterpret_cast<method_var*>(&operation_test::engine_token);
-    return 1;
+    return operation_test::token_into(out);
   };
-  c.profile_from_points = operation_test::record_wire;
   c.radial_driver = [](method_var*, kez_wire*, kez_wire* inner, double diameter, fm_position* centre, driver** out,
                        double start, double end) {
     ++radial.driver_calls;
@@ -47,14 +45,12 @@ void install_radial_engine() {
     radial.start = start;
     radial.end = end;
     radial.inner = inner != nullptr;
-    *out = reinterpret_cast<driver*>(&operation_test::engine_token);
-    return 1;
+    return operation_test::token_into(out);
   };
   c.drive_path_toolpath = [](fm_grid*, ::tool*, driver*, method_var*, fm_toolpath** out) {
     *out = operation_test::straight_result({{20, 15, 5}, {30, 15, 5}});
     return 1;
   };
-  operation_test::stand_in_cutter(c);
 }
 
 class Radial : public operation_test::OperationSession {
@@ -62,7 +58,7 @@ class Radial : public operation_test::OperationSession {
   void SetUp() override {
     OperationSession::SetUp();
     install_radial_engine();
-    op.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
+    on_test_box(op);
     operation_test::piece_and_tool(ball);
   }
   RadialMethod op;
@@ -148,13 +144,8 @@ TEST_F(Radial, CommandPicksBoundariesCentreAndAngles) {
   EXPECT_DOUBLE_EQ(radial.centre.z, 3);
   EXPECT_NEAR(radial.start, 0, 1e-9);    // along the workplane's first axis
   EXPECT_NEAR(radial.end, 270, 1e-9);    // straight down in y
-  List<uint32_t> ids(4);
-  DB_attribute_get_machining_list(&ids);
-  ASSERT_EQ(ids.positions(), 1u);
-  uint32_t operation_id = 0;
-  DB_get_machining_operation(*ids.get(1), &operation_id);
   K_MACH_ELEM stored;
-  ASSERT_EQ(DB_attribute_get_mach_element(operation_id, nullptr, &stored), 1);
+  ASSERT_NO_FATAL_FAILURE(stored_machinings::stored_operation(stored));
   auto* h = static_cast<K_RADIALOP*>(stored.operation());
   ASSERT_EQ(h->kind_code(), 102);
   EXPECT_DOUBLE_EQ(h->centre.x, 0.025);
@@ -167,8 +158,7 @@ TEST_F(Radial, CommandPicksBoundariesCentreAndAngles) {
   // A failed centre pick ends the command with nothing more stored.
   queue_answers("dialog \"Radial\"\ncheck \"Outer boundary\" off\ncheck \"Use second curve\" off\nok\npick none\n");
   EXPECT_EQ(define_operation(5), 0);
-  DB_attribute_get_machining_list(&ids);
-  EXPECT_EQ(ids.positions(), 1u);
+  EXPECT_EQ(stored_machinings::machining_count(), 1u);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class RoughOperation : public operation_test::OperationSession {
     OperationSession::SetUp();
     frame_test::load_shipped_messages();
     rough_values() = RoughValues{};
-    op.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
+    on_test_box(op);
     OperationContext& c = operation_context();
     c.rough_spiral_method = [](kez_box* box, double allowance, double step, double z_step, double clearance,
                                double feed, int16_t dir, int16_t flipped, int16_t top, double min_step, double ftol,
@@ -77,9 +77,7 @@ TEST_F(RoughOperation, FirstDefinitionStepsHalfTheToolDiameter) {
       "ok\nok\n");
   ASSERT_EQ(op.edit_parameters(ball), 1);
   RoughMethod second;
-  second.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
-  queue_answers("dialog \"3D roughing\"\nok\n");
-  ASSERT_EQ(second.edit_parameters(ball), 1);
+  ASSERT_EQ(defined_as_it_opens(second, "3D roughing", ball), 1);
   EXPECT_DOUBLE_EQ(second.step_over, 0.0025);
   EXPECT_EQ(second.rough_pattern, 0);
   EXPECT_EQ(second.milling_style, 0);
@@ -88,12 +86,15 @@ TEST_F(RoughOperation, FirstDefinitionStepsHalfTheToolDiameter) {
 
   cam_config.use_defaults = 1;
   RoughMethod third;
-  third.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
-  queue_answers("dialog \"3D roughing\"\nok\n");
-  ASSERT_EQ(third.edit_parameters(ball), 1);
+  ASSERT_EQ(defined_as_it_opens(third, "3D roughing", ball), 1);
   EXPECT_DOUBLE_EQ(third.step_over, 0.005);
   EXPECT_EQ(third.triangles_flipped, 0);
   EXPECT_DOUBLE_EQ(third.stock_thickness, 0.0001);
+}
+
+// While the z range box is checked the z limits take no typing; unchecked they take it again.
+TEST_F(RoughOperation, ZRangeBoxLocksTheZLimitsWhileChecked) {
+  expect_z_range_box_locks_z_limits<RoughMethod>("3D roughing", "Pick the Z range");
 }
 
 TEST_F(RoughOperation, AdvancedDialogClampsTheRampAngleAndKeepsTheEntry) {

@@ -44,17 +44,13 @@ fm_toolpath* engine_pass(const std::vector<double>& a, const std::vector<double>
 
 void install_surface_engine() {
   engine = SurfaceEngine{};
-  operation_test::built_wires().clear();
-  OperationContext& c = operation_context();
+  OperationContext& c = operation_test::stand_in_engine_context();
   c.drive_curve_method = [](kez_box*, kez_lead*, double, double, double, double, double, double, double, int32_t,
                             double, method_var** out) {
-    *out = reinterpret_cast<method_var*>(&operation_test::engine_token);
-    return 1;
+    return operation_test::token_into(out);
   };
-  c.profile_from_points = operation_test::record_wire;
   c.drive_curve_driver = [](method_var*, kez_wire*, driver** out) {
-    *out = reinterpret_cast<driver*>(&operation_test::engine_token);
-    return 1;
+    return operation_test::token_into(out);
   };
   c.drive_path_toolpath = [](fm_grid*, ::tool*, driver*, method_var*, fm_toolpath** out) {
     if (engine.refuse_run) return 0;
@@ -67,7 +63,6 @@ void install_surface_engine() {
     result->free_segments();
     delete result;
   };
-  operation_test::stand_in_cutter(c);
 }
 
 class SingleSurface : public operation_test::OperationSession {

@@ -21,7 +21,7 @@ class SpiralDialog : public operation_test::OperationSession {
  protected:
   void SetUp() override {
     OperationSession::SetUp();
-    op.set_box(K_POINT{0, 0, 0}, K_POINT{0.04, 0.03, 0.02});
+    on_test_box(op);
     op.safety_distance = cam_config.safety_distance;  // made before the configuration was set
     op.tolerance = op_chordal_tolerance();
     spiral_call = SpiralCall{};

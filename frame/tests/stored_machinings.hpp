@@ -1,6 +1,7 @@
 #pragma once
 // What the roads through the host stand-in read back of its machining database: how many
-// machinings it holds, one machining's toolpath, host operation and tool, whether the log shows a
+// machinings it holds, one machining's toolpath, host operation and tool (or its host operation
+// alone), whether the log shows a
 // failure box or a script error, and the closed rectangle curves they pick as boundaries.
 #include <gtest/gtest.h>
 
@@ -29,6 +30,17 @@ inline void stored(K_TOOLPATH& path, K_MACH_ELEM& operation, K_MACH_ELEM& tool, 
   DB_attribute_get_mach_element(operation_id, nullptr, &operation);
   DB_get_operation_tool(operation_id, &tool_id);
   DB_attribute_get_mach_element(tool_id, nullptr, &tool);
+}
+
+// The host operation of the machining at `position` (from 1) of a database that holds `count`
+// machinings.
+inline void stored_operation(K_MACH_ELEM& operation, uint32_t position = 1, uint32_t count = 1) {
+  List<uint32_t> ids(4);
+  DB_attribute_get_machining_list(&ids);
+  ASSERT_EQ(ids.positions(), count);
+  uint32_t operation_id = 0;
+  DB_get_machining_operation(*ids.get(position), &operation_id);
+  ASSERT_EQ(DB_attribute_get_mach_element(operation_id, nullptr, &operation), 1);
 }
 
 // No failure box (kind 2) and no script error in the log.

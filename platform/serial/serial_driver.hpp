@@ -4,7 +4,8 @@
 //
 // Results are 0 for success and a non-zero driver code otherwise (see serial_result below). The
 // driver never throws and never blocks on input; write_block may wait until every byte is queued,
-// and a driver that waits gives up with `stopped` when its caller is told to stop.
+// and a driver that waits gives up with `stopped` when its caller is told to stop. The hooks
+// around opening, transfers and stopping do nothing unless a driver needs them.
 #include <cstddef>
 #include <cstdint>
 
@@ -35,7 +36,7 @@ class SerialDriver {
   // Characters of software flow control.
   virtual void set_flow_chars(int port, std::uint8_t xoff, std::uint8_t xon) = 0;
   // Called once after a successful open.
-  virtual void after_open(int port) = 0;
+  virtual void after_open(int /*port*/) {}
   virtual void close(int port) = 0;
 
   // The next received byte (0..255), taken from the input; -1 when none has arrived.
@@ -47,11 +48,12 @@ class SerialDriver {
   virtual bool cts(int port) = 0;
   virtual bool dsr(int port) = 0;
 
-  // Brackets around every reception and every send. They never discard received bytes.
-  virtual void before_transfer(int port) = 0;
-  virtual void after_transfer(int port) = 0;
+  // Brackets around every reception and every send. They never discard received bytes: by
+  // default both directions stay as they are.
+  virtual void before_transfer(int /*port*/) {}
+  virtual void after_transfer(int /*port*/) {}
   // Called when the worker is told to stop.
-  virtual void on_stop(int port) = 0;
+  virtual void on_stop(int /*port*/) {}
 
   // Queues `count` bytes for output.
   virtual int write_block(int port, const std::uint8_t* data, std::size_t count) = 0;

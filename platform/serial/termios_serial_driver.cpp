@@ -128,8 +128,6 @@ void TermiosSerialDriver::set_flow_chars(int port, std::uint8_t xoff, std::uint8
   }
 }
 
-void TermiosSerialDriver::after_open(int) {}
-
 void TermiosSerialDriver::close(int port) {
   auto it = ports_.find(port);
   if (it == ports_.end()) return;
@@ -177,11 +175,6 @@ bool TermiosSerialDriver::dsr(int port) {
   const bool fallback = lines_for_port_ ? lines_for_port_(port).dsr : true;
   return modem_bit(port, TIOCM_DSR, fallback);
 }
-
-// The transfer brackets keep both directions as they are: received bytes are never flushed.
-void TermiosSerialDriver::before_transfer(int) {}
-void TermiosSerialDriver::after_transfer(int) {}
-void TermiosSerialDriver::on_stop(int) {}
 
 int TermiosSerialDriver::write_block(int port, const std::uint8_t* data, std::size_t count) {
   Port* p = find(port);

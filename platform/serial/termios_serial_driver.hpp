@@ -44,20 +44,18 @@ class TermiosSerialDriver : public SerialDriver {
   // True when the open port reports real modem lines (not a pseudo-terminal).
   bool has_modem_lines(int port) const;
 
+  // The hooks around opening, transfers and stopping stay the interface's, which do nothing:
+  // received bytes are never flushed.
   int open(int port, std::size_t rx_buffer, std::size_t tx_buffer) override;
   int set_params(int port, int baud_code, int parity_code, int data_bits_code, int stop_bits_code,
                  int protocol_code) override;
   void set_flow_chars(int port, std::uint8_t xoff, std::uint8_t xon) override;
-  void after_open(int port) override;
   void close(int port) override;
   int take_byte(int port) override;
   int peek_byte(int port) override;
   int tx_queued(int port) override;
   bool cts(int port) override;
   bool dsr(int port) override;
-  void before_transfer(int port) override;
-  void after_transfer(int port) override;
-  void on_stop(int port) override;
   int write_block(int port, const std::uint8_t* data, std::size_t count) override;
 
  private:

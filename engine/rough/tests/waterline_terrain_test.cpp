@@ -1,0 +1,46 @@
+// Waterline passes over the tests' terrain (the bundled example's mesh, an open surface whose
+// hills rise just above some levels), ball 6, level step 0.5, tolerance 0.01, at the five levels
+// 2 to 4 below its top: where a pass ran over a hill standing just above its level, or met the
+// pass of the next hill, a move cut 0.096 into it (at 3 below the top). Every move is held to
+// the model.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "engine/core/tests/support/gouge_check.hpp"
+#include "engine/core/tests/support/model_fixture.hpp"
+#include "engine/core/tests/support/test_meshes.hpp"
+#include "engine/core/toolpath.hpp"
+#include "engine/rough/tests/support/parallel_finish_run.hpp"
+#include "engine/rough/tests/support/waterline_run.hpp"
+
+TEST(WaterlineTerrain, PassesOverHillsJustAboveTheirLevelHoldToTheModel) {
+  const std::vector<test_triangle> triangles = terrain_triangles(40, 60);
+  const kez_box box = box_of(triangles);
+  for (const double cell : {10.0, 0.5}) {
+    SCOPED_TRACE(cell);
+    const test_model model(triangles, cell, 1.0);
+    waterline_settings s;
+    s.cutter = finish_cutter::ball;
+    s.level_step = 0.5;
+    s.z_given = true;
+    s.max_z = box.max_z - 2.0;
+    s.min_z = box.max_z - 4.0;
+    const waterline_result run = run_waterline_road(model.grid(), box, s);
+    ASSERT_EQ(run.entry_result, 1) << run.error;
+    ASSERT_NE(run.toolpath, nullptr);
+    gouge_options options = waterline_check_options(s);
+    options.side_contact = true;
+    const gouge_report moves = check_gouges(gouge_mesh(triangles), waterline_shape(s), *run.toolpath, options);
+    EXPECT_TRUE(moves.clean()) << moves.describe();
+    // The passes of all five levels are there.
+    std::map<int, int> passes;
+    for (int i = 0; i < run.toolpath->segment_count(); ++i) {
+      const toolpath_seg* segment = run.toolpath->segment_at(i);
+      if (segment->count() > 0 && segment->at(0)->point_class() == kez_class_cut) ++passes[segment->pass_number];
+    }
+    EXPECT_EQ(passes.size(), 5u);
+    release_toolpath(run.toolpath);
+  }
+}
