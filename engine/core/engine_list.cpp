@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-// Scratch of lin_seek: distances from the cursor, the head and the tail. A seek is therefore not
-// re-entrant, like the rest of the engine.
-int seek_distances[3];
-}  // namespace
-
 MCX_Lin_Node::MCX_Lin_Node(MCX_Lin_Node* previous, void* node_item, MCX_Lin_Node* following)
     : item(node_item), prev(previous), next(following) {
   if (following != nullptr) following->prev = this;
@@ -50,6 +44,8 @@ void lin_seek(MCX_Lin_List* list, int i) {
   }
   const int from_head = p;
   const int from_tail = std::abs(list->count - 1 - p);
+  // Distances from the cursor, the head and the tail; the nearest is walked from.
+  int seek_distances[3];
   seek_distances[0] = std::abs(p - k);
   seek_distances[1] = from_head;
   seek_distances[2] = from_tail;
@@ -81,6 +77,20 @@ MCX_Lin_Node* lin_node_at(MCX_Lin_List* list, int i) {
 
 void* lin_item_at(MCX_Lin_List* list, int i) {
   MCX_Lin_Node* node = lin_node_at(list, i);
+  return node != nullptr ? node->item : nullptr;
+}
+
+void* lin_item_peek(const MCX_Lin_List* list, int i) {
+  if (i < 0 || i >= list->count) return nullptr;
+  const int p = list->reversed ? list->count - 1 - i : i;
+  const MCX_Lin_Node* node = nullptr;
+  if (p <= list->count - 1 - p) {
+    node = list->head;
+    for (int k = 0; k < p && node != nullptr; ++k) node = node->next;
+  } else {
+    node = list->tail;
+    for (int k = list->count - 1; k > p && node != nullptr; --k) node = node->prev;
+  }
   return node != nullptr ? node->item : nullptr;
 }
 

@@ -42,6 +42,9 @@ void lin_seek(MCX_Lin_List* list, int i);
 MCX_Lin_Node* lin_node_at(MCX_Lin_List* list, int i);
 // The item at logical i, or null when i is outside 0..count-1.
 void* lin_item_at(MCX_Lin_List* list, int i);
+// The same, walked from the nearer end with the cursor left alone: for lists that several threads
+// read at once.
+void* lin_item_peek(const MCX_Lin_List* list, int i);
 
 void lin_append(MCX_Lin_List* list, void* item);
 // Nothing when i < 0 or i > count; i = count appends; otherwise the item takes logical index i.

@@ -339,7 +339,8 @@ void fm_grid::add_facet_to_cell(PFACET* facet, int i, int j) {
 
 FM_FACE* fm_grid::face_at(int face) const {
   if (face < 0 || face >= faces->count) return nullptr;
-  return static_cast<FM_FACE*>(lin_item_at(faces, face));
+  // Cutters on several threads ask at once: the list's cursor is not moved.
+  return static_cast<FM_FACE*>(lin_item_peek(faces, face));
 }
 
 void fm_grid::finish() {

@@ -1,6 +1,7 @@
 #include "engine/core/named_pool.hpp"
 
 #include <cstring>
+#include <new>
 
 #include "engine/core/model_state.hpp"
 #include "engine/core/system_memory.hpp"
@@ -86,7 +87,7 @@ void add_block(named_pool_record& pool) {
 
 void named_pool_register(named_pool_registry& registry, named_pool& handle, const char* name,
                          int element_size) {
-  auto* pool = static_cast<named_pool_record*>(kez_system_alloc(sizeof(named_pool_record)));
+  auto* pool = new (kez_system_alloc(sizeof(named_pool_record))) named_pool_record;
   pool->blocks = nullptr;
   pool->name = name;
   pool->element_size = element_size;
@@ -102,6 +103,7 @@ int named_pool_elements_per_block(int element_size) { return kez_pool_elements_p
 void* named_pool_alloc(named_pool& handle) {
   named_pool_record& pool = *handle.record;
   if (pool.element_size <= 0) kez_fatal("engine: allocation from a pool that has no element size");
+  const std::lock_guard<std::mutex> held(pool.lock);
   if (pool.free_list == nullptr) add_block(pool);
   void* element = pool.free_list;
   KEZ_UNPOISON(element, static_cast<std::size_t>(pool.element_size));
@@ -112,6 +114,7 @@ void* named_pool_alloc(named_pool& handle) {
 void named_pool_free(named_pool& handle, void* element) {
   if (element == nullptr) return;
   named_pool_record& pool = *handle.record;
+  const std::lock_guard<std::mutex> held(pool.lock);
   set_next(element, pool.free_list);
   pool.free_list = element;
   KEZ_POISON(element, static_cast<std::size_t>(pool.element_size));

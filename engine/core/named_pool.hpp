@@ -1,7 +1,8 @@
 #pragma once
 // Named fixed-size pools. Every engine record type takes its memory from a pool of its own that
 // hands out elements of one size from 2040-byte blocks, reuses freed elements last-freed first, and
-// gives its blocks back to the system only all at once (kez_free_all_pools).
+// gives its blocks back to the system only all at once (kez_free_all_pools). Taking and freeing
+// elements may run on several threads at once; releasing a pool may not.
 //
 // While an element is free its first word links the free list; nothing else of it is touched and
 // an element handed out is not cleared. Under AddressSanitizer free elements are poisoned, so a
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 inline constexpr int kez_pool_block_bytes = 2040;
 // Blocks start at multiples of this, and a block's serial number is its last four bytes.
@@ -31,6 +33,7 @@ struct named_pool_record {
   void* free_list;
   named_pool_record* next;   // next pool of the same registry
   int block_total;           // blocks made since the last release: the next block's serial
+  std::mutex lock;           // allocation and freeing, from any thread
 };
 
 // The handle: one word, the pool's record.

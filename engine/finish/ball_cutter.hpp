@@ -61,6 +61,8 @@ class ball : public tool {
   void emit_location_at(toolpath_seg* segment, const fm_position& boundary,
                         const fm_position& contact, int flag);
 
+  tool* worker_copy() const override { return new ball(*this); }
+
   KEZ_POOLED(ball)
 
  private:

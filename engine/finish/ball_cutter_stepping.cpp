@@ -46,7 +46,9 @@ void step_test(tool& cutter, driver* pattern, const kez_cutter_tip* last, double
         (cutter.stock_thickness - offset + cutter.contact_height) - last->position.z;
     d2 = cutter.height_change * cutter.height_change + f * f;
   }
-  const double dz = cutter.height_change;
+  // The first position of a segment has no point before it and so no height change: the
+  // change left by an earlier drop (a link's, a probe's) would steer the stroke's first step.
+  const double dz = last != nullptr ? cutter.height_change : 0.0;
   double next = f;
   if (s2 + slack > d2) {
     cutter.accept_flag = 1;

@@ -94,5 +94,7 @@ class fillet : public tool {
   void emit_location_at(toolpath_seg* segment, const fm_position& point,
                         const fm_position& contact, int type);
 
+  tool* worker_copy() const override { return new fillet(*this); }
+
   KEZ_POOLED(fillet)
 };

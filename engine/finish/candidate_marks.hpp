@@ -13,6 +13,10 @@
 
 class candidate_marks {
  public:
+  // The marks are their cutter's: a copy starts with none, and assigning keeps one's own.
+  candidate_marks() = default;
+  candidate_marks(const candidate_marks&) {}
+  candidate_marks& operator=(const candidate_marks&) { return *this; }
   std::uint8_t facet(const PFACET* f) const { return read(facets_, kez_pool_slot(f)); }
   std::uint8_t facet_at_slot(int slot) const { return read(facets_, slot); }
   void set_facet(const PFACET* f, std::uint8_t mark) { write(facets_, kez_pool_slot(f), mark); }

@@ -8,7 +8,6 @@
 #include "engine/finish/bull_cutter.hpp"
 #include "engine/finish/flat_cutter.hpp"
 
-double kez_tool_tip_offset = 0.0;
 
 namespace {
 

@@ -8,8 +8,8 @@
 // negative (a cutter smaller than the tool).
 class tool;
 
-// The tip offset of the cutter made last; the z-level code reads it.
-extern double kez_tool_tip_offset;
+// The tip offset of the cutter made last on this thread; the z-level code reads it.
+inline thread_local double kez_tool_tip_offset = 0.0;
 
 // The smallest diameter and shank length a factory accepts (0.001 itself is accepted).
 inline constexpr double kez_min_tool_size = 0.001;

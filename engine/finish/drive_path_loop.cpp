@@ -17,8 +17,10 @@
 #include "engine/core/tolerances.hpp"
 #include "engine/core/wire.hpp"
 #include "engine/finish/chord_refinement.hpp"
+#include "engine/finish/drive_path_run.hpp"
 #include "engine/finish/driver.hpp"
 #include "engine/finish/spiral_stroke.hpp"
+#include "engine/finish/stroke_workers.hpp"
 #include "engine/finish/tool.hpp"
 
 namespace {
@@ -127,99 +129,140 @@ int drive_stroke(tool* cutter, fm_grid* grid, driver* pattern, toolpath_seg* pre
   return 1;
 }
 
-fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_grid* grid,
-                             tool* cutter, driver* pattern, const drive_path_method& method) {
-  const double floor = cutter->min_z;
-  kez_pending_draw_count = 0;
-  double timing_ms = 0.0;
-  cutter->grid_origin_x = grid->origin.x;
-  cutter->grid_origin_y = grid->origin.y;
-  cutter->cell_size = grid->cell_size;
-  set_step_from_scallop(*cutter, *pattern);
-  if (pattern->forward_step <= kez_zero_length) return nullptr;
-  const int gap_count = static_cast<int>(method.feed_distance / pattern->forward_step);
-  const int limit = pattern->limit_stroke();
-  stroke_valid = pattern->type != driver_parallel ? 1 : 0;
-  const bool spiral = pattern->type == driver_spiral;
-  // The chain flags of the spiral's rings; a pattern of that type without them has no chains.
-  spiral_stroke* rings = spiral ? dynamic_cast<spiral_stroke*>(pattern) : nullptr;
-  const int face_marks = grid->face_marks;
-  const bool alternating_type = pattern->type == driver_parallel ||
-                                pattern->type == driver_radial || pattern->type == driver_radial2;
-  kez_engine_parameters& params = kez_params();
+drive_path_run::drive_path_run(fm_grid* grid_value, tool* cutter_value, driver* pattern_value,
+                               const drive_path_method& method_value)
+    : grid(grid_value), cutter(cutter_value), pattern(pattern_value), method(method_value),
+      floor(cutter_value->min_z), face_marks(grid_value->face_marks),
+      spiral(pattern_value->type == driver_spiral),
+      // The chain flags of the spiral's rings; a pattern of that type without them has no chains.
+      rings(spiral ? dynamic_cast<spiral_stroke*>(pattern_value) : nullptr),
+      alternating_type(pattern_value->type == driver_parallel ||
+                       pattern_value->type == driver_radial ||
+                       pattern_value->type == driver_radial2),
+      cusp_control(kez_param_get_int(kez_params().cusp_control) != 0 &&
+                   pattern_value->type == driver_parallel) {}
 
-  fm_toolpath* result = new fm_toolpath();
-  int n = 0;
-  toolpath_seg* previous = nullptr;
+bool drive_path_run::reverses(int stroke_number) const {
+  return (alternating_type && pattern->zig_zag != 0 && stroke_number % 2 == 1) ||
+         (spiral && method.milling_style != 0);
+}
+
+void show_stroke_line(int stroke_number) { show_line(11, stroke_number, 0.0, 0); }
+
+void drop_partial_toolpath(drive_path_run& run) {
+  run.result->free_segments();
+  delete run.result;
+  run.result = nullptr;
+  set_tp_display(1);
+}
+
+void append_stroke(drive_path_run& run, toolpath_seg* stroke, const double* cusp_step) {
+  tool* cutter = run.cutter;
+  driver* pattern = run.pattern;
+  if (stroke->count() == 0) {
+    stroke->free_points();
+    delete stroke;
+    stroke = nullptr;
+  }
+  toolpath_seg* jump = chain_jump(cutter, run.rings);
+  if (stroke != nullptr && run.reverses(run.n)) lin_reverse(stroke->points);
+
+  // A ring that opens a later chain is reached by the jump, not by a link.
+  toolpath_seg* link = run.rings != nullptr && run.rings->chain_start != 0
+                           ? nullptr
+                           : build_driver_toolpath(cutter, pattern, run.grid, run.previous, stroke,
+                                                   run.face_marks);
+  const bool lift_faces = run.spiral && run.face_marks != 0;
+  if (link != nullptr) {
+    clamp_min_z(link, run.floor);
+    edit_segment(link, cutter, run.grid, *pattern, lift_faces, run.method.feed_distance, run.gap_count);
+    run.result->add_segment(link);
+    draw_debug_points(link, 0, link->count(), cutter->scale);
+  }
+  kez_engine_parameters& params = kez_params();
+  if (stroke != nullptr && kez_param_get_int(params.roll_over) != 0) roll_over(stroke);
+  if (stroke != nullptr) {
+    if (run.cusp_control)
+      pattern->set_step_over(cusp_step != nullptr
+                                 ? *cusp_step
+                                 : slope_adaptive_step(stroke, cutter, run.grid, pattern,
+                                                       {false, run.own_display}));
+    edit_segment(stroke, cutter, run.grid, *pattern, lift_faces, run.method.feed_distance, run.gap_count);
+    clamp_min_z(stroke, run.floor);
+    draw_debug_points(stroke, 0, stroke->count(), cutter->scale);
+    run.result->add_segment(stroke);
+    // The next link starts from the last segment that has points.
+    run.previous = stroke;
+  }
+  if (jump != nullptr) run.result->add_segment(jump);
+  restart_links(run.rings);
+  ++run.n;
+}
+
+namespace {
+
+// Today's road: every stroke cut on the calling thread. False when the user pressed escape.
+bool cut_strokes_here(drive_path_run& run) {
+  tool* cutter = run.cutter;
+  driver* pattern = run.pattern;
+  const int limit = pattern->limit_stroke();
   while (pattern->next_stroke() != 0) {
     if (stroke_valid == 0) {
-      n = 0;
+      run.n = 0;
       continue;
     }
     double x = 0.0, y = 0.0;
     int probe = 1;
     if (limit != 0) {
-      drive_tool_hooked(cutter, pattern, grid, x, y, 0, probe);
+      drive_tool_hooked(cutter, pattern, run.grid, x, y, 0, probe);
       if (probe == 0) continue;
-      drive_tool_hooked(cutter, pattern, grid, x, y, 1, probe);
+      drive_tool_hooked(cutter, pattern, run.grid, x, y, 1, probe);
     }
-    if (face_marks != 0) {
-      drive_tool(cutter, pattern, grid, x, y, 0, probe);
-      if (probe == 0 && !spiral) continue;
+    if (run.face_marks != 0) {
+      cutter->forget_contact();
+      drive_tool(cutter, pattern, run.grid, x, y, 0, probe);
+      if (probe == 0 && !run.spiral) continue;
     }
-    show_line(11, n + 1, 0.0, 0);
+    show_stroke_line(run.n + 1);
     if (check_user_escape() != 0) {
-      result->free_segments();
-      delete result;
-      set_tp_display(1);
-      return nullptr;
+      drop_partial_toolpath(run);
+      return false;
     }
 
     const std::int64_t started = stroke_clock();
     toolpath_seg* stroke = new toolpath_seg();
     set_tp_display(0);
-    drive_stroke(cutter, grid, pattern, previous, stroke);
-    refine_driven_chords(*cutter, grid, *pattern, stroke);
-    if (stroke->count() == 0) {
-      stroke->free_points();
-      delete stroke;
-      stroke = nullptr;
-    }
-    toolpath_seg* jump = chain_jump(cutter, rings);
-    if (stroke != nullptr &&
-        ((alternating_type && pattern->zig_zag != 0 && n % 2 == 1) ||
-         (spiral && method.milling_style != 0)))
-      lin_reverse(stroke->points);
-
-    // A ring that opens a later chain is reached by the jump, not by a link.
-    toolpath_seg* link = rings != nullptr && rings->chain_start != 0
-                             ? nullptr
-                             : build_driver_toolpath(cutter, pattern, grid, previous, stroke,
-                                                     face_marks);
-    if (link != nullptr) {
-      clamp_min_z(link, floor);
-      edit_segment(link, cutter, grid, *pattern, spiral && face_marks != 0, method.feed_distance, gap_count);
-      result->add_segment(link);
-      draw_debug_points(link, 0, link->count(), cutter->scale);
-    }
-    if (stroke != nullptr && kez_param_get_int(params.roll_over) != 0) roll_over(stroke);
-    if (stroke != nullptr) {
-      if (kez_param_get_int(params.cusp_control) != 0 && pattern->type == driver_parallel)
-        pattern->set_step_over(slope_adaptive_step(stroke, cutter, grid, pattern));
-      edit_segment(stroke, cutter, grid, *pattern, spiral && face_marks != 0, method.feed_distance,
-                   gap_count);
-      clamp_min_z(stroke, floor);
-      draw_debug_points(stroke, 0, stroke->count(), cutter->scale);
-      result->add_segment(stroke);
-      // The next link starts from the last segment that has points.
-      previous = stroke;
-    }
-    if (jump != nullptr) result->add_segment(jump);
-    restart_links(rings);
-    timing_ms += static_cast<double>(stroke_clock() - started);
-    ++n;
+    cutter->forget_contact();
+    drive_stroke(cutter, run.grid, pattern, run.previous, stroke);
+    refine_driven_chords(*cutter, run.grid, *pattern, stroke);
+    append_stroke(run, stroke, nullptr);
+    run.timing_ms += static_cast<double>(stroke_clock() - started);
   }
+  return true;
+}
 
+}  // namespace
+
+std::int64_t drive_path_clock_ms() { return stroke_clock(); }
+
+fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_grid* grid,
+                             tool* cutter, driver* pattern, const drive_path_method& method) {
+  kez_pending_draw_count = 0;
+  cutter->grid_origin_x = grid->origin.x;
+  cutter->grid_origin_y = grid->origin.y;
+  cutter->cell_size = grid->cell_size;
+  set_step_from_scallop(*cutter, *pattern);
+  if (pattern->forward_step <= kez_zero_length) return nullptr;
+  drive_path_run run(grid, cutter, pattern, method);
+  run.gap_count = static_cast<int>(method.feed_distance / pattern->forward_step);
+  stroke_valid = pattern->type != driver_parallel ? 1 : 0;
+  run.result = new fm_toolpath();
+
+  const int threads = stroke_thread_count();
+  const bool cut = threads > 1 && strokes_can_be_shared(run) ? cut_strokes_on_workers(run, threads)
+                                                           : cut_strokes_here(run);
+  if (!cut) return nullptr;
+  fm_toolpath* result = run.result;
   insert_clearance_moves(result, method.feed_distance);
   if (method.lead != nullptr) {
     method.lead->start_point.set(start_x, start_y, start_z);
@@ -227,8 +270,8 @@ fm_toolpath* drive_path_loop(double start_x, double start_y, double start_z, fm_
     add_end_moves(result, method.lead, cutter, grid);
   }
   show_line(3, 0, setup_time_ms / 60000.0, 1);
-  show_line(4, 0, timing_ms / 60000.0, 1);
-  show_line(5, 0, (setup_time_ms + timing_ms) / 60000.0, 1);
+  show_line(4, 0, run.timing_ms / 60000.0, 1);
+  show_line(5, 0, (setup_time_ms + run.timing_ms) / 60000.0, 1);
   set_tp_display(1);
   if (std::fabs(cutter->scale - 1.0) > kez_unit_scale_tolerance) result->unscale(cutter->scale);
   return result;

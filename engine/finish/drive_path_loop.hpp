@@ -72,9 +72,18 @@ void tool_jump_points(tool& cutter, double x, double y, toolpath_seg* segment);
 // inner walker on the straight piece from the last point of one to the first of the other.
 driver* straight_link(driver* pattern, const toolpath_seg* previous, const toolpath_seg* next);
 
+// How cusp control reads a stroke: `reversed` reads the segment as its reversal would hold it
+// (a stroke that is cut before the loop knows it will be reversed); `own_display` switches the
+// debug display off for the probes and on after them, which a worker thread must not do.
+struct slope_probe_options {
+  bool reversed = false;
+  bool own_display = true;
+};
+
 // Cusp control after a stroke of the parallel pattern: the step over for the next stroke, from
 // the slopes across the strokes at points of the segment.
-double slope_adaptive_step(toolpath_seg* segment, tool* cutter, fm_grid* grid, driver* pattern);
+double slope_adaptive_step(toolpath_seg* segment, tool* cutter, fm_grid* grid, driver* pattern,
+                           const slope_probe_options& options = {});
 
 // The profile walker over the curve; the transform is the identity. Null only when no walker
 // can be made.

@@ -54,7 +54,7 @@ double probe_slope(const toolpath_seg* probe, int wire_drive) {
 
 // One cusp probe across the strokes at the point; 0 when no probe walker could be made.
 int probe_step(const fm_position& point, tool* cutter, fm_grid* grid, driver* pattern,
-               double& step) {
+               bool own_display, double& step) {
   const double length = 0.2 * (2.0 * cutter->stock_thickness + cutter->diameter);
   kez_wire* curve = pattern->probe_curve(point, length);
   if (curve == nullptr) return 0;
@@ -66,12 +66,13 @@ int probe_step(const fm_position& point, tool* cutter, fm_grid* grid, driver* pa
   }
   walker->next_stroke();
   set_step_from_scallop(*cutter, *walker);
-  set_tp_display(0);
+  if (own_display) set_tp_display(0);
   toolpath_seg* probe = new toolpath_seg();
+  cutter->forget_contact();
   drive_stroke(cutter, grid, walker, nullptr, probe);
   walker->release_profile();
   delete walker;
-  set_tp_display(1);
+  if (own_display) set_tp_display(1);
   const int wire_drive = pattern->type == driver_wire_drive ? 1 : 0;
   const double a = probe_slope(probe, wire_drive);
   step = cutter->step_for_slope(a);
@@ -127,7 +128,7 @@ void drive_tool(tool* cutter, driver* pattern, fm_grid* grid, double& x, double&
 void drive_tool_hooked(tool* cutter, driver* pattern, fm_grid* grid, double& x, double& y,
                        int reverse, int& result) {
   const bool parallel = pattern->type == driver_parallel;
-  if (parallel) parallel_clear_stroke_flags();
+  if (parallel) parallel_clear_stroke_flags(pattern);
   set_tp_display(0);
   const int kept_height = keep_previous_height;
   keep_previous_height = 0;
@@ -160,7 +161,7 @@ void drive_tool_hooked(tool* cutter, driver* pattern, fm_grid* grid, double& x, 
   if (result == 0) {
     reset_advance(pattern);
     keep_previous_height = kept_height;
-    if (parallel) parallel_clear_stroke_flags();
+    if (parallel) parallel_clear_stroke_flags(pattern);
     return;
   }
   if (reverse == 0) {
@@ -175,19 +176,22 @@ void drive_tool_hooked(tool* cutter, driver* pattern, fm_grid* grid, double& x, 
   reset_advance(pattern);
   pattern->set_limit(m != 1 ? 1 : 0);
   keep_previous_height = kept_height;
-  if (parallel) parallel_clear_stroke_flags();
+  if (parallel) parallel_clear_stroke_flags(pattern);
 }
 
-double slope_adaptive_step(toolpath_seg* segment, tool* cutter, fm_grid* grid, driver* pattern) {
+double slope_adaptive_step(toolpath_seg* segment, tool* cutter, fm_grid* grid, driver* pattern,
+                           const slope_probe_options& options) {
   const int n = segment->count();
+  // The points as they stand, or read from the last as the stroke reversed would hold them.
+  const auto at = [&](int i) { return segment->at(options.reversed ? n - 1 - i : i); };
   const int k = n / 10 > 1 ? n / 10 : 1;
   double m = 0.0;
   bool probed = false;
   for (int i = k; i < n; i += k) {
-    const kez_cutter_tip* c = segment->at(i);
+    const kez_cutter_tip* c = at(i);
     if (c->point_class() == kez_class_clearance) continue;
     double s = 0.0;
-    if (probe_step(c->position, cutter, grid, pattern, s) == 0) continue;
+    if (probe_step(c->position, cutter, grid, pattern, options.own_display, s) == 0) continue;
     if (!probed || s < m) m = s;
     probed = true;
   }
@@ -195,11 +199,11 @@ double slope_adaptive_step(toolpath_seg* segment, tool* cutter, fm_grid* grid, d
     int steepest = 0;
     double rise = 0.0;
     for (int i = 0; i < n; ++i) {
-      const double r = contact_rise(segment->at(i));
+      const double r = contact_rise(at(i));
       if (r > rise) rise = r, steepest = i;
     }
     double s = 0.0;
-    if (probe_step(segment->at(steepest)->position, cutter, grid, pattern, s) != 0 &&
+    if (probe_step(at(steepest)->position, cutter, grid, pattern, options.own_display, s) != 0 &&
         (!probed || s < m)) {
       m = s;
       probed = true;

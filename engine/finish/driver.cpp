@@ -5,7 +5,6 @@
 
 #include "engine/core/wire.hpp"
 
-int stroke_valid = 1;
 
 driver::driver(kez_wire* boundary, double tolerance_value, double step_over_value,
                double min_forward_step_value, std::int32_t transition_mode,
@@ -29,6 +28,36 @@ driver::driver(kez_wire* boundary, double tolerance_value, double step_over_valu
   const bool one_way_pattern =
       type == driver_parallel || type == driver_radial || type == driver_radial2;
   if (one_way_pattern && zig_zag == 0) transition = transition_clearance;
+}
+
+driver::~driver() { delete profile_copy; }
+
+driver* driver::stroke_copy() const { return nullptr; }
+
+bool driver::same_stroke(const driver& o) const {
+  // The advance and squared step are set afresh when a stroke is cut, and the squared advance is
+  // scratch of the advance.
+  return forward_step == o.forward_step && tolerance == o.tolerance &&
+         squared_segment == o.squared_segment && min_forward_step == o.min_forward_step && current.x == o.current.x &&
+         current.y == o.current.y && next.x == o.next.x && next.y == o.next.y &&
+         saved.x == o.saved.x && saved.y == o.saved.y && pending.x == o.pending.x &&
+         pending.y == o.pending.y && step_over == o.step_over &&
+         default_step_over == o.default_step_over && transition == o.transition &&
+         zig_zag == o.zig_zag && stroke_count == o.stroke_count &&
+         direction_flag == o.direction_flag && type == o.type;
+}
+
+void driver::take_driven(const driver& d) {
+  forward_step = d.forward_step;
+  squared_step = d.squared_step;
+  squared_advance = d.squared_advance;
+  squared_segment = d.squared_segment;
+  advance_length = d.advance_length;
+  current = d.current;
+  next = d.next;
+  saved = d.saved;
+  pending = d.pending;
+  direction_flag = d.direction_flag;
 }
 
 int driver::advance(tool*, toolpath_seg*) { return 1; }

@@ -37,8 +37,8 @@ struct xy_point {
 };
 
 // Whether the drive-path loop cuts the current stroke: every pattern but the parallel one sets it
-// to 1 when made; the parallel pattern sets it per stroke.
-extern int stroke_valid;
+// to 1 when made; the parallel pattern sets it per stroke. Per thread.
+inline thread_local int stroke_valid = 1;
 
 class driver {
  public:
@@ -64,6 +64,8 @@ class driver {
   std::int32_t stroke_count = 0;   // strokes in all, or left
   std::int16_t direction_flag = 0; // zero or non-zero; complemented by toggle_direction
   std::int32_t type = driver_parallel;
+  // A stroke copy's own copy of the polyline it walks (owned; see stroke_copy), else null.
+  kez_wire* profile_copy = nullptr;
 
   // A closed profile that does not run counter-clockwise about +z is reversed in place. The
   // forward step and tolerance are the tolerance argument (advance 0.75 of it). Parallel and
@@ -71,9 +73,20 @@ class driver {
   driver(kez_wire* boundary, double tolerance_value, double step_over_value,
          double min_forward_step_value, std::int32_t transition_mode, std::int32_t zig_zag_flag,
          std::int32_t pattern_type, std::int32_t boundary_mode_value);
-  virtual ~driver() = default;
-  driver(const driver&) = delete;
+  virtual ~driver();
   driver& operator=(const driver&) = delete;
+
+  // A copy that plans strokes ahead or cuts the current stroke on another thread: it proposes
+  // what this pattern would from here on. It shares the profile and whatever else stays fixed
+  // for the run, owns no walker and holds no crossings kept for links. Null for a pattern that
+  // cannot be copied (its strokes are then all cut on the calling thread).
+  virtual driver* stroke_copy() const;
+  // Whether cutting the current stroke from this pattern reads just what it reads from `other`
+  // (a pattern of the same class): the same proposals, steps and flags.
+  virtual bool same_stroke(const driver& other) const;
+  // Takes over what cutting the current stroke moved on in `driven`, a stroke copy of this
+  // pattern that cut it, so that this pattern stands where it would after cutting the stroke.
+  virtual void take_driven(const driver& driven);
 
   // Moves the proposal along the stroke into the cutter's x and y; 0 when the stroke is done.
   virtual int advance(tool* cutter, toolpath_seg* segment);
@@ -115,4 +128,8 @@ class driver {
   void exchange_stroke_ends(double& x, double& y);
 
   KEZ_POOLED(driver)
+
+ protected:
+  // Every field as it stands (the walker too: a stroke copy forgets it).
+  driver(const driver&) = default;
 };

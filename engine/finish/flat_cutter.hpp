@@ -69,5 +69,7 @@ class flat : public tool {
   void emit_location_at(toolpath_seg* segment, const fm_position& point,
                         const fm_position& contact, int type);
 
+  tool* worker_copy() const override { return new flat(*this); }
+
   KEZ_POOLED(flat)
 };

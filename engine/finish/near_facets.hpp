@@ -26,6 +26,11 @@ struct near_facet {
 
 class near_facets {
  public:
+  // The region is its cutter's: a copy keeps none (it gathers its own), and assigning keeps one's
+  // own. Either way a drop meets the same facets in the same order.
+  near_facets() = default;
+  near_facets(const near_facets&) {}
+  near_facets& operator=(const near_facets&) { return *this; }
   // Whether a walk over the cutter's current cell range and footprint box can read this copy: the
   // footprint box lies in the region, so its cells are among the region's.
   bool covers(const tool& cutter, const fm_grid& grid) const;

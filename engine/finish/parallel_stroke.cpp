@@ -14,10 +14,6 @@
 #include "engine/finish/stroke_link.hpp"
 #include "engine/finish/tool.hpp"
 
-int parallel_line_hit = 0;
-int parallel_stroke_end = 0;
-int parallel_stretch_end = 0;
-
 namespace {
 
 constexpr double ray_reach = 99999.0;
@@ -48,9 +44,11 @@ int side_of_line(const fm_position& o, const kez_unit_vector& d, double x, doubl
 
 }  // namespace
 
-void parallel_clear_stroke_flags() {
-  parallel_stroke_end = 0;
-  parallel_stretch_end = 0;
+void parallel_clear_stroke_flags(driver* pattern) {
+  auto* lines = dynamic_cast<parallel_stroke*>(pattern);
+  if (lines == nullptr) return;
+  lines->stroke_end = 0;
+  lines->stretch_end = 0;
 }
 
 void nearest_box_corner(const fm_position& point, const fm_position& c1, const fm_position& c2,
@@ -81,8 +79,6 @@ parallel_stroke::parallel_stroke(kez_wire* boundary, const kez_transf& transform
       transform(transform_value) {
   walker = new arb_stroke(nullptr, transform_value, step_over_value, 0.0, tolerance_value,
                           min_forward_step_value, transition_mode, 0, zig_zag_flag, 1);
-  parallel_line_hit = 0;
-  parallel_stroke_end = 0;
   stroke_valid = 0;
   first_link = 1;
   stroke_index = 0;
@@ -226,10 +222,10 @@ int parallel_stroke::next_stroke() {
   for (;;) {
     origin.x += step_over * stepping.x;
     origin.y += step_over * stepping.y;
-    parallel_stretch_end = 0;
+    stretch_end = 0;
     const int hits = cast_line();
     if (hits > 0) {
-      parallel_line_hit = 1;
+      line_hit = 1;
       ++stroke_index;
       if (take_first_stretch() != 0) return 1;
       // A line that keeps fewer than two crossings is passed over.
@@ -238,7 +234,7 @@ int parallel_stroke::next_stroke() {
       if (++misses > search_limit) return 0;
       continue;
     }
-    if (parallel_line_hit == 0) {
+    if (line_hit == 0) {
       stroke_valid = 0;
       if (++misses > search_limit) return 0;
       continue;
@@ -271,8 +267,8 @@ int parallel_stroke::advance(tool* cutter, toolpath_seg* segment) {
   next = {current.x + advance_length * dx, current.y + advance_length * dy};
   const double ahead = (pending.x - next.x) * dx + (pending.y - next.y) * dy;
   if (ahead < 0.0) {
-    if (parallel_stroke_end != 0) {
-      parallel_stroke_end = 0;
+    if (stroke_end != 0) {
+      stroke_end = 0;
       return 0;
     }
     next = pending;
@@ -280,9 +276,9 @@ int parallel_stroke::advance(tool* cutter, toolpath_seg* segment) {
     cutter->y = next.y;
     advance_length = 0.0;
     if (remaining <= 0 || crossings->count < 2) {
-      parallel_stroke_end = 1;
-    } else if (parallel_stretch_end == 0) {
-      parallel_stretch_end = 1;
+      stroke_end = 1;
+    } else if (stretch_end == 0) {
+      stretch_end = 1;
     } else {
       // Over the outside stretch to the next inside one.
       auto* start = static_cast<fm_position*>(lin_pop(crossings));
@@ -299,7 +295,7 @@ int parallel_stroke::advance(tool* cutter, toolpath_seg* segment) {
       advance_length = 0.75 * forward_step;
       squared_step = forward_step * forward_step;
       if (remaining > 1) remaining -= 2;
-      parallel_stretch_end = parallel_stretch_end == 0 ? 1 : 0;
+      stretch_end = stretch_end == 0 ? 1 : 0;
     }
   }
   cutter->x = next.x;

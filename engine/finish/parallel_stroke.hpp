@@ -17,12 +17,6 @@
 struct Hit;
 class arb_stroke;
 
-// Shared by every parallel pattern: some line met the boundary; the stroke's last point was handed
-// out; the end of an inside stretch was handed out.
-extern int parallel_line_hit;
-extern int parallel_stroke_end;
-extern int parallel_stretch_end;
-
 class parallel_stroke : public driver {
  public:
   kez_unit_vector stroke_direction;
@@ -40,6 +34,11 @@ class parallel_stroke : public driver {
   std::int32_t limited_stroke = 0;
   std::int32_t first_link = 1;
   std::int32_t stroke_index = 0;    // lines that met the boundary
+  // Some line met the boundary; the stroke's last point was handed out; the end of an inside
+  // stretch was handed out.
+  std::int32_t line_hit = 0;
+  std::int32_t stroke_end = 0;
+  std::int32_t stretch_end = 0;
   std::int32_t start_corner = 1;
   std::int32_t search_limit = 0;    // lines tried without a hit before the pattern gives up
   double sweep_angle = 0.0;         // the stroke angle reduced into [0, 180)
@@ -67,9 +66,14 @@ class parallel_stroke : public driver {
   // Frees both hits of the current line.
   void release_hits();
 
+  driver* stroke_copy() const override;
+  bool same_stroke(const driver& other) const override;
+  void take_driven(const driver& driven) override;
+
   KEZ_POOLED(parallel_stroke)
 
  private:
+  parallel_stroke(const parallel_stroke&) = default;
   // Casts the current line and keeps its usable crossings; the number of hits on the boundary.
   int cast_line();
   // Takes the first two crossings as the stroke; 0 when fewer than two are left.
@@ -85,5 +89,6 @@ void nearest_box_corner(const fm_position& point, const fm_position& c1, const f
                         const fm_position& c3, const fm_position& c4, fm_position& corner,
                         int& index);
 
-// Clears the stroke-end and stretch-end flags (the limit probes run with them cleared).
-void parallel_clear_stroke_flags();
+// Clears the pattern's stroke-end and stretch-end flags (the limit probes run with them cleared);
+// nothing for another pattern.
+void parallel_clear_stroke_flags(driver* pattern);

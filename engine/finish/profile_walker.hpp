@@ -51,9 +51,14 @@ class arb_stroke : public driver {
   // Next point := the current segment's end node; 0 when there is no current segment.
   int snap_to_segment_end();
 
+  driver* stroke_copy() const override;
+  bool same_stroke(const driver& other) const override;
+  void take_driven(const driver& driven) override;
+
   KEZ_POOLED(arb_stroke)
 
  private:
+  arb_stroke(const arb_stroke&) = default;
   // Moves on to the next segment that is not degenerate; 0 (nodes null) when there is none.
   int next_segment();
 };

@@ -51,6 +51,9 @@ class radial_pattern : public driver {
   // Frees the current stroke's crossings.
   virtual void release_hits();
 
+  bool same_stroke(const driver& other) const override;
+  void take_driven(const driver& driven) override;
+
  protected:
   // The base with no profile; each boundary turned counter-clockwise about +z in place.
   radial_pattern(kez_wire* outer, kez_wire* inner, double step_angle, double tolerance_value,
@@ -64,6 +67,9 @@ class radial_pattern : public driver {
   virtual int cast_ray(fm_position& from, fm_position& to) = 0;
   // Hands the walker the link polyline (none below two nodes, which is then deleted).
   driver* walk_link(kez_wire* link);
+  radial_pattern(const radial_pattern&) = default;
+  // A stroke copy's own: the stroke polyline copied, no walker, no crossings.
+  void own_stroke_copy(const radial_pattern& source);
 
  private:
   int take_stroke(const fm_position& from, const fm_position& to);
@@ -81,9 +87,11 @@ class radial_stroke : public radial_pattern {
   // the far end of this one; the others answer none.
   driver* link_walker() override;
   void release_hits() override;
+  driver* stroke_copy() const override;
   KEZ_POOLED(radial_stroke)
 
  protected:
+  radial_stroke(const radial_stroke&) = default;
   int cast_ray(fm_position& from, fm_position& to) override;
 };
 
@@ -100,9 +108,11 @@ class radial_stroke2 : public radial_pattern {
                  std::int32_t transition_mode, std::int32_t outward_flag);
   // Zig-zag: the links alternate between the outer boundary (outer ends) and the inner one.
   driver* link_walker() override;
+  driver* stroke_copy() const override;
   KEZ_POOLED(radial_stroke2)
 
  protected:
+  radial_stroke2(const radial_stroke2&) = default;
   int cast_ray(fm_position& from, fm_position& to) override;
 };
 

@@ -97,7 +97,7 @@ spiral_stroke::spiral_stroke(kez_wire* boundary, kez_transf /*unused_transform*/
 spiral_stroke::~spiral_stroke() {
   delete walker;
   walker = nullptr;
-  if (chains != nullptr) {
+  if (chains != nullptr && owns_rings) {
     for (int c = 0; c < chains->count; ++c) {
       MCX_Lin_List* chain = chain_at(c);
       for (int r = 0; r < chain->count; ++r) delete ring_at(chain, r);

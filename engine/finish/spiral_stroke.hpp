@@ -35,6 +35,7 @@ class spiral_stroke : public driver {
   MCX_Lin_List* chains = nullptr;         // of MCX_Lin_List* of kez_wire* rings; owned
   MCX_Lin_List* current_chain = nullptr;
   std::int32_t spiral_in = 1;    // 1 outside-in, 0 inside-out
+  bool owns_rings = true;        // false in a stroke copy, which shares the pattern's rings
 
   // Takes the boundary (it is deleted with the pattern, so callers pass a copy) and builds every
   // ring with offset_profile. The transform and the double after the step over are not used. The
@@ -57,9 +58,14 @@ class spiral_stroke : public driver {
   // Rings of chain i (null outside the list).
   MCX_Lin_List* chain_at(int i) const;
 
+  driver* stroke_copy() const override;
+  bool same_stroke(const driver& other) const override;
+  void take_driven(const driver& driven) override;
+
   KEZ_POOLED(spiral_stroke)
 
  private:
+  spiral_stroke(const spiral_stroke&) = default;
   void build_rings(kez_wire* boundary);
   // Moves to the next ring to take; null when there is none. Sets the chain flags.
   kez_wire* take_ring();

@@ -73,5 +73,7 @@ class taper : public tool {
   void emit_location_at(toolpath_seg* segment, const fm_position& point,
                         const fm_position& contact, int type);
 
+  tool* worker_copy() const override { return new taper(*this); }
+
   KEZ_POOLED(taper)
 };

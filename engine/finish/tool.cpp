@@ -10,8 +10,6 @@
 #include "engine/core/tolerances.hpp"
 #include "engine/finish/driver.hpp"
 
-int keep_previous_height = 1;
-int kez_pending_draw_count = 0;
 
 template <class T>
 void tool_list<T>::grow(int growth) {
@@ -53,6 +51,12 @@ tool::tool(double diameter_value, double shank_length_value, double third_length
       stock_thickness(stock_thickness_value),
       scallop(scallop_value),
       scale(scale_value) {}
+
+tool* tool::worker_copy() const { return nullptr; }
+
+// The lists, marks and kept region keep their own on assignment (see tool_list, candidate_marks
+// and near_facets); everything else is the carried state.
+void tool::take_carried_state(const tool& other) { tool::operator=(other); }
 
 tool::~tool() {
   list_a.release();
@@ -172,6 +176,12 @@ int tool::drop_edges_on_cells(fm_grid* grid) {
   return walk_cells(grid, [&](fm_cell& cell) { return drop_on_cell_edges(&cell); });
 }
 
+void tool::forget_contact() {
+  contact_facet = previous_contact_facet = nullptr;
+  height_change = 0.0;
+  step_angle = 0.0;
+}
+
 void tool::reset_contact() {
   contact_height = -99999.0;
   candidate_height = -99999.0;
@@ -202,7 +212,6 @@ void tool::retire_candidates() {
 }
 
 void tool::clear_facet_marks(PFACET* facet) {
-  facet->flags &= ~kez_facet_done_mark;
   for (PEDGE* edge : facet->edge)
     if (edge != nullptr) marks.set_edge(edge, false);
 }

@@ -38,12 +38,16 @@ struct kez_contact_pt {
   KEZ_POOLED(kez_contact_pt)
 };
 
-// A growable array of record pointers; its memory is kept from position to position.
+// A growable array of record pointers; its memory is kept from position to position. It is the
+// scratch of the cutter that holds it: a copy starts empty, and assigning keeps the list's own.
 template <class T>
 struct tool_list {
   int count = 0;
   int capacity = 0;
   T** items = nullptr;
+  tool_list() = default;
+  tool_list(const tool_list&) {}
+  tool_list& operator=(const tool_list&) { return *this; }
   void append(T* item, int growth) {
     if (count == capacity) grow(growth);
     items[count++] = item;
@@ -56,10 +60,10 @@ struct tool_list {
 enum tool_type : std::int32_t { tool_ball = 0, tool_flat = 1, tool_taper = 2, tool_bull = 3 };
 
 // When set, a position without contact keeps the height of the segment's last point; cleared
-// only for the duration of a hooked drive.
-extern int keep_previous_height;
+// only for the duration of a hooked drive. Both are per thread: strokes are cut on several.
+inline thread_local int keep_previous_height = 1;
 // Points appended since the last debug draw.
-extern int kez_pending_draw_count;
+inline thread_local int kez_pending_draw_count = 0;
 
 // The facet classes of the gathering.
 inline constexpr std::uint32_t tool_class_list_a = 1;
@@ -133,8 +137,15 @@ class tool {
        double clearance_height_value, double feed_distance_value, double scallop_value,
        double scale_value);
   virtual ~tool();
-  tool(const tool&) = delete;
-  tool& operator=(const tool&) = delete;
+
+  // A cutter of the same class and sizes for another thread: the state it carries from one
+  // position to the next copied, with empty lists, marks and kept region of its own. Null for a
+  // cutter class that cannot be copied (its strokes are then all cut on the calling thread).
+  virtual tool* worker_copy() const;
+  // The state this cutter carries to the next position, taken from a copy that cut a stroke in its
+  // place: what the drops leave behind (position, heights, contact, step angle, flags), not the
+  // lists, marks or kept region, which hold nothing between positions.
+  void take_carried_state(const tool& other);
 
   // The operation table, in its order.
   virtual int edge_contact(PEDGE* edge, PFACET* facet);
@@ -190,8 +201,8 @@ class tool {
     marked_edges.append(edge, 1000);
     return true;
   }
-  // The undercut checks' clearing of a facet before and after their disc pass: the model's done
-  // mark and this cutter's marks of the facet's edges.
+  // The undercut checks' clearing of a facet before and after their disc pass: this cutter's marks
+  // of the facet's edges. The model's facets are not written: other cutters read them meanwhile.
   void clear_facet_marks(PFACET* facet);
   void clear_candidates();
   void add_touched(int n, PFACET* const* facets);
@@ -238,6 +249,10 @@ class tool {
   // bound on a cell border.
   int cell_index(double bound, double origin) const;
 
+  // Before a stroke, a face probe or a cusp probe: no contact facet, no height change and no step
+  // angle carried in from the drops before, so that what the walk gives depends on the walk
+  // alone, whichever cutter or thread makes it.
+  void forget_contact();
   // One drop at the cutter's x, y from scratch (reset, cell_range, drop_on_cells,
   // clear_candidates); the drop's result.
   int drop_here(fm_grid* grid);
@@ -246,6 +261,10 @@ class tool {
   KEZ_POOLED(tool)
 
  protected:
+  // The copies of worker_copy (the lists, marks and kept region start empty).
+  tool(const tool&) = default;
+  tool& operator=(const tool&) = default;
+
   // The check_clear of the ball, bull-nose and taper: a fresh drop over the whole footprint; 1
   // when the highest contact stays below z + 0.01.
   int footprint_drop_clear(fm_grid* grid);

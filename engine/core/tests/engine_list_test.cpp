@@ -85,6 +85,25 @@ TEST_F(EngineList, SeekOnAReversedListCountsFromTheTail) {
   EXPECT_EQ(logical(list), (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
 }
 
+// A peek gives the item lin_item_at gives, in either order, and never moves the cursor.
+TEST_F(EngineList, PeekGivesTheItemAndLeavesTheCursor) {
+  for (const bool reversed : {false, true}) {
+    fill(9);
+    if (reversed) lin_reverse(list);
+    lin_seek(list, 4);
+    const int cursor = list->cursor_index;
+    for (int i : {0, 1, 3, 4, 5, 7, 8}) {
+      void* expected = lin_item_at(list, i);
+      lin_seek(list, 4);
+      EXPECT_EQ(lin_item_peek(list, i), expected) << reversed << " " << i;
+      EXPECT_EQ(list->cursor_index, cursor);
+    }
+    for (int i : {-1, 9}) EXPECT_EQ(lin_item_peek(list, i), nullptr);
+    lin_destroy(list);
+    list = new MCX_Lin_List();
+  }
+}
+
 TEST_F(EngineList, IndexOutsideTheListGivesNoNode) {
   fill(3);
   lin_seek(list, 1);

@@ -5,13 +5,16 @@
 //
 //   carvex_parallel_finish MESH.stl [--cutter ball|flat|bull|taper] [--diameter D]
 //       [--corner R] [--length L] [--angle-taper A] [--step S] [--angle DEG] [--tol T]
-//       [--stock A] [--thinning T] [--cell C] [--box X0 Y0 X1 Y1] [--out FILE] [--gouge]
+//       [--stock A] [--thinning T] [--cell C] [--box X0 Y0 X1 Y1] [--threads N] [--out FILE]
+//       [--gouge]
 //
 // Lengths in millimetres: --corner the bull-nose's corner radius, --length and --angle-taper the
 // taper's frustum length and half-angle in degrees, --stock the allowance left on every side (the
 // gouge figures hold the path to the tool grown by it), --thinning the thinning tolerance (the
 // engine's own unless given; the frame passes its configuration's). The boundary is the model's
 // XY box unless --box gives one; the toolpath starts at the box's low corner 10 above the model.
+// --threads sets how many threads cut the strokes (1: all on the calling thread; by default
+// CARVEX_THREADS or the machine's cores).
 // --out writes "x y z class pass" per point.
 #include <chrono>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include "engine/core/box.hpp"
 #include "engine/core/tests/support/gouge_check.hpp"
 #include "engine/core/toolpath.hpp"
+#include "engine/finish/stroke_workers.hpp"
 #include "engine/rough/tests/support/parallel_finish_run.hpp"
 #include "engine/rough/tools/harness_command_line.hpp"
 #include "engine/rough/tools/harness_report.hpp"
@@ -31,6 +35,7 @@ struct run_options {
   std::string cutter = "ball";
   parallel_finish_settings settings;
   double cell = 10.0;
+  int threads = 0;  // 0: the engine's default
   std::string out;
   bool gouge = false;
 };
@@ -50,6 +55,7 @@ std::vector<harness_option> option_table(run_options& o) {
       {"--thinning", "T", "thinning tolerance (negative: the engine's own)", &s.thinning},
       {"--cell", "C", "grid cell size", &o.cell},
       {"--box", "X0 Y0 X1 Y1", "boundary rectangle (the model's XY box)", std::span<double>(s.box), {}, &s.box_given},
+      {"--threads", "N", "threads that cut the strokes (1: the calling thread alone)", &o.threads},
       {"--out", "FILE", "write the toolpath, one point a line: x y z class pass", &o.out},
       {"--gouge", "", "how deep the toolpath cuts into the mesh", &o.gouge},
   };
@@ -73,6 +79,11 @@ int main(int argc, char** argv) {
   harness_mesh mesh;
   if (const int refused = start_harness(argc, argv, options, mesh)) return refused;
   o.settings.cutter = cutter_of(o.cutter);
+  if (o.threads < 0 || o.threads > 9999) {
+    std::fprintf(stderr, "--threads wants a whole number from 1 to 9999\n");
+    return 2;
+  }
+  set_stroke_thread_count(o.threads);
   const kez_box model_box = harness_mesh_box(mesh);
   int added = 0;
   fm_grid* grid = build_harness_model(mesh, o.cell, &added);
@@ -89,6 +100,7 @@ int main(int argc, char** argv) {
   std::printf("triangles %zu (in the model %d)\n", mesh.triangles.size(), added);
   std::printf("cutter %s diameter %.3f, step over %.3f, angle %.1f, tolerance %.4f\n", o.cutter.c_str(), s.diameter,
               s.step_over, s.stroke_angle, s.tolerance);
+  std::printf("threads %d\n", stroke_thread_count());
   harness_figures figures = toolpath_figures(run.toolpath);
   figures.seconds = run.seconds;
   figures.strokes = run.strokes;
