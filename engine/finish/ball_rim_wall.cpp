@@ -1,43 +1,15 @@
-// The ball's push against the wall down from a free rim of the model: where the rim lies above
-// the centre the sphere's widest circle meets the wall, in plan; where it lies below, the sphere
-// meets the rim edge itself, the top of the wall (the facet's own push passes by edges of a facet
-// that runs along the push).
+// The ball's push against the wall down from a free rim of the model (see rim_wall.hpp): where
+// the rim lies below the centre the sphere meets the rim edge itself, the top of the wall (the
+// facet's own push passes by edges of a facet that runs along the push).
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/tolerances.hpp"
 #include "engine/finish/ball_cutter.hpp"
+#include "engine/finish/rim_wall.hpp"
 
 namespace {
-
-struct plan_point {
-  double x, y;
-};
-
-// The least t at which a circle of radius r about c + t p touches the point e; none (infinity)
-// when it passes by.
-double circle_meets_point(plan_point c, plan_point p, plan_point e, double r) {
-  const double wx = c.x - e.x, wy = c.y - e.y;
-  const double b = wx * p.x + wy * p.y;
-  const double disc = b * b - (wx * wx + wy * wy - r * r);
-  return disc < 0.0 ? HUGE_VAL : -b - std::sqrt(disc);
-}
-
-// The least t at which the circle touches the segment a-b from the side it is on; infinity when
-// it does not.
-double circle_meets_segment(plan_point c, plan_point p, plan_point a, plan_point b, double r) {
-  const double length = std::hypot(b.x - a.x, b.y - a.y);
-  double best = std::min(circle_meets_point(c, p, a, r), circle_meets_point(c, p, b, r));
-  if (length <= kez_coordinate_tolerance) return best;
-  const plan_point u{(b.x - a.x) / length, (b.y - a.y) / length}, n{-u.y, u.x};
-  const double d0 = (c.x - a.x) * n.x + (c.y - a.y) * n.y, pn = p.x * n.x + p.y * n.y;
-  if (std::fabs(pn) <= kez_zero_product || (d0 >= 0.0) == (pn > 0.0)) return best;
-  const double t = ((d0 >= 0.0 ? r : -r) - d0) / pn;
-  const double along = (c.x + t * p.x - a.x) * u.x + (c.y + t * p.y - a.y) * u.y;
-  if (along >= 0.0 && along <= length) best = std::min(best, t);
-  return best;
-}
 
 struct meeting {
   double t = HUGE_VAL;
@@ -73,10 +45,6 @@ meeting sphere_meets_segment(const fm_position& c, const kez_vector& p, const fm
   return best;
 }
 
-fm_position between(const PVERTEX& a, const PVERTEX& b, double s) {
-  return {a.x + s * (b.x - a.x), a.y + s * (b.y - a.y), a.z + s * (b.z - a.z)};
-}
-
 }  // namespace
 
 int ball::push_rim_wall(const PEDGE& edge, PFACET* facet) {
@@ -86,26 +54,11 @@ int ball::push_rim_wall(const PEDGE& edge, PFACET* facet) {
   const PVERTEX& b = *edge.second;
   const kez_vector p(push.x / pl, push.y / pl, 0.0);
   const fm_position centre(x, y, z);
-  // The edge splits where it passes the centre's height: above it the wall, below it the edge.
-  const double ha = a.z - z, hb = b.z - z;
-  const bool crosses = (ha > 0.0) != (hb > 0.0);
-  const double split = crosses ? ha / (ha - hb) : 0.0;
-  const double above_from = ha > 0.0 ? 0.0 : split, above_to = !crosses || ha <= 0.0 ? 1.0 : split;
-  const double below_from = ha <= 0.0 ? 0.0 : split, below_to = !crosses || ha > 0.0 ? 1.0 : split;
-  meeting best;
-  if (ha > 0.0 || hb > 0.0) {
-    const fm_position from = between(a, b, above_from), to = between(a, b, above_to);
-    const double t = circle_meets_segment({x, y}, {p.x, p.y}, {from.x, from.y}, {to.x, to.y}, radius);
-    if (t != HUGE_VAL) {
-      // The point of the wall met, at the centre's height.
-      const double cx = x + t * p.x, cy = y + t * p.y, ex = to.x - from.x, ey = to.y - from.y;
-      const double e2 = ex * ex + ey * ey;
-      const double s = e2 > 0.0 ? std::clamp(((cx - from.x) * ex + (cy - from.y) * ey) / e2, 0.0, 1.0) : 0.0;
-      take_nearer(best, t, fm_position(from.x + s * ex, from.y + s * ey, z));
-    }
-  }
-  if (ha <= 0.0 || hb <= 0.0) {
-    const meeting m = sphere_meets_segment(centre, p, between(a, b, below_from), between(a, b, below_to), radius);
+  const rim_wall_meeting wall = widest_circle_meets_rim_wall(centre, p.x, p.y, radius, a, b);
+  meeting best{wall.t, wall.at};
+  double from = 0.0, to = 0.0;
+  if (rim_part_below(a, b, z, from, to)) {
+    const meeting m = sphere_meets_segment(centre, p, point_along(a, b, from), point_along(a, b, to), radius);
     take_nearer(best, m.t, m.at);
   }
   if (best.t == HUGE_VAL) return 0;
@@ -114,15 +67,7 @@ int ball::push_rim_wall(const PEDGE& edge, PFACET* facet) {
 }
 
 int ball::drop_on_cell_edges(fm_cell* cell) {
-  int result = tool::drop_on_cell_edges(cell);
-  const int n = cell->facet_count();
-  for (int i = 0; i < n; ++i) {
-    PFACET* f = cell->facet_at(i);
-    if (f->max_x() < footprint_min_x || f->min_x() > footprint_max_x || f->max_y() < footprint_min_y ||
-        f->min_y() > footprint_max_y)
-      continue;
-    for (const PEDGE* e : f->edge)
-      if (e != nullptr && (e->side_a == nullptr || e->side_b == nullptr) && push_rim_wall(*e, f) != 0) result = 1;
-  }
-  return result;
+  const int result = tool::drop_on_cell_edges(cell);
+  const auto wall = [this](const PEDGE& e, PFACET* f) { return push_rim_wall(e, f); };
+  return push_free_rims(*this, cell, wall) != 0 ? 1 : result;
 }

@@ -41,6 +41,9 @@ class fillet : public tool {
   int drop_on_edges() override;
   // One wire-drive position: push, step test, emitted location (stock left out).
   int wire_contact(w_drive* wire, fm_grid* grid, int flag, toolpath_seg* segment) override;
+  // The push contacts of the cell's facets, and of the walls down from the free rims of the
+  // model (an edge with a facet on one side only) that the push would otherwise pass under.
+  int drop_on_cell_edges(fm_cell* cell) override;
   double tip_offset() override { return corner_radius; }
   int cut_at(driver* pattern, fm_grid* grid, toolpath_seg* previous, toolpath_seg* segment,
              int no_stop, int& go_on, int& wall_stop) override;

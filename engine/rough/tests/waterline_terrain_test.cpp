@@ -1,11 +1,12 @@
 // Waterline passes over the tests' terrain (the bundled example's mesh, an open surface whose
-// hills rise just above some levels), ball 6, level step 0.5, tolerance 0.01, at the five levels
-// 2 to 4 below its top: where a pass ran over a hill standing just above its level, or met the
-// pass of the next hill, a move cut 0.096 into it (at 3 below the top). Every move is held to
+// hills rise just above some levels), tolerance 0.01, level step 0.5. With the ball at the five
+// levels 2 to 4 below its top: where a pass ran over a hill standing just above its level, or met
+// the pass of the next hill, a move cut 0.096 into it (at 3 below the top). Every move is held to
 // the model.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/tests/support/gouge_check.hpp"
@@ -41,6 +42,36 @@ TEST(WaterlineTerrain, PassesOverHillsJustAboveTheirLevelHoldToTheModel) {
       if (segment->count() > 0 && segment->at(0)->point_class() == kez_class_cut) ++passes[segment->pass_number];
     }
     EXPECT_EQ(passes.size(), 5u);
+    release_toolpath(run.toolpath);
+  }
+}
+
+// The terrain is open: its material ends in walls down from the free rim round its edge. At the
+// lowest levels the passes of a bull-nose and a taper run round the whole terrain, pushed
+// against those walls; where the push passed under the rim the cutter stood several mm deep in
+// the material (3.6 the bull-nose, 8.1 the taper). Every move is held to the model.
+TEST(WaterlineTerrain, PassesRoundTheOpenRimHoldToTheModel) {
+  const std::vector<test_triangle> triangles = terrain_triangles(40, 60);
+  const kez_box box = box_of(triangles);
+  const test_model model(triangles, 10.0, 1.0);
+  const std::pair<const char*, finish_cutter> cutters[] = {{"bull-nose", finish_cutter::bull_nose},
+                                                           {"taper", finish_cutter::taper}};
+  for (const auto& [name, cutter] : cutters) {
+    SCOPED_TRACE(name);
+    waterline_settings s;
+    s.cutter = cutter;
+    s.level_step = 0.5;
+    s.z_given = true;
+    s.max_z = box.min_z + 2.0;
+    s.min_z = box.min_z;
+    const waterline_result run = run_waterline_road(model.grid(), box, s);
+    ASSERT_EQ(run.entry_result, 1) << run.error;
+    ASSERT_NE(run.toolpath, nullptr);
+    EXPECT_GT(run.toolpath->segment_count(), 0);
+    gouge_options options = waterline_check_options(s);
+    options.side_contact = true;
+    const gouge_report moves = check_gouges(gouge_mesh(triangles), waterline_shape(s), *run.toolpath, options);
+    EXPECT_TRUE(moves.clean()) << moves.describe();
     release_toolpath(run.toolpath);
   }
 }
