@@ -64,7 +64,8 @@ class kez_profile : public kez_wire {
   // kez_wire::common_area likewise; 0 when it gives nothing.
   int common_area_into(kez_profile& other, MCX_Lin_List* list);
   // In a list sorted by box area (largest first) that holds this profile: the nearest earlier
-  // profile whose box overlaps this one's and that holds this profile's first node; null when none.
+  // profile whose box overlaps this one's and that holds this profile's first node off its outline
+  // (the first node when every node lies on it); null when none.
   void find_container(MCX_Lin_List* list, kez_profile** out);
   // The boundary parts of b minus a that run along a, appended to list (open profiles). *code 0:
   // nothing of b remains (the same, or b inside a); 1: a lies inside b (no part); 2: parts found.

@@ -114,6 +114,15 @@ void part_on_a(kez_profile* piece, kez_profile& b, MCX_Lin_List* list) {
   }
 }
 
+// The node of w that tells whether w lies inside the outline: its first node off the outline, or
+// its first node when all lie on it. Sections of one level may touch at a vertex, and a node on
+// the outline counts as inside it.
+fm_position node_off_outline(const kez_wire& w, const kez_wire& outline) {
+  for (const kez_coords* n = w.head; n != nullptr; n = n->next)
+    if (!point_on_wire(outline, n->point())) return n->point();
+  return w.head->point();
+}
+
 }  // namespace
 
 int kez_profile::unite_into(kez_profile& other, MCX_Lin_List* list, int flag) {
@@ -135,11 +144,10 @@ void kez_profile::find_container(MCX_Lin_List* list, kez_profile** out) {
   int index = 0;
   if (!head || !lin_find(list, this, &index)) return;
   const kez_box mine = box_xy();
-  const fm_position first = head->point();
   for (int i = index - 1; i >= 0; --i) {
     kez_profile* p = at(list, i);
     if (!p->box_xy().overlaps_xy(mine)) continue;
-    if (!point_in_profile(*p, kez_vector(1.0, 0.0, 0.0), first)) continue;
+    if (!point_in_profile(*p, kez_vector(1.0, 0.0, 0.0), node_off_outline(*this, *p))) continue;
     *out = p;
     return;
   }

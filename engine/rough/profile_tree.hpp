@@ -51,7 +51,7 @@ class kez_profile_tree {
 
 // Fills an empty tree from the closed profiles of list, which is left empty (the profiles move
 // to the tree). The list is sorted by XY box area, largest first; each profile's container is
-// the nearest larger profile whose box overlaps and that holds its first node
-// (kez_profile::find_container), so nesting is decided by the first node alone. The top-level
+// the nearest larger profile whose box overlaps and that holds its first node off that profile's
+// outline (kez_profile::find_container), so nesting is decided by that one node. The top-level
 // list and every child list come out smallest first.
 void build_profile_tree(kez_profile_tree* tree, MCX_Lin_List* list);

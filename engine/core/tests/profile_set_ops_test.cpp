@@ -98,6 +98,33 @@ TEST_F(SetOps, FindContainerLooksBackFromTheProfile) {
   EXPECT_EQ(found, nullptr);
 }
 
+// Sections of one level may touch at a vertex; a first node lying on the larger profile's outline
+// says nothing about where the rest lies.
+TEST_F(SetOps, FindContainerLooksPastAFirstNodeOnTheLargerOutline) {
+  struct touching_case {
+    const char* name;
+    points smaller;  // starts on the square 0..20's outline
+    bool inside;
+  };
+  const touching_case cases[] = {
+      {"outside, touching at a corner", {{20, 20}, {25, 21}, {21, 25}, {20, 20}}, false},
+      {"outside, touching at a node of its edge", {{20, 10}, {26, 8}, {26, 12}, {20, 10}}, false},
+      {"outside, along part of its edge", {{20, 5}, {26, 5}, {26, 8}, {20, 8}, {20, 5}}, false},
+      {"inside, touching at a corner", {{20, 20}, {15, 19}, {19, 15}, {20, 20}}, true},
+      {"inside, along part of its edge", {{20, 5}, {20, 8}, {15, 8}, {15, 5}, {20, 5}}, true},
+      {"the same outline", {{0, 0}, {20, 0}, {20, 10}, {20, 20}, {0, 20}, {0, 0}}, true},
+  };
+  for (const touching_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kez_profile* big = profile({{0, 0}, {20, 0}, {20, 10}, {20, 20}, {0, 20}, {0, 0}});
+    kez_profile* small = profile(c.smaller);
+    MCX_Lin_List* sorted = list({big, small});
+    kez_profile* found = nullptr;
+    small->find_container(sorted, &found);
+    EXPECT_EQ(found, c.inside ? big : nullptr);
+  }
+}
+
 TEST_F(SetOps, SplitGivesThePartOfTheDifferenceAlongTheCutter) {
   struct row {
     points a, b;

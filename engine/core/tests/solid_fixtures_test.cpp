@@ -33,6 +33,7 @@ const solid_case solids[] = {
     {"tower in a moat", [] { return tower_moat_solid(); }, 1 + 4 + 1 + 4 + 1 + 4 + 1, {30.1, 30.2, 20.3},
      {15.1, 30.2, 7.3}},
     {"post on a plate", [] { return post_plate_solid(); }, 1 + 32 + 1 + 32 + 1, {20.1, 20.2, 10.3}, {10.1, 10.2, 10.3}},
+    {"notched rim", [] { return notched_rim_solid(); }, 6, {17.1, 9.2, 4.3}, {12.1, 9.8, 4.3}},
 };
 
 TEST(SolidFixtures, AreClosedOutwardAndFlatWhereTheyShouldBe) {

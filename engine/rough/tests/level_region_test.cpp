@@ -129,6 +129,7 @@ TEST(LevelRegion, TheRegionOfEveryLevelIsWhatTheCutterReachesFromAbove) {
     std::function<test_solid()> solid;
     double x0, y0, x1, y1, top, bottom;
     level_region_settings settings{};
+    double step = 1.0;
   };
   const grid_case cases[] = {
       {"cube", cube_solid, -5, -5, 25, 25, 24, -1},
@@ -143,6 +144,7 @@ TEST(LevelRegion, TheRegionOfEveryLevelIsWhatTheCutterReachesFromAbove) {
       {"pocket with island wound inward", [] { return inside_out(pocket_island_solid()); }, -5, -5, 65, 45, 23, -1,
        {1, 1}},
       {"tower in a moat wound inward", [] { return inside_out(tower_moat_solid()); }, -5, -5, 65, 65, 28, -1, {1, 1}},
+      {"a rim vertex on a level: two islands touching there", notched_rim_solid, -5, -5, 25, 15, 6, -1, {}, 0.5},
   };
   for (const grid_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,7 +156,7 @@ TEST(LevelRegion, TheRegionOfEveryLevelIsWhatTheCutterReachesFromAbove) {
     region_walk walk(model.grid(), cutter.get(), *stock, c.settings);
     int regions = 0;
     // Steps that meet the solids' faces exactly and between them.
-    for (double z = c.top; z > c.bottom; z -= 1.0) {
+    for (double z = c.top; z > c.bottom; z -= c.step) {
       const kez_profile_tree* tree = walk.level(z);
       if (tree == nullptr) continue;
       ++regions;

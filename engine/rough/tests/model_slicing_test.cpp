@@ -68,6 +68,7 @@ const slice_case cases[] = {
     {"second step's top face", steps, 20, {{0, 800}}, 0, 0, 60, 40},
     {"third step", steps, 25, {{0, 800}}, 0, 0, 60, 40},
     {"third step's top face", steps, 30, {}, 0, 0, 60, 40},
+    {"a rim vertex on the plane: two islands touching there", notched_rim_solid, 4, {{0, 30}, {0, 30}}, 0, 0, 20, 10},
 };
 
 infinite_plane plane_at(double z) { return infinite_plane(kez_unit_vector(0, 0, 1), fm_position(0, 0, z)); }

@@ -191,6 +191,21 @@ test_solid post_plate_solid(int segments) {
   return b.solid;
 }
 
+test_solid notched_rim_solid() {
+  using namespace solid_sizes;
+  const double front = 3.0, width = 20.0, depth = 10.0;
+  const fm_position a{0, 0, front}, b{notch_x, 0, front}, e{width, 0, front};
+  const fm_position d{0, depth, notched_rim_top}, v{notch_x, depth, notch_z}, f{width, depth, notched_rim_top};
+  solid_builder s;
+  s.flat(polygon_triangles(rectangle_loop(0, 0, width, depth, 0), down));
+  s.flat(polygon_triangles({{0, 0, 0}, {width, 0, 0}, e, b, a}, kez_vector(0, -1, 0)));
+  s.flat(polygon_triangles({{width, depth, 0}, {0, depth, 0}, d, v, f}, kez_vector(0, 1, 0)));
+  s.flat(polygon_triangles({{0, depth, 0}, {0, 0, 0}, a, d}, kez_vector(-1, 0, 0)));
+  s.flat(polygon_triangles({{width, 0, 0}, {width, depth, 0}, f, e}, kez_vector(1, 0, 0)));
+  s.curved({{a, b, v}, {a, v, d}, {b, e, f}, {b, f, v}});
+  return s.solid;
+}
+
 test_solid inside_out(test_solid solid) {
   for (test_face& f : solid.faces)
     for (test_triangle& t : f) std::swap(t.b, t.c);

@@ -23,6 +23,9 @@
 //   post_plate_solid         a plate 0..40 x 0..40 x 0..5 with a thin round post (a regular polygon
 //                            of `segments` sides, circumradius 1) about (20, 20) up to z 15: its
 //                            section has many short sides.
+//   notched_rim_solid        a block 0..20 x 0..10 whose top (one curved face of four triangles)
+//                            rises from z 3 along y 0 to a back rim at z 5 that dips to the vertex
+//                            (12, 10, 4): its section at z 4 is two islands that touch only there.
 //
 // The planar_faces lists name the faces that are flat (all but the hemisphere).
 #include <vector>
@@ -42,6 +45,7 @@ test_solid stepped_block_solid();
 test_solid t_block_solid();
 test_solid tower_moat_solid();
 test_solid post_plate_solid(int segments = 32);
+test_solid notched_rim_solid();
 
 // The solid with every triangle wound the other way round (normals into the material).
 test_solid inside_out(test_solid solid);
@@ -56,4 +60,5 @@ inline constexpr double step_heights[3] = {10.0, 20.0, 30.0};
 inline constexpr double post_top = 12.0, slab_top = 20.0;
 inline constexpr double base_top = 10.0, moat_floor = 5.0, tower_top = 25.0;
 inline constexpr double thin_post_x = 20.0, thin_post_y = 20.0, thin_post_radius = 1.0, thin_post_top = 15.0;
+inline constexpr double notch_x = 12.0, notch_z = 4.0, notched_rim_top = 5.0;
 }  // namespace solid_sizes

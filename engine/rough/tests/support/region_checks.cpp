@@ -25,6 +25,22 @@ bool near_any(const std::vector<std::vector<fm_position>>& loops, double x, doub
   return false;
 }
 
+// The level of the deepest profile holding (x, y), going down the tree from level 1 through the
+// children of each holder; 0 outside level 1.
+int holding_level(const kez_profile_tree* tree, double x, double y) {
+  MCX_Lin_List* candidates = tree != nullptr ? tree->level_list(1) : nullptr;
+  int level = 0;
+  while (candidates != nullptr) {
+    const kez_profile* holder = nullptr;
+    for (int i = 0; i < candidates->count && holder == nullptr; ++i)
+      if (inside_polygon_xy(profile_points(*profile_at(candidates, i)), x, y)) holder = profile_at(candidates, i);
+    if (holder == nullptr) break;
+    ++level;
+    candidates = holder->children;
+  }
+  return level;
+}
+
 }  // namespace
 
 std::string tree_text(const kez_profile_tree* tree) {
@@ -63,8 +79,11 @@ std::string region_grid_faults(const kez_profile_tree* tree, const std::vector<t
       const double x = x0 + (x1 - x0) * (i + 0.5137) / n, y = y0 + (y1 - y0) * (j + 0.4731) / n;
       if (near_any(near, x, y)) continue;
       const bool truth = inside_polygon_xy(stock_loop, x, y) && column_free(triangles, x, y, z + 1e-6, stock_top);
-      if (truth != in_region(tree, x, y) && ++count <= 5)
-        faults << "(" << x << ", " << y << ") is " << (truth ? "reachable" : "not reachable") << "; ";
+      // The machining reads the nesting: odd levels are pockets.
+      const bool by_nesting = holding_level(tree, x, y) % 2 == 1;
+      if ((truth != in_region(tree, x, y) || truth != by_nesting) && ++count <= 5)
+        faults << "(" << x << ", " << y << ") is " << (truth ? "reachable" : "not reachable")
+               << (truth == in_region(tree, x, y) ? " but nested wrongly" : "") << "; ";
     }
   }
   if (count > 0) faults << count << " points in all at z " << z;

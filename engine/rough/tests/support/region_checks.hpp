@@ -17,7 +17,8 @@ bool in_region(const kez_profile_tree* tree, double x, double y);
 
 // On an n x n grid over the stock's XY box (set off round coordinates): a point lies in the
 // region exactly when it lies inside the stock and the column above it, from z + 1e-6 up to
-// stock_top, is free of the solid. Points within 0.01 of a profile of the tree or of `sections`
+// stock_top, is free of the solid; it must lie so both by the profiles around it and by the tree's
+// nesting (the deepest profile holding it, going down through the children, at an odd level). Points within 0.01 of a profile of the tree or of `sections`
 // (the model's section at z; may be null) are skipped. Empty when all agree, else the first
 // points that do not.
 std::string region_grid_faults(const kez_profile_tree* tree, const std::vector<test_triangle>& triangles,
