@@ -10,6 +10,7 @@
 #include "engine/core/tests/support/model_fixture.hpp"
 #include "engine/core/tests/support/wire_shapes.hpp"
 #include "engine/core/toolpath.hpp"
+#include "engine/finish/tests/wire_ball.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/profile_walker.hpp"
 #include "engine/finish/tests/ball_cutter_test_helpers.hpp"
@@ -219,15 +220,6 @@ TEST(WireDriveProbe, TheProbeCrossesTheContourSquare) {
 }
 
 namespace {
-
-// The ball with its push protocol for the wire drive.
-class wire_ball : public ball {
- public:
-  explicit wire_ball(double diameter) : ball(diameter, 50, diameter / 2, 0, 0, 0, 0, 0, 1, 30, 2, 0, 1) {}
-  int wire_contact(w_drive* wire, fm_grid* grid, int flag, toolpath_seg* segment) override {
-    return ball_wire_contact(*this, wire, grid, flag, segment);
-  }
-};
 
 // Distance in plan from p to the square [lo, hi]^2.
 double distance_to_square(double x, double y, double lo, double hi) {

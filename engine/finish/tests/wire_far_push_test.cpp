@@ -16,6 +16,7 @@
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/tests/ball_cutter_test_helpers.hpp"
+#include "engine/finish/tests/wire_ball.hpp"
 #include "engine/finish/wire_drive.hpp"
 #include "engine/finish/wire_drive_contact.hpp"
 
@@ -24,13 +25,6 @@ namespace {
 constexpr double r = 3.0;
 constexpr double tip_z = 5.0;
 
-class wire_ball : public ball {
- public:
-  wire_ball() : ball(2 * r, 50, r, 0, 0, 0, 0, 0, 1, 30, 2, 0, 1) {}
-  int wire_contact(w_drive* wire, fm_grid* grid, int flag, toolpath_seg* segment) override {
-    return ball_wire_contact(*this, wire, grid, flag, segment);
-  }
-};
 
 struct far_push_case {
   const char* name;
@@ -60,7 +54,7 @@ std::vector<fm_position> drive(const far_push_case& c, test_model& model) {
   auto* contour = new kez_profile();
   fill_wire(*contour, c.wire);
   contour->side = c.side;
-  wire_ball cutter;
+  wire_ball cutter(2 * r);
   put_on_grid(cutter, model.grid());
   cutter.z = tip_z + r;
   w_drive* wire = make_w_drive(contour, 1.0, 0.01, c.step, 0, 0);

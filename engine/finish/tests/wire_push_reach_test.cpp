@@ -14,6 +14,7 @@
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/ball_cutter.hpp"
 #include "engine/finish/tests/ball_cutter_test_helpers.hpp"
+#include "engine/finish/tests/wire_ball.hpp"
 #include "engine/finish/wire_drive.hpp"
 #include "engine/finish/wire_drive_contact.hpp"
 
@@ -21,13 +22,6 @@ namespace {
 
 constexpr double r = 3.0;
 
-class wire_ball : public ball {
- public:
-  wire_ball() : ball(2 * r, 50, r, 0, 0, 0, 0, 0, 1, 30, 2, 0, 1) {}
-  int wire_contact(w_drive* wire, fm_grid* grid, int flag, toolpath_seg* segment) override {
-    return ball_wire_contact(*this, wire, grid, flag, segment);
-  }
-};
 
 struct block {
   double x0, y0, x1, y1;  // from z 0 to 10
@@ -55,7 +49,7 @@ TEST(WirePushReach, AWallJustBeyondTheCellsLookedAtFirstStopsThePush) {
   auto* contour = new kez_profile();
   fill_wire(*contour, {{-9, -1, 5}, {-7, -1, 5}, {-7, 1, 5}, {-9, 1, 5}, {-9, -1, 5}});
   contour->side = 1;
-  wire_ball cutter;
+  wire_ball cutter(2 * r);
   put_on_grid(cutter, model.grid());
   cutter.z = 5.0;
   w_drive* wire = make_w_drive(contour, 1.0, 0.01, 0.5, 0, 0);

@@ -238,9 +238,7 @@ TEST_P(WaterlineRoad, HoldsToTheModel) {
   ASSERT_EQ(run.entry_result, 1) << run.error;
   ASSERT_NE(run.toolpath, nullptr);
   const gouge_mesh mesh(triangles);
-  gouge_options options = waterline_check_options(s);
-  options.side_contact = true;
-  const gouge_report moves = check_gouges(mesh, waterline_shape(s), *run.toolpath, options);
+  const gouge_report moves = check_waterline_moves(mesh, s, *run.toolpath);
   EXPECT_TRUE(moves.clean()) << moves.describe();
 
   const std::vector<waterline_pass> passes = waterline_passes(*run.toolpath);

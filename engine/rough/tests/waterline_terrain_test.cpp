@@ -31,9 +31,7 @@ TEST(WaterlineTerrain, PassesOverHillsJustAboveTheirLevelHoldToTheModel) {
     const waterline_result run = run_waterline_road(model.grid(), box, s);
     ASSERT_EQ(run.entry_result, 1) << run.error;
     ASSERT_NE(run.toolpath, nullptr);
-    gouge_options options = waterline_check_options(s);
-    options.side_contact = true;
-    const gouge_report moves = check_gouges(gouge_mesh(triangles), waterline_shape(s), *run.toolpath, options);
+    const gouge_report moves = check_waterline_moves(gouge_mesh(triangles), s, *run.toolpath);
     EXPECT_TRUE(moves.clean()) << moves.describe();
     // The passes of all five levels are there.
     std::map<int, int> passes;
@@ -68,9 +66,7 @@ TEST(WaterlineTerrain, PassesRoundTheOpenRimHoldToTheModel) {
     ASSERT_EQ(run.entry_result, 1) << run.error;
     ASSERT_NE(run.toolpath, nullptr);
     EXPECT_GT(run.toolpath->segment_count(), 0);
-    gouge_options options = waterline_check_options(s);
-    options.side_contact = true;
-    const gouge_report moves = check_gouges(gouge_mesh(triangles), waterline_shape(s), *run.toolpath, options);
+    const gouge_report moves = check_waterline_moves(gouge_mesh(triangles), s, *run.toolpath);
     EXPECT_TRUE(moves.clean()) << moves.describe();
     release_toolpath(run.toolpath);
   }

@@ -95,6 +95,12 @@ gouge_options waterline_check_options(const waterline_settings& s) {
   return finishing_check_options(s.cutter, s.tolerance, s.stock);
 }
 
+gouge_report check_waterline_moves(const gouge_mesh& mesh, const waterline_settings& s, const fm_toolpath& toolpath) {
+  gouge_options options = waterline_check_options(s);
+  options.side_contact = true;
+  return check_gouges(mesh, waterline_shape(s), toolpath, options);
+}
+
 waterline_tools::waterline_tools(const kez_box& model_box, finish_cutter shape, double clearance, double level_step)
     : box(model_box) {
   kez_set_waterline_method_var(&box, &lead, clearance, feed_distance, 0.01, level_step, 0, 0.01, 0, 0, 0, 0, 1, 1.0,

@@ -57,6 +57,10 @@ waterline_result run_waterline_road(fm_grid* grid, const kez_box& model_box, con
 // tolerance and the stock as an allowance on every side.
 gouge_cutter waterline_shape(const waterline_settings& settings);
 gouge_options waterline_check_options(const waterline_settings& settings);
+// The move check of a waterline toolpath: every location and every move, the cutter grown by the
+// allowance on every side and touching sideways too.
+gouge_report check_waterline_moves(const gouge_mesh& mesh, const waterline_settings& settings,
+                                   const fm_toolpath& toolpath);
 
 // A waterline record on the box (the clearance plane given, a feed distance of 2, tolerance and
 // minimum forward step 0.01, the level step, no scallop, allowance or transition) with its
