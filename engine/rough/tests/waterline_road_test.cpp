@@ -305,6 +305,13 @@ const road_case road_cases[] = {
     // Horizontal arc leads in and out.
     {&pocket, fc::ball, false, 0, 0, 0, 0, 0, 0, 3},
     {&hemisphere, fc::bull_nose, true, 1, 2, 1, 0, 0, 0, 3},
+    // The taper, level first and depth first.
+    {&hemisphere, fc::taper},
+    {&hemisphere, fc::taper, false, 1, 1, 0},
+    {&pocket, fc::taper},
+    {&pocket, fc::taper, false, 1, 2, 1},
+    {&stepped, fc::taper},
+    {&stepped, fc::taper, false, 1, 0, 0, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, WaterlineRoad, testing::ValuesIn(road_cases));
