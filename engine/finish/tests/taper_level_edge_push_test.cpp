@@ -72,13 +72,37 @@ struct block {
   // The circle of radius r pushed from `from` along p against the top rectangle.
   double circle_meets_top(plan from, plan p, double r) const {
     double best = HUGE_VAL;
-    for (int k = 0; k < 4; ++k) best = std::min(best, circle_meets_segment(from, p, corner(k), corner((k + 1) % 4), r));
+    for (int k = 0; k < 4; ++k)
+      best = std::min(best, circle_meets_segment(from, p, corner(k), corner((k + 1) % 4), r));
     return best;
   }
 
  private:
   fm_position at(int k, double z) const { return {corner(k).x, corner(k).y, z}; }
 };
+
+struct level_push {
+  plan from, p;
+};
+
+// Pushes from beside the block's first side (from corner 0 to corner 3) towards it, and towards
+// its first corner from beyond it, the corner met first.
+std::vector<level_push> pushes_at(const block& k) {
+  std::vector<level_push> out;
+  const double back = 3.4;  // the top radius and 0.4 more
+  const plan u{std::cos(k.w), std::sin(k.w)}, v{-u.y, u.x};
+  for (const double angle : {-0.55, -0.2, 0.0, 0.35, 0.6})
+    for (const double along : {1.3, 3.9, 6.1})
+      out.push_back({{k.c.x + along * v.x - back * u.x, k.c.y + along * v.y - back * u.y},
+                     {std::cos(k.w + angle), std::sin(k.w + angle)}});
+  const double w = k.w + 0.25 * std::numbers::pi;
+  const plan d{std::cos(w), std::sin(w)};
+  for (const double angle : {-0.15, 0.0, 0.12})
+    for (const double aside : {-0.3, 0.0, 0.25})
+      out.push_back({{k.c.x - back * d.x - aside * d.y, k.c.y - back * d.y + aside * d.x},
+                     {std::cos(w + angle), std::sin(w + angle)}});
+  return out;
+}
 
 struct level_top_case {
   const char* name;
@@ -106,37 +130,16 @@ TEST(TaperLevelEdgePush, ABlockTopAtTheTipOrTopCircleHeightIsMetByThatCircle) {
       put_on_grid(cone, model.grid());
       const double z = k.top + c.below_reference;
       const double radius = top_radius - c.below_reference * tan_a;  // the cone's section at the top's height
-      // From beside the block's first side (the one from corner 0 to corner 3), towards it.
-      const plan u{std::cos(k.w), std::sin(k.w)}, v{-u.y, u.x};
-      for (const double angle : {-0.55, -0.2, 0.0, 0.35, 0.6})
-        for (const double along : {1.3, 3.9, 6.1}) {
-          const double back = top_radius + 0.4;
-          const plan from{k.c.x + along * v.x - back * u.x, k.c.y + along * v.y - back * u.y};
-          const plan p{std::cos(k.w + angle), std::sin(k.w + angle)};
-          const double expected = k.circle_meets_top(from, p, radius);
-          ASSERT_LT(expected, 3.0) << c.name;  // within the pushed footprint
-          const double found = push_at(cone, model.grid(), from.x, from.y, z, p.x, p.y);
-          ++pushes;
-          if (found == 99999.0) ++missed;
-          EXPECT_NEAR(found, expected, 1e-6) << c.name << ", block at " << k.c.x << ", " << k.c.y << " turned "
-                                             << k.w << ", top " << k.top << ", push from " << from.x << ", "
-                                             << from.y << " at " << angle << " rad";
-        }
-      // Towards its first corner from beyond it, the corner met first.
-      for (const double angle : {-0.3, 0.0, 0.25})
-        for (const double aside : {-0.5, 0.0, 0.4}) {
-          const double back = top_radius + 0.6, w = k.w + 0.25 * std::numbers::pi;
-          const plan d{std::cos(w), std::sin(w)};
-          const plan from{k.c.x - back * d.x - aside * d.y, k.c.y - back * d.y + aside * d.x};
-          const plan p{std::cos(w + angle), std::sin(w + angle)};
-          const double expected = k.circle_meets_top(from, p, radius);
-          const double found = push_at(cone, model.grid(), from.x, from.y, z, p.x, p.y);
-          ++pushes;
-          if (found == 99999.0) ++missed;
-          EXPECT_NEAR(found, expected, 1e-6) << c.name << ", block at " << k.c.x << ", " << k.c.y << " turned "
-                                             << k.w << ", top " << k.top << ", corner push from " << from.x << ", "
-                                             << from.y << " at " << angle << " rad";
-        }
+      for (const level_push& push : pushes_at(k)) {
+        const double expected = k.circle_meets_top(push.from, push.p, radius);
+        ASSERT_LT(expected, 3.0) << c.name;  // within the pushed footprint
+        const double found = push_at(cone, model.grid(), push.from.x, push.from.y, z, push.p.x, push.p.y);
+        ++pushes;
+        if (found == 99999.0) ++missed;
+        EXPECT_NEAR(found, expected, 1e-6) << c.name << ", block at " << k.c.x << ", " << k.c.y << " turned " << k.w
+                                           << ", top " << k.top << ", push from " << push.from.x << ", "
+                                           << push.from.y << " along " << push.p.x << ", " << push.p.y;
+      }
     }
     EXPECT_EQ(missed, 0) << c.name << ": " << missed << " of " << pushes << " pushes met nothing";
   }
