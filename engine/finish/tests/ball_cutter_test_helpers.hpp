@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the cutter tests: a cutter put on a model's grid, one drop or push from scratch, a
-// bumpy height-field mesh from a fixed seed, and drops computed directly on a triangle list
-// (every triangle, no grid, no marks) against which the grid-based drops are checked.
+// Shared pieces of the cutter tests: a cutter put on a model's grid, one drop or push from
+// scratch, a bumpy height-field mesh from a fixed seed, and drops computed directly on a triangle
+// list (every triangle, no grid, no marks) against which the grid-based drops are checked.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
