@@ -11,5 +11,7 @@ double library_arc_tolerance();
 
 // Appends the curve to the profile (a start that misses the tail is joined by a straight
 // segment); circles and a null curve add nothing. The library's arc direction 2
-// (counter-clockwise) is the engine's direction 1.
+// (counter-clockwise) is the engine's direction 1. Arcs at the library's tolerance, or at
+// `arc_tolerance` (not below 1e-6).
 void add_library_curve(kez_profile& p, const PktCurve* curve);
+void add_library_curve(kez_profile& p, const PktCurve* curve, double arc_tolerance);

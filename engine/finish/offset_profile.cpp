@@ -139,7 +139,7 @@ int offset_profile_old(const kez_wire& wire, double d, short side, int* count) {
   return closed == pkt_outlines_closed ? 1 : 0;
 }
 
-int offset_profile_new(const kez_wire& wire, double d, short side, MCX_Lin_List* out) {
+int offset_profile_new(const kez_wire& wire, double d, short side, MCX_Lin_List* out, double arc_tolerance) {
   const int first_new = out->count;
   // Its own assembly closes small gaps the library leaves open; what it cannot close decides.
   feed_and_offset(wire, d, side);
@@ -154,13 +154,13 @@ int offset_profile_new(const kez_wire& wire, double d, short side, MCX_Lin_List*
     while (first < pieces.size() && taken[first]) ++first;
     if (first == pieces.size()) break;
     auto* p = new kez_profile();
-    add_library_curve(*p, pieces[first]->curve);
+    add_library_curve(*p, pieces[first]->curve, arc_tolerance);
     mw_vector end = end_of(pieces[first]);
     taken[first] = true;
     // The scan goes on from where the last piece was found and never goes back to the head.
     for (std::size_t k = first + 1; !closed_loop(*p) && k < pieces.size(); ++k) {
       if (taken[k] || !mw_vector::equals(start_of(pieces[k]), end)) continue;
-      add_library_curve(*p, pieces[k]->curve);
+      add_library_curve(*p, pieces[k]->curve, arc_tolerance);
       end = end_of(pieces[k]);
       taken[k] = true;
     }
@@ -192,9 +192,13 @@ int offset_profile_new(const kez_wire& wire, double d, short side, MCX_Lin_List*
 }
 
 std::int16_t offset_profile(const kez_wire& wire, double d, short side, MCX_Lin_List* out) {
+  return offset_profile(wire, d, side, out, library_arc_tolerance());
+}
+
+std::int16_t offset_profile(const kez_wire& wire, double d, short side, MCX_Lin_List* out, double arc_tolerance) {
   int closed = 1;
   if (pkt_param_get_flag("new_assembly_method")) {
-    closed = offset_profile_new(wire, d, side, out);
+    closed = offset_profile_new(wire, d, side, out, arc_tolerance);
   } else {
     int count = 0;
     closed = offset_profile_old(wire, d, side, &count);
@@ -202,7 +206,8 @@ std::int16_t offset_profile(const kez_wire& wire, double d, short side, MCX_Lin_
     for (int i = 0; i < loops.count; ++i) {
       auto* chain = static_cast<PktChain*>(lin_item_at(&loops, i));
       auto* p = new kez_profile();
-      for (int k = 0; k < chain->input.count; ++k) add_library_curve(*p, lin_at<PktSegment>(chain->input, k)->curve);
+      for (int k = 0; k < chain->input.count; ++k)
+        add_library_curve(*p, lin_at<PktSegment>(chain->input, k)->curve, arc_tolerance);
       if (p->count >= 4) {
         close_profile(*p);
         lin_append(out, p);

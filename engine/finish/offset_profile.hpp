@@ -16,13 +16,15 @@
 // profile: out then holds only the closed ones, and the status line says "Offset outline does
 // not close" (an offset that vanishes is no failure: it answers 1 with no profile).
 std::int16_t offset_profile(const kez_wire& wire, double d, short side, MCX_Lin_List* out);
+// The same with the arcs made into chords at `arc_tolerance` instead.
+std::int16_t offset_profile(const kez_wire& wire, double d, short side, MCX_Lin_List* out, double arc_tolerance);
 
 // The two collection ways, called only by offset_profile; each answers 1 or 0 as it does. The
 // first leaves the library's loop chains in the engine's offset result list and gives their
 // count; the second assembles the pieces of the true offset into closed, counter-clockwise
 // profiles in out.
 int offset_profile_old(const kez_wire& wire, double d, short side, int* count);
-int offset_profile_new(const kez_wire& wire, double d, short side, MCX_Lin_List* out);
+int offset_profile_new(const kez_wire& wire, double d, short side, MCX_Lin_List* out, double arc_tolerance);
 
 // The engine's offset result list (PktChain* items), empty between calls.
 MCX_Lin_List& offset_result_list();

@@ -8,6 +8,7 @@
 #include "engine/core/profile_lists.hpp"
 #include "engine/core/profile_overlay.hpp"
 #include "engine/core/toolpath.hpp"
+#include "engine/finish/library_curve.hpp"
 #include "engine/finish/offset_profile.hpp"
 #include "engine/finish/wire_drive.hpp"
 #include "engine/core/rough_method_record.hpp"
@@ -170,8 +171,16 @@ void offset_profiles_by_tool(MCX_Lin_List* profiles, fm_grid* grid, tool* cutter
 }
 
 int offset_profile_by_cutter(kez_profile* profile, tool* cutter, int index, MCX_Lin_List* list) {
-  const double d = flat(*cutter) ? cutter->diameter * 0.5
-                                 : (cutter->diameter + 2.0 * cutter->stock_thickness) * 0.5208333333333334;
-  offset_profile(*profile, d, index % 2 != 0 ? 1 : 2, list);
+  const short side = index % 2 != 0 ? 1 : 2;
+  if (!flat(*cutter)) {
+    offset_profile(*profile, (cutter->diameter + 2.0 * cutter->stock_thickness) * 0.5208333333333334, side, list);
+    return 1;
+  }
+  // The flat's offset is its pass. The chords of an offset arc lie inside it, by up to 9/8 of the
+  // tolerance they are made at, and where two offsets meet their chords cross inside both: so the
+  // offset lies half the chord tolerance further out with its arcs made at a quarter of it. Its
+  // chords then keep a fifth of the tolerance off the radius; the walls keep half of it.
+  const double tolerance = library_arc_tolerance();
+  offset_profile(*profile, cutter->diameter * 0.5 + 0.5 * tolerance, side, list, 0.25 * tolerance);
   return 1;
 }

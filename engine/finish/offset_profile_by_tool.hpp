@@ -41,7 +41,8 @@ void offset_profiles_by_tool(MCX_Lin_List* profiles, fm_grid* grid, tool* cutter
                              const kez_rough_mthd_var* record, int keep_only, MCX_Lin_List* extras,
                              cutter_pass_fn pass = nullptr, double clearance = 0.0);
 
-// The plain cutter offset of one profile into list: by D / 2 for a flat cutter, by
-// (D + 2 x allowance) x 25/48 for any other; side 1 for an odd nesting index, 2 for an even one.
-// Always 1.
+// The plain cutter offset of one profile into list: by (D + the chord tolerance) / 2 for a flat
+// cutter, its arcs made at a quarter of the tolerance (so that no chord comes within D / 2 of the
+// profile), by (D + 2 x allowance) x 25/48 for any other; side 1 for an odd nesting index, 2 for
+// an even one. Always 1.
 int offset_profile_by_cutter(kez_profile* profile, tool* cutter, int index, MCX_Lin_List* list);

@@ -10,6 +10,7 @@
 #include "engine/finish/offset_profile_by_tool.hpp"
 #include "engine/finish/tool.hpp"
 #include "engine/finish/wire_drive.hpp"
+#include "engine/rough/flat_extra_passes.hpp"
 #include "engine/rough/level_island_material.hpp"
 #include "engine/rough/level_stack.hpp"
 #include "engine/rough/method_var.hpp"
@@ -128,6 +129,7 @@ void waterline_level_passes(const kez_stack_level& level, int index, fm_grid* gr
         shift_profiles_z(list, cutter->stock_thickness);
         show_level_contours(list, level.number, counts);
       }
+      clip_flat_extras(grid, level.z + cutter->stock_thickness, extras, island_offsets);
       move_profiles(outers, outer_passes);
       move_profiles(island_offsets, island_passes);
     } else {

@@ -28,6 +28,12 @@ std::unique_ptr<kez_profile> profile(const std::vector<xyz>& points) {
   return p;
 }
 
+double distance_to_segment(const xyz& p, const xyz& a, const xyz& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+  const double t = length > 0 ? std::fmax(0.0, std::fmin(1.0, ((p.x - a.x) * dx + (p.y - a.y) * dy) / length)) : 0.0;
+  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
 std::vector<xyz> c_shape(double z) {
   std::vector<xyz> c = {{0, 0}, {40, 0}, {40, 19}, {30, 19}, {30, 10}, {10, 10}, {10, 30},
                         {30, 30}, {30, 21}, {40, 21}, {40, 40}, {0, 40}, {0, 0}};
@@ -174,6 +180,42 @@ TEST_F(CutterOffset, ProfileByCutterDistanceAndSide) {
     EXPECT_NEAR(area(*static_cast<kez_profile*>(lin_item_at(out, 0))), r.expected_area, 1.0);
     while (out->count) delete static_cast<kez_profile*>(lin_pop(out));
     lin_destroy(out);
+  }
+}
+
+// A flat's offset is its waterline pass: no point of it, along its chords too, may come nearer the
+// profile than the radius, nor stand off it by more than the chord tolerance. Outlines with one
+// corner turning by a table of angles, offset outwards and inwards; the chords of the corner's arc
+// used to sag inside the radius, by 0.011 at a turn of 19.5 degrees.
+TEST_F(CutterOffset, AFlatsOffsetKeepsItsRadiusOffTheProfile) {
+  std::unique_ptr<tool> flat(make_flat_tool(6, 50, 30, 2, 0, 0, 1));
+  const double radius = 3, tolerance = 0.01;
+  for (const double turn : {5.0, 12.0, 18.9, 19.5, 25.0, 45.0, 70.0, 90.0, 120.0, 150.0}) {
+    const double a = turn * std::numbers::pi / 180;
+    const std::vector<xyz> outline = {{0, 0}, {20, 0}, {20 + 5 * std::cos(a), 5 * std::sin(a)},
+                                      {20 + 5 * std::cos(a), 16}, {0, 16}, {0, 0}};
+    for (const int index : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "turn " << turn << (index == 1 ? " inwards" : " outwards"));
+      auto p = profile(outline);
+      MCX_Lin_List* out = new MCX_Lin_List();
+      ASSERT_EQ(offset_profile_by_cutter(p.get(), flat.get(), index, out), 1);
+      ASSERT_EQ(out->count, 1);
+      double nearest = 1e9, farthest = 0;
+      const kez_wire& offset = *static_cast<kez_profile*>(lin_item_at(out, 0));
+      for (const kez_coords* n = offset.head; n && n->next; n = n->next)
+        for (int k = 0; k < 8; ++k) {
+          const double t = k / 8.0;
+          const xyz q{n->x + t * (n->next->x - n->x), n->y + t * (n->next->y - n->y)};
+          double d = 1e9;
+          for (std::size_t i = 0; i + 1 < outline.size(); ++i) d = std::fmin(d, distance_to_segment(q, outline[i], outline[i + 1]));
+          nearest = std::fmin(nearest, d);
+          farthest = std::fmax(farthest, d);
+        }
+      EXPECT_GE(nearest, radius);
+      EXPECT_LE(farthest, radius + tolerance);
+      while (out->count) delete static_cast<kez_profile*>(lin_pop(out));
+      lin_destroy(out);
+    }
   }
 }
 

@@ -52,7 +52,8 @@ double area(kez_profile* p) {
 const kez_box level_box(fm_position(100, 100, 10), fm_position(0, 0, 0));
 
 // The stock contour on top of an ordinary tree (index 0, not from the slice) only bounds its
-// islands; a tree whose top is sliced machines it, as does every deeper pocket level.
+// islands; a tree whose top is sliced machines it, as does every deeper pocket level. The flat's
+// offsets lie half the chord tolerance (0.01) beyond its radius 3.
 TEST(LevelOffsets, TheStockContourOnTopIsNotMachined) {
   const struct {
     int top_from_slice, index;
@@ -70,12 +71,12 @@ TEST(LevelOffsets, TheStockContourOnTopIsNotMachined) {
     EXPECT_EQ(out.c->count, 0);
     if (c.outers) {
       EXPECT_EQ(at(out.a, 0)->side, 1);
-      EXPECT_NEAR(area(at(out.a, 0)), 34 * 34, 1e-6) << "inwards by the radius";
+      EXPECT_NEAR(area(at(out.a, 0)), 33.99 * 33.99, 1e-6) << "inwards by the radius and half the tolerance";
       EXPECT_DOUBLE_EQ(at(out.a, 0)->head->z, 7.5);
     }
     EXPECT_EQ(at(out.b, 0)->side, 0);
-    EXPECT_NEAR(area(at(out.b, 0)), 100 + 4 * 10 * 3 + 9 * std::numbers::pi, 0.1)
-        << "outwards by the radius, the corners rounded";
+    EXPECT_NEAR(area(at(out.b, 0)), 100 + 4 * 10 * 3.005 + 3.005 * 3.005 * std::numbers::pi, 0.1)
+        << "outwards by the radius and half the tolerance, the corners rounded";
     EXPECT_DOUBLE_EQ(at(out.b, 0)->head->z, 7.5);
     contour->clear_children();
   }

@@ -195,7 +195,8 @@ TEST(WaterlineRun, ShowsItsPassesOrderingAndTimes) {
 }
 
 // A flat's passes are the offset sections themselves: the pocket's wall pass has just the corners
-// of the pocket shrunk by the radius; they are drawn only while the debug display is on.
+// of the pocket shrunk by the radius and half the chord tolerance (0.01); they are drawn only
+// while the debug display is on.
 TEST(WaterlineRun, AFlatsPassesAreTheOffsetsUndriven) {
   for (int display : {1, 0}) {
     const engine_parameters_guard parameters;
@@ -215,7 +216,12 @@ TEST(WaterlineRun, AFlatsPassesAreTheOffsetsUndriven) {
       ++walls;
       std::vector<xyz> points;
       for (const fm_position& q : p.points) points.push_back({q.x, q.y, q.z});
-      EXPECT_EQ(loop_difference(points, {{13, 11, 18}, {47, 11, 18}, {47, 29, 18}, {13, 29, 18}, {13, 11, 18}}), "")
+      EXPECT_EQ(loop_difference(points, {{13.005, 11.005, 18},
+                                         {46.995, 11.005, 18},
+                                         {46.995, 28.995, 18},
+                                         {13.005, 28.995, 18},
+                                         {13.005, 11.005, 18}}),
+                "")
           << point_list_text(points);
     }
     EXPECT_EQ(walls, 1);
