@@ -116,19 +116,32 @@ void tool::cell_range() {
   set_cell_range(x - reach, y - reach, x + reach, y + reach);
 }
 
-void tool::cell_range_pushed() {
-  const double half = diameter / 2.0 + stock_thickness;
-  const double shift = 25.0 / 48.0 * (diameter + 2.0 * stock_thickness);
-  const double cx = x + shift * push.x, cy = y + shift * push.y;
-  set_cell_range(cx - half, cy - half, cx + half, cy + half);
-}
+void tool::cell_range_pushed() { set_push_cell_range(x, y); }
 
 void tool::cell_range_wire(const driver* pattern) {
+  set_push_cell_range(pattern->current.x, pattern->current.y);
+}
+
+void tool::set_push_cell_range(double from_x, double from_y) {
   const double half = diameter / 2.0 + stock_thickness;
   const double shift = 25.0 / 48.0 * (diameter + 2.0 * stock_thickness);
-  const double cx = pattern->current.x + shift * push.x;
-  const double cy = pattern->current.y + shift * push.y;
-  set_cell_range(cx - half, cy - half, cx + half, cy + half);
+  const double px = push.x, py = push.y;
+  // The square of half-side `half` about the point `shift` ahead, where the material a level
+  // push meets mostly stands (the wire lies that far off the section).
+  const double cx = from_x + shift * px, cy = from_y + shift * py;
+  // A push turned away from the nearest material (a roll about a corner) meets it with the side
+  // of its leading half after a short push, which can lie outside that square: the box also
+  // holds the leading half-disc over the pushes up to the shift. Its widest reach across an axis
+  // is the radius where the push has a component along that axis, else the radius times the
+  // push's component across it.
+  const double reach_x_ahead = px >= 0.0 ? half : half * std::fabs(py);
+  const double reach_x_behind = px <= 0.0 ? half : half * std::fabs(py);
+  const double reach_y_ahead = py >= 0.0 ? half : half * std::fabs(px);
+  const double reach_y_behind = py <= 0.0 ? half : half * std::fabs(px);
+  set_cell_range(std::min(cx - half, from_x + std::min(shift * px, 0.0) - reach_x_behind),
+                 std::min(cy - half, from_y + std::min(shift * py, 0.0) - reach_y_behind),
+                 std::max(cx + half, from_x + std::max(shift * px, 0.0) + reach_x_ahead),
+                 std::max(cy + half, from_y + std::max(shift * py, 0.0) + reach_y_ahead));
 }
 
 void tool::widen_cell_range(double x, double y, double half) {

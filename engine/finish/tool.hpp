@@ -154,6 +154,9 @@ class tool {
   virtual int drop_on_edges();
   // (the deleting destructor is the fifth)
   virtual void cell_range();
+  // A level push's cells, from the cutter's position or from the pattern's: the square of the
+  // cutter's half width about the point 25/48 of its width ahead, and the leading half of the
+  // cutter on its way there.
   virtual void cell_range_pushed();
   virtual void cell_range_wire(const driver* pattern);
   // Widens the footprint and the cell range to cover the square of half-side `half` about (x, y)
@@ -271,6 +274,8 @@ class tool {
 
  private:
   void set_cell_range(double min_x, double min_y, double max_x, double max_y);
+  // The cell range of a level push from (from_x, from_y) along the cutter's push.
+  void set_push_cell_range(double from_x, double from_y);
   template <class each_cell>
   int walk_cells(fm_grid* grid, each_cell&& run);
   // drop_on_cell over the kept facets of one cell.

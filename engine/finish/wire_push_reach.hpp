@@ -5,7 +5,7 @@
 struct fm_grid;
 
 // The push meets the facets of the cells about one radius ahead of the wire (the cutter's box
-// there). A cutter pushed further than that reaches cells that were not searched, where a facet
+// there) and of those its leading half crosses on the way. A cutter pushed further than that reaches cells that were not searched, where a facet
 // may stop it sooner (in a pocket narrower than the cutter's reach, round the end of a thin
 // contour): the search widens ahead to the box of the pushed cutter until its contact lies within
 // the searched box. Nothing behind the first box is added (a facet there is not in the push's

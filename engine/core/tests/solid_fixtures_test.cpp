@@ -34,6 +34,7 @@ const solid_case solids[] = {
      {15.1, 30.2, 7.3}},
     {"post on a plate", [] { return post_plate_solid(); }, 1 + 32 + 1 + 32 + 1, {20.1, 20.2, 10.3}, {10.1, 10.2, 10.3}},
     {"notched rim", [] { return notched_rim_solid(); }, 6, {17.1, 9.2, 4.3}, {12.1, 9.8, 4.3}},
+    {"arm under a wall", [] { return arm_under_wall_solid(); }, 1 + 8 + 1, {15.1, 18.2, 5.3}, {15.1, 22.2, 5.3}},
 };
 
 TEST(SolidFixtures, AreClosedOutwardAndFlatWhereTheyShouldBe) {

@@ -75,18 +75,32 @@ TEST(ToolCellRange, BoundsOnCellBordersSelectTheLowerCell) {
   }
 }
 
+// The square of the half width about the point the shift ahead, widened to hold the cutter's
+// leading half from where it stands: along an axis from the cutter's own position (its side
+// meets what stands just beside it), on a slant to the radius times the push's other component
+// behind the cutter across each axis the push moves away from.
 TEST(ToolCellRange, PushedRangeIsShiftedAlongThePush) {
-  probe_tool t(5);  // diameter 10
-  t.cell_size = 10;
-  t.stock_thickness = 0.5;
-  t.x = 50, t.y = 50;
-  t.push.set(1, 0, 0);
-  t.cell_range_pushed();
   const double half = 5.5, shift = 25.0 / 48.0 * 11.0;
-  EXPECT_DOUBLE_EQ(t.footprint_min_x, 50 + shift - half);
-  EXPECT_DOUBLE_EQ(t.footprint_max_x, 50 + shift + half);
-  EXPECT_DOUBLE_EQ(t.footprint_min_y, 50 - half);
-  EXPECT_DOUBLE_EQ(t.footprint_max_y, 50 + half);
+  struct range_case {
+    double px, py;
+    double min_x, max_x, min_y, max_y;
+  };
+  const range_case cases[] = {
+      {1, 0, 50, 50 + shift + half, 50 - half, 50 + half},
+      {-0.6, 0.8, 50 - 0.6 * shift - half, 50 + 0.8 * half, 50 - 0.6 * half, 50 + 0.8 * shift + half},
+  };
+  for (const range_case& c : cases) {
+    probe_tool t(5);  // diameter 10
+    t.cell_size = 10;
+    t.stock_thickness = 0.5;
+    t.x = 50, t.y = 50;
+    t.push.set(c.px, c.py, 0);
+    t.cell_range_pushed();
+    EXPECT_DOUBLE_EQ(t.footprint_min_x, c.min_x) << c.px << ", " << c.py;
+    EXPECT_DOUBLE_EQ(t.footprint_max_x, c.max_x) << c.px << ", " << c.py;
+    EXPECT_DOUBLE_EQ(t.footprint_min_y, c.min_y) << c.px << ", " << c.py;
+    EXPECT_DOUBLE_EQ(t.footprint_max_y, c.max_y) << c.px << ", " << c.py;
+  }
 }
 
 TEST(ToolGathering, FacetsInsideOneCellGoToListB) {

@@ -79,6 +79,11 @@ const road_fixture stepped{"stepped block", stepped_block_solid, {5, 5, 55, 35},
                            stepped_pieces_in_boundary};
 const road_fixture stepped_beside{"stepped block beside its walls", stepped_block_solid, {22, 5, 38, 35},
                                   stepped_loops, stepped_beside_pieces_in_boundary};
+// The slot between the arm and the wall is too narrow for the cutter: one loop round the block,
+// which turns sharply at the slot's mouth. Rolling its push round that turn, away from the arm's
+// corner beside it, the cutter meets the corner with the side of its leading half.
+const road_fixture arm_under_wall{"arm under a wall", arm_under_wall_solid, {10, 10, 40, 35},
+                                  [](double) { return std::multiset<loop_kind>{loop_kind::block_outside}; }};
 
 loop_kind kind_of(const road_fixture& f, const waterline_pass& pass) {
   if (&f == &hemisphere) {
@@ -293,6 +298,10 @@ const road_case road_cases[] = {
     {&stepped_beside, fc::ball, true},
     {&stepped_beside, fc::flat, true, 1, 2, 1, 0, 0, 0.4},
     {&stepped_beside, fc::bull_nose, true, 1, 1, 0, 1, 0, 0.3},
+    // The sharp turn at the mouth of a slot too narrow to enter.
+    {&arm_under_wall, fc::ball},
+    {&arm_under_wall, fc::bull_nose},
+    {&arm_under_wall, fc::bull_nose, false, 1, 1, 1},
     // Cusp control (it stays on with the ball only).
     {&hemisphere, fc::ball, false, 0, 0, 0, 0, 0.01},
     {&pocket, fc::ball, false, 1, 1, 0, 0, 0.01},

@@ -206,6 +206,18 @@ test_solid notched_rim_solid() {
   return s.solid;
 }
 
+test_solid arm_under_wall_solid() {
+  using namespace solid_sizes;
+  const double wall = arm_side + arm_slot_width;
+  const std::vector<fm_position> outline = {{0, 0, 0},    {arm_side, 0, 0}, {arm_side, arm_side, 0}, {5, arm_side, 0},
+                                            {5, wall, 0}, {50, wall, 0},    {50, 40, 0},             {0, 40, 0}};
+  solid_builder b;
+  b.flat(polygon_triangles(outline, down));
+  b.flat(loop_walls(outline, arm_block_height, true));
+  b.flat(polygon_triangles(at_height(outline, arm_block_height), up));
+  return b.solid;
+}
+
 test_solid inside_out(test_solid solid) {
   for (test_face& f : solid.faces)
     for (test_triangle& t : f) std::swap(t.b, t.c);

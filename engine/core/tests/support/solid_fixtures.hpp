@@ -26,6 +26,10 @@
 //   notched_rim_solid        a block 0..20 x 0..10 whose top (one curved face of four triangles)
 //                            rises from z 3 along y 0 to a back rim at z 5 that dips to the vertex
 //                            (12, 10, 4): its section at z 4 is two islands that touch only there.
+//   arm_under_wall_solid     a back 0..5 x 0..40, a wall 0..50 x 25.5..40 along it and an arm
+//                            0..20 x 0..20 reaching out from it under the wall, all 0..10 high: a
+//                            slot 5.5 wide between the arm and the wall, too narrow for a 6 mm
+//                            cutter, round whose mouth a pass turns sharply.
 //
 // The planar_faces lists name the faces that are flat (all but the hemisphere).
 #include <vector>
@@ -46,6 +50,7 @@ test_solid t_block_solid();
 test_solid tower_moat_solid();
 test_solid post_plate_solid(int segments = 32);
 test_solid notched_rim_solid();
+test_solid arm_under_wall_solid();
 
 // The solid with every triangle wound the other way round (normals into the material).
 test_solid inside_out(test_solid solid);
@@ -61,4 +66,5 @@ inline constexpr double post_top = 12.0, slab_top = 20.0;
 inline constexpr double base_top = 10.0, moat_floor = 5.0, tower_top = 25.0;
 inline constexpr double thin_post_x = 20.0, thin_post_y = 20.0, thin_post_radius = 1.0, thin_post_top = 15.0;
 inline constexpr double notch_x = 12.0, notch_z = 4.0, notched_rim_top = 5.0;
+inline constexpr double arm_side = 20.0, arm_slot_width = 5.5, arm_block_height = 10.0;
 }  // namespace solid_sizes
