@@ -102,7 +102,9 @@ int taper::push_rim_crossing(PEDGE* edge, const fm_position& v0, const fm_positi
 int taper::push_edge_contact(PEDGE* edge, PFACET* facet) {
   if (!take_edge(edge)) return 0;
   const double tip_z = z - frustum_length;
-  if (edge->first->z < tip_z && edge->second->z < tip_z) return 0;
+  // An edge at the tip's height is met by the tip circle, however z - L rounds.
+  const double below_tip = tip_z - kez_coordinate_tolerance;
+  if (edge->first->z < below_tip && edge->second->z < below_tip) return 0;
   const fm_position v0 = edge->first->point(), v1 = edge->second->point();
   kez_unit_vector u(kez_vector(v0, v1));
   if (edge->side_b == facet) u.set(-u.x, -u.y, -u.z);
@@ -168,6 +170,10 @@ int taper::push_edge_contact(PEDGE* edge, PFACET* facet) {
     if (planes.solve_three_planes() == 0) continue;
     push_result r;
     r.t = planes.x, r.s = planes.y, r.h = planes.z;
+    // A tangency at the tip's own height (a level edge there: h is Zd) lies on the tip circle;
+    // the solve's rounding must not put it below the tip, since the tip's rim push cannot meet
+    // a level edge (it looks for where the edge crosses the tip's height).
+    if (r.h > frustum_length && r.h - frustum_length <= kez_coordinate_tolerance) r.h = frustum_length;
     if (r.h > frustum_length) {
       if (rim(true, r.s, r.t, r.point) == 0) continue;
       r.h = frustum_length;

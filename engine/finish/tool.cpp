@@ -304,9 +304,12 @@ int tool::wire_push_apply() {
 }
 
 void set_step_from_scallop(const tool& cutter, driver& pattern) {
-  const double rs = cutter.step_radius;
-  const double rest = std::max(rs - pattern.tolerance, kez_zero_length);
-  const double step = 2.0 * std::sqrt(std::max(rs * rs - rest * rest, 0.0));
+  set_step_for_radius(cutter.step_radius, pattern);
+}
+
+void set_step_for_radius(double r, driver& pattern) {
+  const double rest = std::max(r - pattern.tolerance, kez_zero_length);
+  const double step = 2.0 * std::sqrt(std::max(r * r - rest * rest, 0.0));
   pattern.set_step(step);
   if (pattern.walker != nullptr) pattern.walker->set_step(step);
 }

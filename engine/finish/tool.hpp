@@ -288,3 +288,5 @@ class tool {
 // The driver's forward step (and its walker's) from the scallop height: 2 sqrt(Rs^2 -
 // max(Rs - h, 1e-6)^2), Rs the cutter's step radius and h the driver's tolerance.
 void set_step_from_scallop(const tool& cutter, driver& pattern);
+// The same step for the radius r: the chord of a circle of radius r that sags by h.
+void set_step_for_radius(double r, driver& pattern);

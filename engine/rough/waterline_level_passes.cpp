@@ -1,5 +1,7 @@
 #include "engine/rough/waterline_level_passes.hpp"
 
+#include <algorithm>
+
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/frame_services.hpp"
 #include "engine/core/profile_conversions.hpp"
@@ -8,6 +10,7 @@
 #include "engine/core/wire_functions.hpp"
 #include "engine/finish/drive_path_loop.hpp"
 #include "engine/finish/offset_profile_by_tool.hpp"
+#include "engine/finish/taper_cutter.hpp"
 #include "engine/finish/tool.hpp"
 #include "engine/finish/wire_drive.hpp"
 #include "engine/rough/flat_extra_passes.hpp"
@@ -49,6 +52,20 @@ void set_side_and_z(MCX_Lin_List* profiles, int side, double z) {
   set_profiles_z(profiles, z);
 }
 
+// The pass's forward step: its chord sags by the tolerance on the narrowest circle the cutter
+// rolls with about a corner of the model (a vertex, an edge rising through the level). That is
+// the cutter's section at the corner's height: the taper's is as narrow as its tip circle, and a
+// step sized for its top circle cut the corners it rolled about near the tip (the 6 mm taper of
+// 10 degrees by 0.024 mm across). A chord cannot sag by more than the circle's radius, so the
+// circle is taken at least as wide as the tolerance (a pointed taper's).
+void set_pass_step(const tool& cutter, w_drive& wire) {
+  if (cutter.type_code != tool_taper) {
+    set_step_from_scallop(cutter, wire);
+    return;
+  }
+  set_step_for_radius(std::max(static_cast<const taper&>(cutter).tip_radius, wire.tolerance), wire);
+}
+
 // One wire-drive pass of the cutter around the offset, its tip at the offset's height, thinned;
 // with cusp control the level step follows the slopes the pass met.
 toolpath_seg* drive_around(kez_profile& offset, fm_grid* grid, const method_var& record, tool* cutter,
@@ -56,7 +73,7 @@ toolpath_seg* drive_around(kez_profile& offset, fm_grid* grid, const method_var&
   auto* segment = new toolpath_seg();
   w_drive* wire = make_w_drive(&offset, record.step_over, record.min_stepfwd, record.ftol, record.transition,
                                record.zig_zag);
-  set_step_from_scallop(*cutter, *wire);
+  set_pass_step(*cutter, *wire);
   wire->far_push_guard = true;
   if (offset.head != nullptr && wire->start(cutter) != 0) {
     cutter->x = wire->current.x;

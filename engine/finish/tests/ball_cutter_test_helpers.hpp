@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the cutter tests: a cutter put on a model's grid, one drop from scratch, a
-// bumpy height-field mesh from a fixed seed, and drops computed directly on a triangle list
-// (every triangle, no grid, no marks) against which the grid-based drops are checked.
+// Shared pieces of the cutter tests: a cutter put on a model's grid, one drop or push from
+// scratch, a bumpy height-field mesh from a fixed seed, and drops computed directly on a triangle
+// list (every triangle, no grid, no marks) against which the grid-based drops are checked.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +27,22 @@ inline double drop_at(tool& cutter, fm_grid* grid, double x, double y) {
   cutter.nearest_wall = 99999.0;
   cutter.drop_here(grid);
   return cutter.contact_height;
+}
+
+// One level push from scratch along the plan unit (px, py) from (x, y, z): the best push distance
+// (99999.0 none); the contact point is left in the cutter.
+inline double push_at(tool& cutter, fm_grid* grid, double x, double y, double z, double px, double py) {
+  cutter.x = x, cutter.y = y, cutter.z = z;
+  cutter.contact_height = z;  // during a push the contact height is the cutter's z
+  cutter.push.set(px, py, 0);
+  cutter.best_depth = cutter.candidate_depth = 99999.0;
+  cutter.clear_candidates();
+  cutter.cell_range_pushed();
+  cutter.drop_edges_on_cells(grid);
+  cutter.clear_candidates();
+  for (int i = 0; i < cutter.contact_points.count; ++i) delete cutter.contact_points.items[i];
+  cutter.contact_points.count = 0;
+  return cutter.best_depth;
 }
 
 // Sets kez_clearance_z for a test and puts it back.

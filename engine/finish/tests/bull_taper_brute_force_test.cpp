@@ -131,21 +131,6 @@ std::function<double(double)> radius_at_height(const taper& cone) {
   return [=](double h) { return -h >= 0 && -h <= length ? top + h * slope : -1.0; };
 }
 
-// One push from scratch; the best push distance (99999.0 none).
-double push_at(tool& cutter, fm_grid* grid, double x, double y, double z, double px, double py) {
-  cutter.x = x, cutter.y = y, cutter.z = z;
-  cutter.contact_height = z;  // during a push the contact height is the cutter's z
-  cutter.push.set(px, py, 0);
-  cutter.best_depth = cutter.candidate_depth = 99999.0;
-  cutter.clear_candidates();
-  cutter.cell_range_pushed();
-  cutter.drop_edges_on_cells(grid);
-  cutter.clear_candidates();
-  for (int i = 0; i < cutter.contact_points.count; ++i) delete cutter.contact_points.items[i];
-  cutter.contact_points.count = 0;
-  return cutter.best_depth;
-}
-
 struct shape_case {
   const char* name;
   double diameter, corner_or_length, angle_tan, cell_size, amplitude;

@@ -4,8 +4,8 @@
 // with and without leads, milling style, cusp control and allowance:
 //   - the move check (side contact, every move: passes, links, leads) finds no move deeper than
 //     the tolerance into the model, the cutter grown on every side by the allowance;
-//   - the ball and bull-nose touch the model at every pass point, a flat's passes lie at its
-//     radius from the section and the allowance above their level;
+//   - the ball, bull-nose and taper touch the model at every pass point, a flat's passes lie
+//     at its radius from the section and the allowance above their level;
 //   - without boundary and cusp control the loops of each level are those of the model, and the
 //     levels run from the top by the level step to a last one exactly at the bottom;
 //   - with a boundary every pass lies inside it; a boundary across the step walls of the stepped
@@ -314,6 +314,13 @@ const road_case road_cases[] = {
     // Horizontal arc leads in and out.
     {&pocket, fc::ball, false, 0, 0, 0, 0, 0, 0, 3},
     {&hemisphere, fc::bull_nose, true, 1, 2, 1, 0, 0, 0, 3},
+    // The taper, level first and depth first.
+    {&hemisphere, fc::taper},
+    {&hemisphere, fc::taper, false, 1, 1, 0},
+    {&pocket, fc::taper},
+    {&pocket, fc::taper, false, 1, 2, 1},
+    {&stepped, fc::taper},
+    {&stepped, fc::taper, false, 1, 0, 0, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, WaterlineRoad, testing::ValuesIn(road_cases));

@@ -51,6 +51,9 @@ std::string contact_faults(const gouge_mesh& mesh, const gouge_cutter& cutter, c
   gouge_options inside = options, reach = options;
   inside.side_contact = true;
   reach.allowance = options.allowance + options.tolerance;
+  // A taper grows only sideways (its offset is no taper); it touches the model with its side or
+  // its tip circle, which the sideways growth reaches past.
+  if (cutter.shape == gouge_shape::taper) reach.growth = allowance_growth::sideways;
   for (const waterline_pass& pass : passes)
     for (std::size_t i = 0; i < pass.points.size(); ++i) {
       const double in = gouge_depth_at(mesh, cutter, pass.points[i], inside);

@@ -21,8 +21,9 @@ struct waterline_pass {
 std::vector<waterline_pass> waterline_passes(const fm_toolpath& toolpath);
 
 // The passes' tips, the cutter grown on every side by the options' allowance: each must lie off
-// the model by at most the tolerance (the shape grown by the tolerance more reaches the mesh)
-// and in it by at most the tolerance (side contact). "" when all do, else the first that do not.
+// the model by at most the tolerance (the shape grown by the tolerance more reaches the mesh;
+// a taper grown sideways) and in it by at most the tolerance (side contact). "" when all do,
+// else the first that do not.
 std::string contact_faults(const gouge_mesh& mesh, const gouge_cutter& cutter, const gouge_options& options,
                            const std::vector<waterline_pass>& passes);
 
