@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/engine_parameters.hpp"
+#include "engine/core/point_in_profile.hpp"
 #include "engine/core/profile_conversions.hpp"
 #include "engine/core/profile_lists.hpp"
 #include "engine/core/profile_overlay.hpp"
@@ -39,6 +40,14 @@ double offset_distance(const tool& cutter, const kez_rough_mthd_var& record, dou
   return flat(cutter) ? cutter.diameter * 0.5 + record.min_rough_all + clearance : cutter.diameter * 0.5 * 1.01;
 }
 
+// A piece of an island's outward offset that the island does not lie in is a bay of the island
+// whose mouth the offset closed: its material lies all round it, as a pocket's does, so the
+// cutter is pushed out of it, not into it (pushed in, it crosses the bay to the far wall).
+bool closed_bay(const kez_profile& island, const kez_profile& piece) {
+  return island.head != nullptr && piece.is_closed() &&
+         point_in_profile(piece, kez_vector(1.0, 0.0, 0.0), island.head->point()) == 0;
+}
+
 // The kept offsets of one profile to the side (1 inside a contour, 2 outside an island), in the
 // order they are taken from the end of the offset list.
 std::vector<kez_profile*> offsets_of(kez_profile& p, short side, double z0, fm_grid* grid, tool& cutter,
@@ -58,13 +67,15 @@ std::vector<kez_profile*> offsets_of(kez_profile& p, short side, double z0, fm_g
       continue;
     }
     if (side == 2 && g->is_closed() && g->needs_reversal(up)) g->reverse();
-    g->side = side == 1 ? 1 : 0;
+    const bool bay = side == 2 && closed_bay(p, *g);
+    g->side = side == 1 || bay ? 1 : 0;
     if (grid) {
       cutter.grid_origin_x = grid->origin.x;
       cutter.grid_origin_y = grid->origin.y;
       cutter.cell_size = grid->cell_size;
     }
     kez_profile* made = (pass ? pass : wire_drive_pass)(*g, z0, grid, cutter, record);
+    if (made && bay) made->side = 0;  // still a piece of the island's offset
     if (made) kept.push_back(made);
     delete g;
   }

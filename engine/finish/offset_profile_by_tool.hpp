@@ -4,7 +4,10 @@
 //
 // A flat cutter needs only the plane offset. Any other cutter offsets a little too far and then
 // drives the cutter along that offset against the model with the wire drive (wire_drive_pass),
-// so the contour follows where the cutter touches the model. A caller may hand in another pass.
+// so the contour follows where the cutter touches the model. A piece of an island's offset that
+// the island does not lie in (a bay of the island whose mouth the offset closed) is driven as a
+// pocket's contour, the cutter pushed out of it against the bay's walls. A caller may hand in
+// another pass.
 #include "engine/core/engine_list.hpp"
 #include "engine/core/faceted_model.hpp"
 #include "engine/core/profile.hpp"
@@ -12,7 +15,8 @@
 
 struct kez_rough_mthd_var;
 
-// One cutter pass over the offset g (its side already set: 1 contour, 0 island) at level z0:
+// One cutter pass over the offset g (its side already set: 1 inside a contour or a bay, 0 round
+// an island) at level z0:
 // the profile of the cutter's path (at least four nodes, collinear points removed, g's side), or
 // null when the pass gives nothing. It leaves g to the caller, and "external_tp_display" 1.
 using cutter_pass_fn = kez_profile* (*)(kez_profile& g, double z0, fm_grid* grid, tool& cutter,

@@ -11,6 +11,7 @@
 #include "engine/core/tests/support/gouge_check.hpp"
 #include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/solid_fixtures.hpp"
+#include "engine/rough/tests/support/height_field_block.hpp"
 #include "engine/rough/tests/support/roughing_checks.hpp"
 #include "engine/rough/tests/support/road_expectations.hpp"
 #include "engine/rough/tests/support/roughing_road.hpp"
@@ -106,6 +107,25 @@ TEST(SpiralRoughingRoadStock, ARunWithNoRegionAnswersNoToolpath) {
   EXPECT_EQ(run.toolpath, nullptr);
   EXPECT_TRUE(run.drills.empty());
   EXPECT_EQ(level_numbers(run.lines).size(), run.levels.size());  // every level was looked at
+}
+
+// On a coarse mesh an island's offset can close the mouth of a bay and leave the bay as a hole
+// of its own, round which the cutter must be driven from inside, against the bay's walls. Driven
+// the other way, its pushes crossed the bay to the far wall and the contour they gave cut the
+// bay's lip by 0.35 mm.
+TEST(SpiralRoughingRoadCoarseMesh, ABayWhoseMouthTheCutterCannotPassIsClearedFromInside) {
+  const test_solid solid = bump_bay_block();
+  ASSERT_EQ(solid_defects(solid.faces, solid.planar_faces), "");
+  for (road_cutter cutter : {road_cutter::ball, road_cutter::bull_nose})
+    for (double allowance : {0.0, 0.5}) {
+      const engine_parameters_guard parameters;
+      roughing_road_settings s;
+      s.cutter = cutter;
+      s.diameter = 7, s.z_step = 2, s.allowance = allowance;
+      s.stock_above = bump_bay_stock_above(solid);
+      SCOPED_TRACE(describe(s));
+      check_road(solid, s);
+    }
 }
 
 // The settings of one row: ramp entry, island offset, milling style, entry from outside, a stock

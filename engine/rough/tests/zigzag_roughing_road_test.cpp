@@ -13,6 +13,7 @@
 #include "engine/core/tests/support/parameter_guard.hpp"
 #include "engine/core/tests/support/solid_fixtures.hpp"
 #include "engine/rough/engine_lifecycle.hpp"
+#include "engine/rough/tests/support/height_field_block.hpp"
 #include "engine/rough/tests/support/road_fixtures.hpp"
 #include "engine/rough/tests/support/roughing_checks.hpp"
 #include "engine/rough/tests/support/road_expectations.hpp"
@@ -38,6 +39,22 @@ void check_road(const test_solid& solid, const roughing_road_settings& s) {
 TEST_P(ZigzagRoughingRoad, HoldsToTheModelLeavesNoReachableMaterialAndKeepsItsStructure) {
   const engine_parameters_guard parameters;
   check_road(GetParam().model->solid(), GetParam().settings);
+}
+
+// The bay of the coarse bump block piece, whose mouth the island's offset closes: the strokes and
+// the profile cut keep to the contour driven round the bay from inside.
+TEST(ZigzagRoughingRoadCoarseMesh, ABayWhoseMouthTheCutterCannotPassIsClearedFromInside) {
+  const test_solid solid = bump_bay_block();
+  for (road_cutter cutter : {road_cutter::ball, road_cutter::bull_nose}) {
+    const engine_parameters_guard parameters;
+    roughing_road_settings s;
+    s.spiral = false;
+    s.cutter = cutter;
+    s.diameter = 7, s.z_step = 2;
+    s.stock_above = bump_bay_stock_above(solid);
+    SCOPED_TRACE(describe(s));
+    check_road(solid, s);
+  }
 }
 
 // The settings of row k: every stroke angle of the table in turn, and the switches (zig-zag,
