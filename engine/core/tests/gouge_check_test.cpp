@@ -381,3 +381,39 @@ TEST(GougeCheck, SideContactReadsAReachIntoAWallByThePushThatClearsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cube's wall x = 0 on one side and, on the other, a slope rising away from it by 0.1 per mm,
+// under the flat's far rim: a push away from the wall goes deeper into the slope, a lift alone
+// never clears the wall (10 high), so only a push away with a lift frees the flat. With the flat
+// `into` the wall and `under` the slope at its rim, the least such push is (into, 0.1 into +
+// under): the true depth, which a reading may exceed by the directions' spacing but never undercut.
+TEST(GougeCheck, SideContactFreesAShapeSqueezedBetweenAWallAndASlopeByAPushWithALift) {
+  const double slope = 0.1, into = 0.004;
+  gouge_options side;
+  side.side_contact = true;
+  const struct {
+    double under;
+    bool clean;
+  } cases[] = {{0.003, true}, {0.012, false}};
+  for (const auto& c : cases) {
+    const double x = -3 + into, rim = x - 3, foot = rim + c.under / slope;
+    std::vector<test_triangle> mesh_triangles = cube;
+    const fm_position low0{foot, 0, 5}, low1{foot, 10, 5};
+    const fm_position high0{-12, 0, 5 + slope * (foot + 12)}, high1{-12, 10, 5 + slope * (foot + 12)};
+    mesh_triangles.push_back({low0, low1, high1});
+    mesh_triangles.push_back({low0, high1, high0});
+    const gouge_mesh mesh(mesh_triangles);
+    const std::vector<fm_position> pass = {{x, 2, 5}, {x, 8, 5}};
+    const gouge_report report = check_gouges(mesh, flat6, pass, side);
+    const double truth = std::hypot(into, slope * into + c.under);
+    EXPECT_EQ(report.clean(), c.clean) << c.under << ": " << report.describe();
+    EXPECT_GE(report.deepest, truth) << c.under << ": " << report.describe();
+    if (c.clean) {
+      EXPECT_LE(report.deepest, truth * 1.1) << c.under << ": " << report.describe();
+    }
+  }
+}
+
+}  // namespace

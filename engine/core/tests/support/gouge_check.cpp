@@ -17,6 +17,10 @@ using gouge::v3;
 
 constexpr double out_of_reach = -std::numeric_limits<double>::infinity();
 constexpr int sideways_directions = 16;
+// Pushes also tilt upwards, in steps of 15 degrees below the vertical: a shape squeezed between a
+// wall and a rising slope beside it is freed only by a push away from the wall with a lift.
+constexpr int push_elevations = 6;
+constexpr int push_directions = sideways_directions * push_elevations;
 
 struct path_point {
   fm_position tip;
@@ -72,9 +76,12 @@ double reach(const envelope& e, const gouge_options& options) {
   return options.side_contact && e.shape != gouge_shape::ball ? e.radius + options.tolerance : e.radius;
 }
 
+// Direction k: sideways in one of the sixteen directions, tilted up by k / 16 steps of 15 degrees.
 fm_position pushed(const fm_position& tip, double by, int direction) {
-  const double a = 2 * std::numbers::pi * direction / sideways_directions;
-  return {tip.x + by * std::cos(a), tip.y + by * std::sin(a), tip.z};
+  const double a = 2 * std::numbers::pi * (direction % sideways_directions) / sideways_directions;
+  const double e = (direction / sideways_directions) * std::numbers::pi / 12;
+  const double across = by * std::cos(e);
+  return {tip.x + across * std::cos(a), tip.y + across * std::sin(a), tip.z + by * std::sin(e)};
 }
 
 // The least push in direction k that leaves the shape clear, between a push `by` that does and
@@ -92,16 +99,16 @@ double least_clear_push(const envelope& e, const std::vector<const facet*>& near
   return hi;
 }
 
-// The shortest push of at most `limit` in one of the sideways directions after which the shape
-// is clear by the drop (rests at or below its tip); infinity when none is found. A push counts
-// only once the shape is seen clear at its end, so it bounds from above how far the shape
-// reaches into the material.
+// The shortest push of at most `limit` in one of the push directions after which the shape is
+// clear by the drop (rests at or below its tip); infinity when none is found. A push counts only
+// once the shape is seen clear at its end, so it bounds from above how far the shape reaches into
+// the material.
 double sideways_depth(const envelope& e, const std::vector<const facet*>& near, const fm_position& tip,
                       double limit) {
   const double first = limit / 8;  // a contact it clears is as good as tangent: no narrowing down
   for (double by = first; by <= limit * (1 + 1e-12); by *= 2) {
     double best = std::numeric_limits<double>::infinity();
-    for (int k = 0; k < sideways_directions; ++k) {
+    for (int k = 0; k < push_directions; ++k) {
       if (drop_depth(e, near, pushed(tip, by, k)) > 0) continue;
       if (by == first) return by;
       best = std::min(best, least_clear_push(e, near, tip, k, by));
@@ -111,8 +118,8 @@ double sideways_depth(const envelope& e, const std::vector<const facet*>& near, 
   return std::numeric_limits<double>::infinity();
 }
 
-// With side contact a reach the drop reads gives way to a shorter sideways push of at most the
-// tolerance that clears the shape.
+// With side contact a reach the drop reads gives way to a shorter push of at most the tolerance
+// that clears the shape.
 double depth_at(const envelope& e, const std::vector<const facet*>& near, const fm_position& tip,
                 const gouge_options& options) {
   if (e.shape == gouge_shape::ball) return ball_depth(e, near, tip);

@@ -56,11 +56,12 @@ struct gouge_options {
   // For paths that meet walls with the cutter's side (waterline passes): a flat, bull-nose or
   // taper beside a wall would, dropped from above, rest on the wall's top, so the drop reads any
   // reach into the wall, and mere tangency, as the wall's whole height above the tip. With side
-  // contact, a sample the drop reads as reaching in counts by the shortest sideways push of at
-  // most the tolerance (in sixteen directions) after which the drop finds the shape clear, when
-  // that is less: a bound from above on how far it reaches in. One that no such push clears
-  // keeps the drop's depth, so a shape buried in the material or reaching deeper into a wall is
-  // still seen.
+  // contact, a sample the drop reads as reaching in counts by the shortest push of at most the
+  // tolerance (in sixteen directions sideways, each also tilted up in steps of 15 degrees) after
+  // which the drop finds the shape clear, when that is less: a bound from above on how far it
+  // reaches in, since every point of the shape inside the material lies within that push of the
+  // outside. One that no such push clears keeps the drop's depth, so a shape buried in the
+  // material or reaching deeper into a wall is still seen.
   bool side_contact = false;
 };
 
