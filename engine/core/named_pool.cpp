@@ -1,19 +1,13 @@
 #include "engine/core/named_pool.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "engine/core/model_state.hpp"
+#include "engine/core/pool_links.hpp"
+#include "engine/core/pool_thread_cache.hpp"
 #include "engine/core/system_memory.hpp"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define KEZ_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
-#define KEZ_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
-#else
-#define KEZ_POISON(address, size) ((void)(address), (void)(size))
-#define KEZ_UNPOISON(address, size) ((void)(address), (void)(size))
-#endif
 
 namespace {
 
@@ -51,6 +45,7 @@ engine_pools& engine() {
 }
 
 std::uint32_t free_all_generation = 0;
+std::atomic<int> registered_pools{0};
 
 void* next_of(void* element) {
   void* next;
@@ -66,18 +61,40 @@ std::int32_t block_serial(const char* block, int element_size) {
   return serial;
 }
 
+// Blocks come from the system in slabs of several, so that a pool that grows by many blocks asks the
+// system seldom: each request can grow the heap, and while it does every thread's page faults
+// wait. The slabs grow with the pool, so a pool of a few records keeps to a block or two.
+constexpr int most_slab_blocks = 32;
+
+char* next_block_memory(named_pool_record& pool, bool& starts_slab) {
+  const std::size_t span = kez_pool_block_span(pool.element_size);
+  starts_slab = pool.slab_blocks_left == 0;
+  if (starts_slab) {
+    const int blocks = pool.next_slab_blocks;
+    pool.slab_next = static_cast<char*>(kez_system_alloc_aligned(kez_pool_block_alignment, span * blocks));
+    pool.slab_blocks_left = blocks;
+    pool.next_slab_blocks = std::min(2 * blocks, most_slab_blocks);
+  }
+  char* memory = pool.slab_next;
+  pool.slab_next += span;
+  --pool.slab_blocks_left;
+  return memory;
+}
+
 // Cuts a fresh block into n elements chained in address order and makes it the free list.
 void add_block(named_pool_record& pool) {
   const int size = pool.element_size;
   const int n = named_pool_elements_per_block(size);
   const std::size_t span = kez_pool_block_span(size);
-  char* memory = static_cast<char*>(kez_system_alloc_aligned(kez_pool_block_alignment, span));
+  bool starts_slab = false;
+  char* memory = next_block_memory(pool, starts_slab);
   const std::int32_t serial = pool.block_total++;
   std::memcpy(memory + span - sizeof serial, &serial, sizeof serial);
   for (int k = 0; k < n; ++k) set_next(memory + k * size, k + 1 < n ? memory + (k + 1) * size : nullptr);
   KEZ_POISON(memory, static_cast<std::size_t>(n) * size);
   auto* node = static_cast<named_pool_block*>(kez_system_alloc(sizeof(named_pool_block)));
   node->memory = memory;
+  node->starts_slab = starts_slab;
   node->next = pool.blocks;
   pool.blocks = node;
   pool.free_list = memory;
@@ -93,6 +110,11 @@ void named_pool_register(named_pool_registry& registry, named_pool& handle, cons
   pool->element_size = element_size;
   pool->free_list = nullptr;
   pool->block_total = 0;
+  pool->slab_next = nullptr;
+  pool->slab_blocks_left = 0;
+  pool->next_slab_blocks = 1;
+  pool->cache_index = registered_pools.fetch_add(1);
+  pool->releases.store(0);
   pool->next = registry.newest;
   registry.newest = pool;
   handle.record = pool;
@@ -103,6 +125,7 @@ int named_pool_elements_per_block(int element_size) { return kez_pool_elements_p
 void* named_pool_alloc(named_pool& handle) {
   named_pool_record& pool = *handle.record;
   if (pool.element_size <= 0) kez_fatal("engine: allocation from a pool that has no element size");
+  if (named_pool_thread_cache* cache = named_pool_thread_cache::current()) return cache->take(pool);
   const std::lock_guard<std::mutex> held(pool.lock);
   if (pool.free_list == nullptr) add_block(pool);
   void* element = pool.free_list;
@@ -114,10 +137,30 @@ void* named_pool_alloc(named_pool& handle) {
 void named_pool_free(named_pool& handle, void* element) {
   if (element == nullptr) return;
   named_pool_record& pool = *handle.record;
+  if (named_pool_thread_cache* cache = named_pool_thread_cache::current()) return cache->give(pool, element);
   const std::lock_guard<std::mutex> held(pool.lock);
   set_next(element, pool.free_list);
   pool.free_list = element;
   KEZ_POISON(element, static_cast<std::size_t>(pool.element_size));
+}
+
+void* named_pool_take_run(named_pool_record& pool, int wanted, int& taken) {
+  const std::lock_guard<std::mutex> held(pool.lock);
+  if (pool.free_list == nullptr) add_block(pool);
+  void* first = pool.free_list;
+  void* last = first;
+  taken = 1;
+  for (void* next; taken < wanted && (next = pool_next_free(last, pool.element_size)) != nullptr; ++taken)
+    last = next;
+  pool.free_list = pool_next_free(last, pool.element_size);
+  pool_link_free(last, nullptr, pool.element_size);
+  return first;
+}
+
+void named_pool_put_run(named_pool_record& pool, void* first, void* last) {
+  const std::lock_guard<std::mutex> held(pool.lock);
+  pool_link_free(last, pool.free_list, pool.element_size);
+  pool.free_list = first;
 }
 
 void named_pool_release(named_pool& handle) {
@@ -128,12 +171,17 @@ void named_pool_release(named_pool& handle) {
   for (named_pool_block* node = pool.blocks; node != nullptr;) {
     named_pool_block* next = node->next;
     KEZ_UNPOISON(node->memory, block_bytes);
-    kez_system_free(node->memory);
+    // Newest first: a slab's other blocks come before the one that starts it.
+    if (node->starts_slab) kez_system_free(node->memory);
     kez_system_free(node);
     node = next;
   }
   pool.blocks = nullptr;
   pool.block_total = 0;
+  pool.slab_next = nullptr;
+  pool.slab_blocks_left = 0;
+  pool.next_slab_blocks = 1;
+  pool.releases.fetch_add(1);
 }
 
 int named_pool_slot(const named_pool& handle, const void* element) {
@@ -158,13 +206,9 @@ int named_pool_block_count(const named_pool& handle) {
 int named_pool_free_count(const named_pool& handle) {
   const named_pool_record& pool = *handle.record;
   int count = 0;
-  for (void* element = pool.free_list; element != nullptr;) {
+  for (void* element = pool.free_list; element != nullptr; element = pool_next_free(element, pool.element_size))
     ++count;
-    KEZ_UNPOISON(element, sizeof(void*));
-    void* next = next_of(element);
-    KEZ_POISON(element, static_cast<std::size_t>(pool.element_size));
-    element = next;
-  }
+  if (const named_pool_thread_cache* cache = named_pool_thread_cache::current()) count += cache->held(pool);
   return count;
 }
 

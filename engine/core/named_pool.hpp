@@ -2,7 +2,9 @@
 // Named fixed-size pools. Every engine record type takes its memory from a pool of its own that
 // hands out elements of one size from 2040-byte blocks, reuses freed elements last-freed first, and
 // gives its blocks back to the system only all at once (kez_free_all_pools). Taking and freeing
-// elements may run on several threads at once; releasing a pool may not.
+// elements may run on several threads at once; releasing a pool may not. A thread that takes and
+// frees many elements while others do too keeps a cache of free elements of its own
+// (named_pool_thread_cache), so that the threads seldom meet at a pool's lock.
 //
 // While an element is free its first word links the free list; nothing else of it is touched and
 // an element handed out is not cleared. Under AddressSanitizer free elements are poisoned, so a
@@ -12,6 +14,7 @@
 // blocks are aligned to their size and carry their serial number at their end, so the slot
 // follows from the element's address. Scratch marks that several threads keep apart for the
 // same records live in arrays of their own indexed by it.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +27,7 @@ inline constexpr std::size_t kez_pool_block_alignment = 2048;
 struct named_pool_block {
   void* memory;
   named_pool_block* next;
+  bool starts_slab;  // the block's memory is the start of the run of blocks allocated with it
 };
 
 struct named_pool_record {
@@ -33,7 +37,12 @@ struct named_pool_record {
   void* free_list;
   named_pool_record* next;   // next pool of the same registry
   int block_total;           // blocks made since the last release: the next block's serial
+  char* slab_next;           // the next block of the newest slab, blocks_left of them
+  int slab_blocks_left;
+  int next_slab_blocks;      // 1, 2, 4 ... 32 since the last release
   std::mutex lock;           // allocation and freeing, from any thread
+  int cache_index;           // the pool's place in every thread cache, unique in the process
+  std::atomic<std::uint32_t> releases;  // counts the releases: cached elements of an earlier one are gone
 };
 
 // The handle: one word, the pool's record.
@@ -61,13 +70,20 @@ void named_pool_free(named_pool& handle, void* element);
 // and goes on working.
 void named_pool_release(named_pool& handle);
 
+// For the thread caches: takes up to `wanted` elements off the pool's free list (a new block when
+// the list is empty) as a chain that ends in null, and sets `taken`; and puts a chain from
+// `first` to `last` in front of the list. Both under the pool's lock.
+void* named_pool_take_run(named_pool_record& pool, int wanted, int& taken);
+void named_pool_put_run(named_pool_record& pool, void* first, void* last);
+
 // The slot number of an element the pool handed out: serial of its block x elements per block +
 // its place in the block. Slots run from 0 to named_pool_slot_count - 1 and stay while the block
 // does; a slot is the element's whoever holds it.
 int named_pool_slot(const named_pool& handle, const void* element);
 int named_pool_slot_count(const named_pool& handle);
 
-// Inspection, for tests and statistics.
+// Inspection, for tests and statistics. The free count is the pool's free list and the calling
+// thread's cache; what other threads' caches hold counts once they give it back (when they end).
 int named_pool_block_count(const named_pool& handle);
 int named_pool_free_count(const named_pool& handle);
 int named_pool_elements_per_block(int element_size);

@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "engine/core/engine_parameters.hpp"
 #include "engine/core/frame_services.hpp"
+#include "engine/core/pool_thread_cache.hpp"
 #include "engine/core/toolpath.hpp"
 #include "engine/finish/chord_refinement.hpp"
 #include "engine/finish/driver.hpp"
@@ -31,12 +33,40 @@ void free_segment(toolpath_seg* s) {
   delete s;
 }
 
+// The cutters of the workers, one each, made on first use from the cutter as the run found it.
+// A stroke starts from that state again, on a cutter that keeps the candidate lists, marks and
+// kept region it has grown: a fresh copy per stroke would grow them anew, and the memory
+// traffic of that is what many threads then wait for.
+class worker_cutters {
+ public:
+  worker_cutters(const tool& prototype, int threads)
+      : prototype_(prototype.worker_copy()), cutters_(static_cast<std::size_t>(threads), nullptr) {}
+  ~worker_cutters() {
+    for (tool* cutter : cutters_) delete cutter;
+    delete prototype_;
+  }
+  worker_cutters(const worker_cutters&) = delete;
+  worker_cutters& operator=(const worker_cutters&) = delete;
+
+  // The worker's cutter, standing as the run's cutter stood at the start. Only that worker calls.
+  tool* fresh(int worker) {
+    tool*& cutter = cutters_[static_cast<std::size_t>(worker)];
+    if (cutter == nullptr) cutter = prototype_->worker_copy();
+    else cutter->take_carried_state(*prototype_);
+    return cutter;
+  }
+
+ private:
+  const tool* prototype_;
+  std::vector<tool*> cutters_;
+};
+
 // One planned stroke: what the worker is given, and what it makes.
 struct stroke_cut final : stroke_job_base {
   fm_grid* grid = nullptr;
   driver* start = nullptr;    // the pattern at the stroke's start, kept for the comparison
   driver* pattern = nullptr;  // the worker's copy, moved along the stroke
-  tool* cutter = nullptr;     // the worker's copy
+  worker_cutters* cutters = nullptr;
   int valid = 1;              // stroke_valid after the planner's next_stroke
   bool face_probe = false;
   bool spiral = false;
@@ -47,8 +77,9 @@ struct stroke_cut final : stroke_job_base {
   tool* after = nullptr;      // the cutter's state after the stroke, before the cusp probes
   double cusp_step = 0.0;
 
-  void run() override {
+  void run(int worker) override {
     if (valid == 0) return;
+    tool* cutter = cutters->fresh(worker);
     if (face_probe) {
       double x = 0.0, y = 0.0;
       cutter->forget_contact();
@@ -70,7 +101,6 @@ struct stroke_cut final : stroke_job_base {
   ~stroke_cut() override {
     free_segment(stroke);
     delete after;
-    delete cutter;
     delete pattern;
     delete start;
   }
@@ -80,7 +110,7 @@ class stroke_plan {
  public:
   stroke_plan(drive_path_run& run, int threads)
       : run_(run),
-        prototype_(run.cutter->worker_copy()),
+        cutters_(*run.cutter, threads),
         workers_(threads),
         most_ahead_(static_cast<std::size_t>(2 * threads + 2)),
         window_(most_ahead_),
@@ -93,7 +123,6 @@ class stroke_plan {
     for (stroke_cut* job : ahead_) delete job;
     for (stroke_cut* job : dropped_) delete job;
     delete planner_;
-    delete prototype_;
   }
 
   // The planned stroke for the pattern as it stands after its next_stroke (stroke_valid
@@ -141,7 +170,7 @@ class stroke_plan {
     job->grid = run_.grid;
     job->start = planner_->stroke_copy();
     job->pattern = planner_->stroke_copy();
-    job->cutter = prototype_->worker_copy();
+    job->cutters = &cutters_;
     job->valid = valid;
     job->face_probe = run_.face_marks != 0;
     job->spiral = run_.spiral;
@@ -178,7 +207,7 @@ class stroke_plan {
   }
 
   drive_path_run& run_;
-  tool* prototype_;
+  worker_cutters cutters_;  // outlives the workers, which stop first
   stroke_workers workers_;
   std::size_t most_ahead_;  // strokes planned ahead at most
   std::size_t window_;      // strokes planned ahead now
@@ -247,6 +276,8 @@ bool cut_strokes_on_workers(drive_path_run& run, int threads) {
   bool display_on = false;
   bool cut = false;
   {
+    // Linking and thinning free the workers' records here while the workers take more.
+    named_pool_thread_cache records;
     stroke_plan plan(run, threads);
     cut = cut_planned_strokes(run, plan, display_on);
   }  // the workers have stopped

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "engine/core/pool_thread_cache.hpp"
+
 namespace {
 
 std::atomic<int> set_count{0};
@@ -40,7 +42,7 @@ int stroke_thread_count() {
 void set_stroke_thread_count(int threads) { set_count.store(threads > 0 ? threads : 0); }
 
 stroke_workers::stroke_workers(int threads) {
-  for (int k = 0; k < threads; ++k) threads_.emplace_back([this] { work(); });
+  for (int k = 0; k < threads; ++k) threads_.emplace_back([this, k] { work(k); });
 }
 
 stroke_workers::~stroke_workers() { stop(); }
@@ -89,7 +91,9 @@ void stroke_workers::stop() {
   threads_.clear();
 }
 
-void stroke_workers::work() {
+void stroke_workers::work(int worker) {
+  // A stroke takes and frees records by the thousand; the threads would meet at the pools' locks.
+  named_pool_thread_cache records;
   for (;;) {
     stroke_job_base* job = nullptr;
     {
@@ -100,7 +104,7 @@ void stroke_workers::work() {
       queue_.pop_front();
       job->started_ = true;
     }
-    job->run();
+    job->run(worker);
     {
       const std::lock_guard<std::mutex> held(lock_);
       job->done_ = true;

@@ -1,7 +1,9 @@
 #pragma once
 // A fixed pool of worker threads that runs jobs handed to it in the order given. The caller
 // waits for each job it needs, in any order; stop() lets no queued job start, waits for the
-// running ones and joins the threads (the destructor stops too). Jobs are the caller's.
+// running ones and joins the threads (the destructor stops too). Jobs are the caller's. A job
+// learns which worker runs it (0 to threads - 1), so that it can use what that worker keeps from
+// job to job; each worker thread frees and takes pooled records through a cache of its own.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -11,7 +13,7 @@
 class stroke_job_base {
  public:
   virtual ~stroke_job_base() = default;
-  virtual void run() = 0;
+  virtual void run(int worker) = 0;
 
  private:
   friend class stroke_workers;
@@ -37,7 +39,7 @@ class stroke_workers {
   void stop();
 
  private:
-  void work();
+  void work(int worker);
 
   std::mutex lock_;
   std::condition_variable queued_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,20 +13,10 @@
 #include "engine/core/model_state.hpp"
 #include "engine/core/position.hpp"
 #include "engine/core/system_memory.hpp"
+#include "engine/core/tests/support/local_pool.hpp"
 #include "engine/core/tests/support/parameter_guard.hpp"
 
 namespace {
-
-// A pool of its own registry, so the engine registry is not touched.
-struct local_pool {
-  named_pool_registry registry;
-  named_pool handle;
-  explicit local_pool(int size) { named_pool_register(registry, handle, "local", size); }
-  ~local_pool() {
-    named_pool_release(handle);
-    kez_system_free(handle.record);  // engine pool records live for the process; this one is ours
-  }
-};
 
 TEST(NamedPool, BlockHoldsWholeElementsOfItsSize) {
   struct size_case {
@@ -91,6 +82,38 @@ TEST(NamedPool, ReleasedPoolKeepsWorking) {
   EXPECT_EQ(pool.handle.record->element_size, 40);
   EXPECT_NE(named_pool_alloc(pool.handle), nullptr);
   EXPECT_EQ(named_pool_block_count(pool.handle), 1);
+}
+
+// Blocks come from the system several at a time; each keeps its alignment, its serial and its
+// elements' slots, whatever run of blocks it was cut from, and a release starts over.
+TEST(NamedPool, ManyBlocksKeepTheirAlignmentSerialsAndSlots) {
+  for (const int element_size : {24, 2040, 5000}) {
+    SCOPED_TRACE(element_size);
+    local_pool pool(element_size);
+    const int per_block = named_pool_elements_per_block(element_size);
+    const int total = 100 * per_block;
+    for (int round = 0; round < 2; ++round) {
+      std::vector<char*> taken;
+      for (int k = 0; k < total; ++k) taken.push_back(static_cast<char*>(named_pool_alloc(pool.handle)));
+      EXPECT_EQ(named_pool_block_count(pool.handle), 100);
+      EXPECT_EQ(named_pool_slot_count(pool.handle), total);
+      for (int k = 0; k < total; ++k) {
+        ASSERT_EQ(named_pool_slot(pool.handle, taken[k]), k);
+        if (k % per_block == 0) {
+          EXPECT_EQ(reinterpret_cast<std::uintptr_t>(taken[k]) % kez_pool_block_alignment, 0u);
+        }
+      }
+      // Every element is whole: writing all of each leaves the others as they were.
+      for (int k = 0; k < total; ++k) std::memset(taken[k], k & 0xff, static_cast<std::size_t>(element_size));
+      for (int k = 0; k < total; ++k) {
+        ASSERT_EQ(static_cast<unsigned char>(taken[k][0]), k & 0xff);
+        ASSERT_EQ(static_cast<unsigned char>(taken[k][element_size - 1]), k & 0xff);
+      }
+      named_pool_release(pool.handle);
+      EXPECT_EQ(named_pool_block_count(pool.handle), 0);
+      EXPECT_EQ(named_pool_slot_count(pool.handle), 0);
+    }
+  }
 }
 
 TEST(NamedPool, ElementSizeHoldsAPointerAndKeepsAlignment) {
@@ -183,6 +206,20 @@ TEST(EnginePoolsDeathTest, UseOfAReleasedBlockIsCaught) {
       {
         local_pool pool(24);
         auto* p = static_cast<volatile double*>(named_pool_alloc(pool.handle));
+        named_pool_release(pool.handle);
+        volatile double z = p[2];
+        (void)z;
+      },
+      "heap-use-after-free");
+}
+
+TEST(EnginePoolsDeathTest, UseOfAReleasedBlockCutWithOthersIsCaught) {
+  EXPECT_DEATH(
+      {
+        local_pool pool(24);
+        volatile double* p = nullptr;
+        for (int k = 0; k < 10 * named_pool_elements_per_block(24); ++k)
+          p = static_cast<volatile double*>(named_pool_alloc(pool.handle));
         named_pool_release(pool.handle);
         volatile double z = p[2];
         (void)z;
